@@ -1,0 +1,35 @@
+// The viewer's keyboard commands.
+#include "keyboard.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+
+#include "scene_state.h"
+
+void onKey(unsigned char key, int /*x*/, int /*y*/) {
+    switch (key) {
+    case 27:
+        // exit, not _exit: handlers run and buffered output reaches its file or pipe.
+        std::exit(0);
+    case 'f':
+        if (glslAvailable) {
+            glUseProgram(0);
+        }
+        break;
+    case 's':
+        if (glslAvailable) {
+            glUseProgram(shaderProgram);
+        }
+        break;
+    case 'l':
+        orbitLight = !orbitLight;
+        break;
+    case 'o':
+        rotateTeapot = !rotateTeapot;
+        break;
+    default:
+        // Frames are redrawn continuously, so no redisplay is requested.
+        break;
+    }
+}

@@ -1,0 +1,53 @@
+// Draws the frames of the teapot scene and keeps the projection in step with the window.
+#include "render.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cmath>
+
+#include "scene_state.h"
+
+void drawFrame() {
+    const float angle = static_cast<float>(static_cast<double>(frameTime) * 3.141592653589793 / 180.0);
+    GLfloat lpos[4];
+    if (orbitLight) {
+        lpos[0] = 5.0f * std::sin(angle);
+        lpos[1] = 5.0f * std::cos(angle);
+    } else {
+        lpos[0] = 0.0f;
+        lpos[1] = 5.0f;
+    }
+    lpos[2] = 2.0f;
+    lpos[3] = 1.0f;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // Sent whatever program is current; with none current GL rejects it harmlessly.
+    if (glslAvailable) {
+        glUniform1fARB(timeLoc, frameTime);
+    }
+
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    // After the camera and before the spin: the light stays put in world space.
+    glLightfv(GL_LIGHT0, GL_POSITION, lpos);
+    if (rotateTeapot) {
+        glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
+    }
+    glutSolidTeapot(1.0);
+
+    glFlush();
+    glutSwapBuffers();
+    frameTime = frameTime + 1.0f;
+    glutPostRedisplay();
+}
+
+void onReshape(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Deliberately independent of the aspect ratio, so a height of 0 needs no care.
+    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.5, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+}

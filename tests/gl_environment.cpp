@@ -1,0 +1,72 @@
+// The real GL context the in-process tests run in: one 500 x 500 GLUT window, as the viewer
+// opens it, on the test display.
+#include "gl_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+
+#include <cstdlib>
+
+#include "render.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+
+namespace {
+
+class GlWindowEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        int argc = 1;
+        char name[] = "gl_tests";
+        char *argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+        glutInitWindowSize(500, 500);
+        glutInitWindowPosition(100, 100);
+        glutCreateWindow(name);
+        // The tests draw frames themselves; GLUT only needs something to call.
+        glutDisplayFunc([] {});
+        ASSERT_TRUE(checkGlslSupport(glewInit())) << "the test context must offer GLSL";
+        Display *display = glXGetCurrentDisplay();
+        const Window window = glXGetCurrentDrawable();
+        // Frames drawn before the window is viewable are lost, so wait for the map.
+        for (int i = 0; i < 500 && !waitViewable(display, window, 0); ++i) {
+            glutMainLoopEvent();
+            waitViewable(display, window, 5);
+        }
+        ASSERT_TRUE(waitViewable(display, window, 0)) << "the test window was never shown";
+        onReshape(500, 500);
+    }
+};
+
+} // namespace
+
+Image grabTestWindow() {
+    glFinish();
+    return grabWindow(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+}
+
+void resetSceneState() {
+    glUseProgram(0);
+    shaderProgram = 0;
+    timeLoc = 0;
+    frameTime = 0.0f;
+    rotateTeapot = true;
+    orbitLight = true;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    onReshape(500, 500);
+}
+
+std::string fixturePath(const std::string &name) { return std::string(SV_FIXTURES) + "/" + name; }
+
+std::string examplePath(const std::string &name) { return std::string(SV_EXAMPLES) + "/" + name; }
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new GlWindowEnvironment);
+    return RUN_ALL_TESTS();
+}

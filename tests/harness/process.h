@@ -1,0 +1,25 @@
+// Runs the real viewer binary as a child process for the end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ChildProcess {
+    pid_t pid = -1;
+    std::string stdoutPath;
+    std::string stderrPath;
+};
+
+// Starts program with argv (argv[0] as given, which becomes the window title) and the
+// extra NAME=VALUE environment entries; standard output and error go to files.
+ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
+                          const std::vector<std::string> &extraEnv = {});
+// Waits for the child to end; returns its wait status, or -1 on time-out.
+int waitForExit(ChildProcess &child, int timeoutMs);
+// Ends a child that is still running (SIGKILL) and reaps it.
+void killProcess(ChildProcess &child);
+std::string readWholeFile(const std::string &path);
+// A fresh directory under the system's temporary directory.
+std::string makeTempDir();

@@ -1,0 +1,190 @@
+// X11 helpers shared by the in-process GL tests, the end-to-end tests and the screenshot
+// tool: finding a viewer's window, reading its pixels back, typing keys into it.
+#include "x11_util.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isLit(Rgb c) { return !isBlack(c); }
+
+// The process behind a window, as the X server knows its client; GLUT sets no
+// _NET_WM_PID, so the window's own properties cannot tell.
+bool pidOfWindow(Display *display, Window window, pid_t *pid) {
+    XResClientIdSpec spec;
+    spec.client = window;
+    spec.mask = XRES_CLIENT_ID_PID_MASK;
+    long count = 0;
+    XResClientIdValue *values = nullptr;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) {
+        return false;
+    }
+    bool found = false;
+    for (long i = 0; i < count && !found; ++i) {
+        const pid_t owner = XResGetClientPid(&values[i]);
+        if (owner > 0) {
+            *pid = owner;
+            found = true;
+        }
+    }
+    XResClientIdsDestroy(count, values);
+    return found;
+}
+
+Window findWindowOfPid(Display *display, Window parent, pid_t pid) {
+    Window root = 0;
+    Window parentOut = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) {
+        return 0;
+    }
+    Window result = 0;
+    for (unsigned int i = 0; i < count && result == 0; ++i) {
+        pid_t owner = 0;
+        if (pidOfWindow(display, children[i], &owner) && owner == pid) {
+            result = children[i];
+        } else {
+            // Under a window manager the client window sits inside a frame.
+            result = findWindowOfPid(display, children[i], pid);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return result;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1UL) == 0) {
+        ++shift;
+    }
+    const unsigned long max = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
+}
+
+} // namespace
+
+bool isBlack(Rgb c, int tolerance) {
+    return c.r <= tolerance && c.g <= tolerance && c.b <= tolerance;
+}
+
+bool isReddish(Rgb c) { return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b; }
+
+bool isGreenish(Rgb c) { return c.g > 200 && c.r < 40 && c.b < 40; }
+
+int countLit(const Image &image) {
+    return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), isLit));
+}
+
+double silhouetteDifference(const Image &a, const Image &b) {
+    if (a.width != b.width || a.height != b.height || a.empty()) {
+        return 1.0;
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if (isLit(a.pixels[i]) != isLit(b.pixels[i])) {
+            ++differing;
+        }
+    }
+    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
+}
+
+Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs) {
+    const long long deadline = nowMs() + timeoutMs;
+    do {
+        const Window window = findWindowOfPid(display, DefaultRootWindow(display), pid);
+        if (window != 0 && waitViewable(display, window, 0)) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (nowMs() < deadline);
+    return 0;
+}
+
+bool waitViewable(Display *display, Window window, int timeoutMs) {
+    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            return true;
+        }
+        if (nowMs() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string windowTitle(Display *display, Window window) {
+    char *name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+Image grabWindow(Display *display, Window window) {
+    Image image;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return image;
+    }
+    XImage *ximage = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (ximage == nullptr) {
+        return image;
+    }
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(ximage, x, y);
+            image.pixels[static_cast<size_t>(y) * image.width + x] = {
+                channel(pixel, ximage->red_mask), channel(pixel, ximage->green_mask),
+                channel(pixel, ximage->blue_mask)};
+        }
+    }
+    XDestroyImage(ximage);
+    return image;
+}
+
+void typeKey(Display *display, Window window, const char *keysymName, bool shift) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    if (shift) {
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) {
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    }
+    XSync(display, False);
+}

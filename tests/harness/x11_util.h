@@ -1,0 +1,50 @@
+// X11 helpers shared by the in-process GL tests, the end-to-end tests and the screenshot
+// tool: finding a viewer's window, reading its pixels back, typing keys into it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Xlib's own names, declared without its header, whose macros (None, Bool, Status...)
+// collide with GoogleTest's.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// Pixels of a window as X shows them, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool empty() const { return pixels.empty(); }
+};
+
+bool isBlack(Rgb c, int tolerance = 8);
+// A colour dominated by red, green or blue: that channel bright, the other two low.
+bool isReddish(Rgb c);
+bool isGreenish(Rgb c);
+// How many pixels are not black, and how many of a bounding box they fill.
+int countLit(const Image &image);
+// Fraction of pixels where exactly one of two same-sized images is lit.
+double silhouetteDifference(const Image &a, const Image &b);
+
+// Waits until a viewable top-level window whose _NET_WM_PID is pid exists; 0 on time-out.
+Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs);
+// Waits until the window is mapped and viewable.
+bool waitViewable(Display *display, Window window, int timeoutMs);
+std::string windowTitle(Display *display, Window window);
+Image grabWindow(Display *display, Window window);
+
+// Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
+// gets the input focus first.
+void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);
+

@@ -1,0 +1,131 @@
+// Frame rendering and projection, checked against GL state and pixels in a real context.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "gl_environment.h"
+#include "render.h"
+#include "scene_state.h"
+
+namespace {
+
+using Matrix = std::array<GLfloat, 16>;
+
+Matrix currentMatrix(GLenum which) {
+    Matrix m{};
+    glGetFloatv(which, m.data());
+    return m;
+}
+
+// Camera at (0, 0, 5) looking at the origin, then a turn of `degrees` about y (column-major).
+Matrix expectedModelView(double degrees) {
+    const double radians = degrees * M_PI / 180.0;
+    const auto c = static_cast<GLfloat>(std::cos(radians));
+    const auto s = static_cast<GLfloat>(std::sin(radians));
+    return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, -5, 1};
+}
+
+void expectMatrixNear(const Matrix &actual, const Matrix &expected) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 1e-5) << "element " << i;
+    }
+}
+
+// Light 0 as GL keeps it: in eye coordinates, which with this camera is world minus 5 in z.
+std::array<GLfloat, 4> lightEyePosition() {
+    std::array<GLfloat, 4> p{};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, p.data());
+    return p;
+}
+
+class RenderTest : public testing::Test {
+  protected:
+    void SetUp() override { resetSceneState(); }
+};
+
+TEST_F(RenderTest, ReshapeSetsViewportFixedFrustumAndSelectsModelView) {
+    // glFrustum(-1, 1, -1, 1, 1.5, 20), column-major.
+    const GLfloat n = 1.5f, f = 20.0f;
+    const Matrix frustum = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1,
+                            0, 0, -2 * f * n / (f - n), 0};
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{500, 500}, Size{800, 400}, Size{300, 0}, Size{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        // Leave the other matrix selected and the projection dirty, as a stray caller might.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glScalef(3, 3, 3);
+        onReshape(size.width, size.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], size.width);
+        EXPECT_EQ(viewport[3], size.height);
+        expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), frustum);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
+    struct Case {
+        float frame;
+        bool spin, orbit;
+        double expectedSpin;
+        GLfloat lightX, lightY;
+    };
+    const Case cases[] = {
+        {0, true, true, 0, 0, 5},    {90, true, true, 90, 5, 0},   {90, false, true, 0, 5, 0},
+        {90, true, false, 90, 0, 5}, {90, false, false, 0, 0, 5},  {180, true, true, 180, 0, -5},
+        {270, false, true, 0, -5, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "frameTime " << c.frame << " spin " << c.spin
+                                        << " orbit " << c.orbit);
+        frameTime = c.frame;
+        rotateTeapot = c.spin;
+        orbitLight = c.orbit;
+        drawFrame();
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), expectedModelView(c.expectedSpin));
+        const auto light = lightEyePosition();
+        EXPECT_NEAR(light[0], c.lightX, 1e-5);
+        EXPECT_NEAR(light[1], c.lightY, 1e-5);
+        EXPECT_NEAR(light[2], 2.0f - 5.0f, 1e-5);
+        EXPECT_FLOAT_EQ(light[3], 1.0f);
+        EXPECT_EQ(frameTime, c.frame + 1.0f);
+    }
+}
+
+TEST_F(RenderTest, CounterGrowsByOneAFrameUntilFloatPrecisionRunsOut) {
+    for (int i = 0; i < 3; ++i) {
+        drawFrame();
+    }
+    EXPECT_EQ(frameTime, 3.0f);
+
+    frameTime = 16777215.0f;
+    drawFrame();
+    EXPECT_EQ(frameTime, 16777216.0f);
+    drawFrame();
+    EXPECT_EQ(frameTime, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
+}
+
+TEST_F(RenderTest, TeapotCoversTheCentreAndCornersShowTheClearColour) {
+    glClearColor(0, 0, 0, 0);
+    drawFrame();
+    const Image image = grabTestWindow();
+    ASSERT_EQ(image.width, 500);
+    ASSERT_EQ(image.height, 500);
+    EXPECT_FALSE(isBlack(image.at(250, 250)));
+    for (const auto &corner : {std::array<int, 2>{0, 0}, {499, 0}, {0, 499}, {499, 499}}) {
+        EXPECT_TRUE(isBlack(image.at(corner[0], corner[1]), 0))
+            << "corner " << corner[0] << "," << corner[1];
+    }
+}
+
+} // namespace
