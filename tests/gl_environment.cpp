@@ -59,6 +59,9 @@ void resetSceneState() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     onReshape(500, 500);
+    // A frame drawn with no program current leaves the rejected "time" update behind.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 std::string fixturePath(const std::string &name) { return std::string(SV_FIXTURES) + "/" + name; }

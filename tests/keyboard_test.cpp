@@ -1,1 +1,137 @@
+// The keyboard commands in a real context: what each key sequence leaves behind.
+#include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gl_environment.h"
+#include "keyboard.h"
+#include "process.h"
+#include "render.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+
+namespace {
+
+GLint currentProgram() {
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+void press(const std::string &keys) {
+    for (const char key : keys) {
+        onKey(static_cast<unsigned char>(key), 0, 0);
+    }
+}
+
+class KeyboardTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetSceneState();
+        testing::internal::CaptureStdout();
+        initScene(fixturePath("green.vert").c_str(), fixturePath("green.frag").c_str());
+        ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_NE(shaderProgram, 0u);
+    }
+};
+
+TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
+    struct Case {
+        std::string keys;
+        bool shaderCurrent, spin, orbit;
+    };
+    const Case cases[] = {
+        {"", true, true, true},
+        {"f", false, true, true},
+        {"ff", false, true, true},
+        {"fs", true, true, true},
+        {"ss", true, true, true},
+        {"fsf", false, true, true},
+        {"o", true, false, true},
+        {"oo", true, true, true},
+        {"l", true, true, false},
+        {"ll", true, true, true},
+        {"lo", true, false, false},
+        {"FSLO", true, true, true},
+        {"fS", false, true, true},
+        {"oO", true, false, true},
+        {std::string("aqx 1\r\t\b\x7f\xff") + '\0', true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("keys \"" + c.keys + "\"");
+        glUseProgram(shaderProgram);
+        rotateTeapot = true;
+        orbitLight = true;
+        press(c.keys);
+        EXPECT_EQ(currentProgram(), c.shaderCurrent ? static_cast<GLint>(shaderProgram) : 0);
+        EXPECT_EQ(rotateTeapot, c.spin);
+        EXPECT_EQ(orbitLight, c.orbit);
+    }
+}
+
+TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
+    const std::string dir = makeTempDir();
+    const std::string vert = dir + "/a.vert";
+    const std::string frag = dir + "/a.frag";
+    for (const auto &copy : {std::make_pair(fixturePath("green.vert"), vert),
+                             std::make_pair(fixturePath("green.frag"), frag)}) {
+        std::FILE *out = std::fopen(copy.second.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        const std::string text = readWholeFile(copy.first);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    testing::internal::CaptureStdout();
+    initScene(vert.c_str(), frag.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const GLuint startUpProgram = shaderProgram;
+    std::remove(vert.c_str());
+    std::remove(frag.c_str());
+
+    press("f");
+    drawFrame();
+    EXPECT_TRUE(isReddish(grabTestWindow().at(250, 250)));
+    press("s");
+    EXPECT_EQ(shaderProgram, startUpProgram);
+    EXPECT_EQ(currentProgram(), static_cast<GLint>(startUpProgram));
+    drawFrame();
+    EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
+}
+
+TEST_F(KeyboardTest, PipelineKeysDoNothingWithoutGlsl) {
+    glslAvailable = false;
+    press("f");
+    const GLint afterF = currentProgram();
+    glUseProgram(0);
+    press("s");
+    const GLint afterS = currentProgram();
+    glslAvailable = true;
+    EXPECT_EQ(afterF, static_cast<GLint>(shaderProgram));
+    EXPECT_EQ(afterS, 0);
+}
+
+TEST(KeyboardDeathTest, EscapeExitsWithStatusZeroAndFlushesOutput) {
+    // The child re-runs this test binary from the start, so no GL state is shared with it,
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // and runs this body again, so it takes the file's name from our environment.
+    if (std::getenv("SV_ESCAPE_STDOUT") == nullptr) {
+        setenv("SV_ESCAPE_STDOUT", (makeTempDir() + "/stdout").c_str(), 1);
+    }
+    const std::string path = std::getenv("SV_ESCAPE_STDOUT");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(path.c_str(), "w", stdout) != nullptr) {
+                // Fully buffered into a file: only a proper exit writes it out.
+                std::printf("pending output");
+                onKey(27, 0, 0);
+            }
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readWholeFile(path), "pending output");
+}
+
+} // namespace

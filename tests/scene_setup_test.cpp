@@ -1,1 +1,205 @@
+// Scene initialisation in a real context: fixed-function state, the program, "time" and
+// the information log.
+#include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+
+#include "gl_environment.h"
+#include "process.h"
+#include "render.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+
+namespace {
+
+using Vec4 = std::array<GLfloat, 4>;
+
+Vec4 lightValue(GLenum name) {
+    Vec4 v{};
+    glGetLightfv(GL_LIGHT0, name, v.data());
+    return v;
+}
+
+Vec4 materialValue(GLenum face, GLenum name) {
+    Vec4 v{};
+    glGetMaterialfv(face, name, v.data());
+    return v;
+}
+
+void expectVec4(const Vec4 &actual, const Vec4 &expected) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(actual[i], expected[i]) << "component " << i;
+    }
+}
+
+GLint currentProgram() {
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag) {
+    testing::internal::CaptureStdout();
+    initScene(vert.c_str(), frag.c_str());
+    return testing::internal::GetCapturedStdout();
+}
+
+int countOccurrences(const std::string &text, const std::string &word) {
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class SceneSetupTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetSceneState();
+        // Start from state unlike the viewer's, so every value checked is initScene's doing.
+        const Vec4 grey = {0.5f, 0.5f, 0.5f, 0.5f};
+        glLightfv(GL_LIGHT0, GL_AMBIENT, grey.data());
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, grey.data());
+        glLightfv(GL_LIGHT0, GL_SPECULAR, grey.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, grey.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, grey.data());
+        glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_DEPTH_TEST);
+    }
+};
+
+TEST_F(SceneSetupTest, SetsLightMaterialClearColourAndDepthTest) {
+    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    const Vec4 white = {1, 1, 1, 1};
+    expectVec4(lightValue(GL_AMBIENT), white);
+    expectVec4(lightValue(GL_DIFFUSE), white);
+    expectVec4(lightValue(GL_SPECULAR), white);
+    // Set with an identity model-view matrix, so eye and world coordinates agree.
+    expectVec4(lightValue(GL_POSITION), {2, 5, 2, 1});
+    for (const GLenum face : {GL_FRONT, GL_BACK}) {
+        SCOPED_TRACE(face == GL_FRONT ? "front" : "back");
+        expectVec4(materialValue(face, GL_AMBIENT), {0.2f, 0, 0, 0});
+        expectVec4(materialValue(face, GL_DIFFUSE), {0.8f, 0, 0, 0});
+        expectVec4(materialValue(face, GL_SPECULAR), white);
+        GLfloat shininess = 0;
+        glGetMaterialfv(face, GL_SHININESS, &shininess);
+        EXPECT_FLOAT_EQ(shininess, 50.0f);
+    }
+    Vec4 clear{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
+    expectVec4(clear, {0, 0, 0, 0});
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
+    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    ASSERT_NE(shaderProgram, 0u);
+    EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderProgram));
+    ASSERT_GE(timeLoc, 0);
+    EXPECT_EQ(timeLoc, glGetUniformLocation(shaderProgram, "time"));
+
+    GLfloat time = -1;
+    drawFrame();
+    glGetUniformfv(shaderProgram, timeLoc, &time);
+    EXPECT_EQ(time, 0.0f) << "the first frame sends the counter before its increment";
+    for (int frame = 2; frame <= 91; ++frame) {
+        drawFrame();
+    }
+    glGetUniformfv(shaderProgram, timeLoc, &time);
+    EXPECT_EQ(time, 90.0f);
+    EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
+}
+
+TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
+    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")),
+              "");
+    EXPECT_EQ(timeLoc, -1);
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(frameTime, 2.0f);
+    EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
+}
+
+// A pair that fails to link prints the program's log once and leaves the fixed-function
+// pipeline drawing: the red teapot.
+TEST_F(SceneSetupTest, BrokenPairsPrintOneLogAndDrawWithTheFixedFunction) {
+    const std::string dir = makeTempDir();
+    struct Case {
+        const char *what;
+        std::string vert, frag;
+    };
+    const Case cases[] = {
+        {"syntax error", fixturePath("broken.vert"), fixturePath("green.frag")},
+        {"missing file", dir + "/missing.vert", fixturePath("green.frag")},
+        {"directory", fixturePath("green.vert"), dir},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        glUseProgram(0);
+        const std::string out = initSceneCapturingStdout(c.vert, c.frag);
+        EXPECT_EQ(countOccurrences(out, "InfoLog:"), 1) << out;
+        EXPECT_EQ(out.rfind("InfoLog:\n", 0), 0u) << out;
+        ASSERT_GE(out.size(), 11u);
+        EXPECT_EQ(out.substr(out.size() - 2), "\n\n");
+        EXPECT_EQ(currentProgram(), 0) << "a program that failed to link is never current";
+        drawFrame();
+        EXPECT_TRUE(isReddish(grabTestWindow().at(250, 250)));
+    }
+}
+
+TEST_F(SceneSetupTest, LongLogIsPrintedWhole) {
+    // Each varying the vertex shader never writes is one link error on Mesa.
+    const std::string dir = makeTempDir();
+    const std::string frag = dir + "/many.frag";
+    {
+        std::ofstream out(frag);
+        out << "#version 120\n";
+        std::string sum = "0.0";
+        for (int i = 0; i < 250; ++i) {
+            out << "varying float unwritten" << i << ";\n";
+            sum += " + unwritten" + std::to_string(i);
+        }
+        out << "void main() { gl_FragColor = vec4(" << sum << "); }\n";
+    }
+    const std::string out = initSceneCapturingStdout(fixturePath("green.vert"), frag);
+
+    GLint length = 0;
+    glGetProgramiv(shaderProgram, GL_INFO_LOG_LENGTH, &length);
+    ASSERT_GT(length, 10000) << "the fixture must produce a log longer than 10000 characters";
+    std::string log(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    glGetProgramInfoLog(shaderProgram, length, &written, log.data());
+    log.resize(static_cast<size_t>(written));
+    EXPECT_EQ(out, "InfoLog:\n" + log + "\n\n");
+    EXPECT_NE(out.find("unwritten249"), std::string::npos);
+}
+
+TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
+    for (const char *name : {"phong", "wobble", "toon"}) {
+        SCOPED_TRACE(name);
+        resetSceneState();
+        const std::string out = initSceneCapturingStdout(examplePath(std::string(name) + ".vert"),
+                                                         examplePath(std::string(name) + ".frag"));
+        EXPECT_EQ(out, "");
+        GLint linked = GL_FALSE;
+        glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+        EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderProgram));
+        drawFrame();
+        // A lit teapot covers some thousands of pixels of the 500 x 500 window.
+        EXPECT_GT(countLit(grabTestWindow()), 5000);
+    }
+}
+
+} // namespace
