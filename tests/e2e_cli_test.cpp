@@ -1,1 +1,105 @@
+// The command line of the real binary: the window it opens, GLUT's options, bad use.
+#include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e_viewer.h"
+
+namespace {
+
+bool centreIsGreen(const Image &image) { return isGreenish(image.at(250, 250)); }
+
+std::string currentDisplay() {
+    const char *display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
+TEST(CommandLine, WindowIsTitledWithArgv0AndOpensAt500x500) {
+    for (const std::string &argv0 : {std::string(SV_BINARY), std::string("my viewer (argv 0)")}) {
+        SCOPED_TRACE(argv0);
+        Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {}, argv0);
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_EQ(windowTitle(viewer.display, viewer.window), argv0);
+        const Box geometry = windowGeometry(viewer.display, viewer.window);
+        EXPECT_EQ(geometry.right - geometry.left + 1, 500);
+        EXPECT_EQ(geometry.bottom - geometry.top + 1, 500);
+        // No window manager on the test display, so the requested position stands.
+        EXPECT_EQ(geometry.left, 100);
+        EXPECT_EQ(geometry.top, 100);
+        EXPECT_TRUE(viewer.waitForPicture(centreIsGreen));
+    }
+}
+
+TEST(CommandLine, PathsAreFoundAfterGlutOptionsAndExtraArgumentsAreIgnored) {
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-display", currentDisplay(), vert, frag},
+        {"-sync", vert, frag},
+        {"-display", currentDisplay(), "-sync", vert, frag},
+        {vert, frag, fixturePath("broken.vert")},
+        {vert, frag, "no-such-file", "another"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Viewer viewer(args);
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture(centreIsGreen)) << "the green pair is drawn";
+        EXPECT_EQ(viewer.standardOutput(), "") << "the pair links without remarks";
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+}
+
+TEST(CommandLine, FewerThanTwoPathsGiveTheUsageLineAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {fixturePath("green.vert")},
+        // Enough arguments at first; too few once GLUT has taken its options.
+        {"-display", currentDisplay(), fixturePath("green.vert")},
+        {"-sync", fixturePath("green.vert")},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Viewer viewer(args);
+        const int status = viewer.waitForExit(5000);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(viewer.standardError(), usageLine());
+        EXPECT_EQ(viewer.standardOutput(), "");
+    }
+}
+
+TEST(CommandLine, FewerThanTwoPathsNeedNoDisplay) {
+    Viewer viewer({fixturePath("green.vert")}, {"DISPLAY"});
+    const int status = viewer.waitForExit(5000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(viewer.standardError(), usageLine());
+}
+
+TEST(CommandLine, HelpPrintsTheUsageLineAndSucceeds) {
+    for (const char *flag : {"-h", "--help"}) {
+        SCOPED_TRACE(flag);
+        Viewer viewer({flag}, {"DISPLAY"});
+        const int status = viewer.waitForExit(5000);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(viewer.standardOutput(), usageLine());
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+}
+
+TEST(CommandLine, WithoutADisplayGlutReportsAndFails) {
+    Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {"DISPLAY"});
+    const int status = viewer.waitForExit(5000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(viewer.standardError().find("failed to open display"), std::string::npos)
+        << viewer.standardError();
+}
+
+} // namespace

@@ -1,1 +1,52 @@
+// Start-up diagnostics of the real binary: the log kept when killed, the context without GLSL.
+#include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "e2e_viewer.h"
+
+namespace {
+
+TEST(StartUpDiagnostics, LogWrittenToAFileSurvivesSigterm) {
+    Viewer viewer({fixturePath("broken.vert"), fixturePath("green.frag")});
+    ASSERT_TRUE(viewer.waitForWindow());
+    // GLUT shows the window before the scene is built; a drawn frame means it has been.
+    ASSERT_TRUE(viewer.waitForPicture(
+        [](const Image &image) { return isReddish(image.at(250, 250)); }));
+    // Standard output is a file here, so fully buffered: only a flush gets the log out.
+    kill(viewer.child.pid, SIGTERM);
+    const int status = viewer.waitForExit(5000);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string out = viewer.standardOutput();
+    EXPECT_EQ(out.rfind("InfoLog:\n", 0), 0u) << out;
+    EXPECT_NE(out.find("error"), std::string::npos) << out;
+}
+
+TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
+    Viewer viewer({examplePath("phong.vert"), examplePath("phong.frag")},
+                  {"MESA_GL_VERSION_OVERRIDE=1.5"});
+    ASSERT_TRUE(viewer.waitForWindow());
+    EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return isReddish(image.at(250, 250)) && isBlack(image.at(5, 5));
+    }));
+    // The pipeline keys have nothing to switch and must not crash.
+    viewer.type("f");
+    viewer.type("s");
+    EXPECT_TRUE(viewer.waitForPicture(
+        [](const Image &image) { return isReddish(image.at(250, 250)); }));
+    viewer.type("Escape");
+    const int status = viewer.waitForExit(5000);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(viewer.standardOutput(), "") << "no program, so no log";
+    const std::string err = viewer.standardError();
+    EXPECT_EQ(err.rfind("shader-viewer: OpenGL 1.5 ", 0), 0u) << err;
+    EXPECT_NE(err.find("has no GLSL support (needs OpenGL 2.0"), std::string::npos) << err;
+    EXPECT_NE(err.find("drawing with the fixed-function pipeline\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gl_environment.h"
+#include "teapot_pose.h"
 #include "render.h"
 #include "scene_state.h"
 
@@ -126,6 +127,25 @@ TEST_F(RenderTest, TeapotCoversTheCentreAndCornersShowTheClearColour) {
         EXPECT_TRUE(isBlack(image.at(corner[0], corner[1]), 0))
             << "corner " << corner[0] << "," << corner[1];
     }
+}
+
+TEST_F(RenderTest, SpinOffShowsTheUnrotatedPoseWhateverTheCounter) {
+    // Unlit, the teapot is one flat colour and its silhouette edges are sharp.
+    glDisable(GL_LIGHTING);
+    struct Case {
+        float frame;
+        bool spin;
+        bool unrotated;
+    };
+    for (const Case c : {Case{0, true, true}, Case{90, false, true}, Case{1234, false, true},
+                         Case{90, true, false}, Case{180, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "frameTime " << c.frame << " spin " << c.spin);
+        frameTime = c.frame;
+        rotateTeapot = c.spin;
+        drawFrame();
+        EXPECT_EQ(isUnrotatedTeapot(litBox(grabTestWindow())), c.unrotated);
+    }
+    glEnable(GL_LIGHTING);
 }
 
 } // namespace

@@ -27,7 +27,12 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
     child.pid = fork();
     if (child.pid == 0) {
         for (const std::string &entry : extraEnv) {
-            putenv(const_cast<char *>(entry.c_str()));
+            const size_t equals = entry.find('=');
+            if (equals == std::string::npos) {
+                unsetenv(entry.c_str());
+            } else {
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
         }
         const int out = open(child.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(child.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

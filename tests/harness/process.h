@@ -13,7 +13,8 @@ struct ChildProcess {
 };
 
 // Starts program with argv (argv[0] as given, which becomes the window title) and the
-// extra NAME=VALUE environment entries; standard output and error go to files.
+// environment changes: NAME=VALUE sets a variable, a bare NAME removes it. Standard output
+// and error go to files.
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &extraEnv = {});
 // Waits for the child to end; returns its wait status, or -1 on time-out.

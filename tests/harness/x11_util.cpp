@@ -96,17 +96,30 @@ int countLit(const Image &image) {
     return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), isLit));
 }
 
-double silhouetteDifference(const Image &a, const Image &b) {
-    if (a.width != b.width || a.height != b.height || a.empty()) {
-        return 1.0;
-    }
-    size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        if (isLit(a.pixels[i]) != isLit(b.pixels[i])) {
-            ++differing;
+Box litBox(const Image &image) {
+    Box box;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!isLit(image.at(x, y))) {
+                continue;
+            }
+            if (box.left < 0) {
+                box = {x, y, x, y};
+            }
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = y;
         }
     }
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
+    return box;
+}
+
+bool samePixels(const Image &a, const Image &b) {
+    if (a.width != b.width || a.height != b.height) {
+        return false;
+    }
+    return std::equal(a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
+                      [](Rgb p, Rgb q) { return p.r == q.r && p.g == q.g && p.b == q.b; });
 }
 
 Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs) {
@@ -144,6 +157,19 @@ std::string windowTitle(Display *display, Window window) {
         XFree(name);
     }
     return title;
+}
+
+Box windowGeometry(Display *display, Window window) {
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = -1;
+    int y = -1;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
+                               &child)) {
+        return {};
+    }
+    return {x, y, x + attributes.width - 1, y + attributes.height - 1};
 }
 
 Image grabWindow(Display *display, Window window) {

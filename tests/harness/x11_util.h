@@ -32,16 +32,26 @@ bool isBlack(Rgb c, int tolerance = 8);
 // A colour dominated by red, green or blue: that channel bright, the other two low.
 bool isReddish(Rgb c);
 bool isGreenish(Rgb c);
-// How many pixels are not black, and how many of a bounding box they fill.
+// How many pixels are not black.
 int countLit(const Image &image);
-// Fraction of pixels where exactly one of two same-sized images is lit.
-double silhouetteDifference(const Image &a, const Image &b);
+// The smallest box holding every lit pixel, edges inclusive; all -1 for a black image.
+struct Box {
+    int left = -1;
+    int top = -1;
+    int right = -1;
+    int bottom = -1;
+};
+Box litBox(const Image &image);
+// Whether two images are the same size and every pixel agrees exactly.
+bool samePixels(const Image &a, const Image &b);
 
 // Waits until a viewable top-level window whose _NET_WM_PID is pid exists; 0 on time-out.
 Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs);
 // Waits until the window is mapped and viewable.
 bool waitViewable(Display *display, Window window, int timeoutMs);
 std::string windowTitle(Display *display, Window window);
+// Position on the screen and size of the window's drawing area.
+Box windowGeometry(Display *display, Window window);
 Image grabWindow(Display *display, Window window);
 
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window

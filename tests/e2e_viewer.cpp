@@ -1,0 +1,59 @@
+// The real viewer binary in a window on the test display, as the end-to-end tests drive it.
+#include "e2e_viewer.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
+std::string fixturePath(const std::string &name) { return std::string(SV_FIXTURES) + "/" + name; }
+
+std::string examplePath(const std::string &name) { return std::string(SV_EXAMPLES) + "/" + name; }
+
+std::string usageLine() {
+    return "usage: shader-viewer [GLUT options] VERTEX_SHADER FRAGMENT_SHADER\n";
+}
+
+Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
+               const std::string &argv0) {
+    std::vector<std::string> argv = {argv0};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child = spawnProcess(SV_BINARY, argv, env);
+    display = XOpenDisplay(nullptr);
+}
+
+Viewer::~Viewer() {
+    killProcess(child);
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
+bool Viewer::waitForWindow(int timeoutMs) {
+    if (display == nullptr) {
+        return false;
+    }
+    window = waitForWindowOfPid(display, child.pid, timeoutMs);
+    return window != 0;
+}
+
+Image Viewer::grab() const { return window != 0 ? grabWindow(display, window) : Image{}; }
+
+bool Viewer::waitForPicture(const std::function<bool(const Image &)> &predicate,
+                            int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        const Image image = grab();
+        if (!image.empty() && predicate(image)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void Viewer::type(const char *keysymName, bool shift) const {
+    typeKey(display, window, keysymName, shift);
+}
+
+int Viewer::waitForExit(int timeoutMs) { return ::waitForExit(child, timeoutMs); }
