@@ -12,7 +12,7 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            googletest libgtest-dev
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test screenshots clean
 
 all: build
 
@@ -28,6 +28,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ../scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures, made by the viewer itself on a virtual display.
+screenshots: build
+	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Makes the README's pictures with the viewer itself: each example pair on a virtual
+# display, one screenshot of its window after it has animated for a moment.
+# usage: scripts/screenshots.sh BUILD_DIR OUTPUT_DIR
+set -eu
+build=${1:-build}
+out=${2:-docs}
+mkdir -p "$out"
+SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
+    for pair in phong wobble toon; do
+        "$SV_BUILD/shader-viewer" "examples/$pair.vert" "examples/$pair.frag" &
+        viewer=$!
+        "$SV_BUILD/tools/sv-screenshot" "$viewer" "$SV_OUT/$pair.png" 1500
+        kill "$viewer"
+        wait "$viewer" 2>/dev/null || true
+        echo "screenshots: $SV_OUT/$pair.png"
+    done'
