@@ -12,7 +12,7 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            googletest libgtest-dev
 
-.PHONY: all deps build run test screenshots clean
+.PHONY: all deps build run test package install screenshots clean
 
 all: build
 
@@ -28,6 +28,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ../scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+# A .deb of the viewer in $(BUILD_DIR), its Depends worked out from the binary's libraries.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# make install PREFIX=/opt/shader-viewer (DESTDIR works as usual).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The README's pictures, made by the viewer itself on a virtual display.
 screenshots: build

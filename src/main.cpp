@@ -25,6 +25,10 @@ int main(int argc, char **argv) {
         std::printf("%s\n", usage);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("shader-viewer %s\n", SV_VERSION);
+        return 0;
+    }
     // Checked before GLUT so the message needs no display...
     if (argc < 3) {
         std::fprintf(stderr, "%s\n", usage);

@@ -15,10 +15,10 @@ std::string usageLine() {
 }
 
 Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
-               const std::string &argv0) {
+               const std::string &argv0, const std::string &program) {
     std::vector<std::string> argv = {argv0};
     argv.insert(argv.end(), args.begin(), args.end());
-    child = spawnProcess(SV_BINARY, argv, env);
+    child = spawnProcess(program, argv, env);
     display = XOpenDisplay(nullptr);
 }
 

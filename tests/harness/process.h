@@ -21,6 +21,8 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
 int waitForExit(ChildProcess &child, int timeoutMs);
 // Ends a child that is still running (SIGKILL) and reaps it.
 void killProcess(ChildProcess &child);
+// Runs a shell command; returns what it wrote to standard output and sets its exit status.
+std::string commandOutput(const std::string &command, int *status);
 std::string readWholeFile(const std::string &path);
 // A fresh directory under the system's temporary directory.
 std::string makeTempDir();
