@@ -1,6 +1,8 @@
 # Thin front end over CMake. `make run` and `make test` set up everything themselves.
 
 BUILD_DIR ?= build
+# A second build of everything with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 # Warnings are errors in CI, plain warnings on a developer's machine.
 CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
@@ -10,9 +12,16 @@ CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
 PACKAGES = cmake make g++ pkg-config dpkg-dev \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
-           googletest libgtest-dev
+           googletest libgtest-dev \
+           valgrind clang-format clang-tidy man-db groff-base
 
-.PHONY: all deps build run test package install screenshots clean
+# Leak checking stays on; only the GL driver's own blocks are suppressed (see the file).
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps build build-sanitize run test test-plain test-sanitize lint package install \
+        screenshots clean
 
 all: build
 
@@ -26,8 +35,21 @@ build: deps
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
-test: build
-	cd $(BUILD_DIR) && ../scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+# The whole suite, then the whole suite again under the sanitizers, then lint.
+test: test-plain test-sanitize lint
+
+test-plain: build
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: build-sanitize
+	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+lint: build
+	scripts/lint.sh $(BUILD_DIR)
 
 # A .deb of the viewer in $(BUILD_DIR), its Depends worked out from the binary's libraries.
 package: build
@@ -43,4 +65,4 @@ screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

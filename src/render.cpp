@@ -9,7 +9,8 @@
 #include "scene_state.h"
 
 void drawFrame() {
-    const float angle = static_cast<float>(static_cast<double>(frameTime) * 3.141592653589793 / 180.0);
+    const float angle =
+        static_cast<float>(static_cast<double>(frameTime) * 3.141592653589793 / 180.0);
     GLfloat lpos[4];
     if (orbitLight) {
         lpos[0] = 5.0f * std::sin(angle);

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool centreIsGreen(const Image &image) { return isGreenish(image.at(250, 250)); }
+bool centreIsGreen(const Image &image) {
+    return isGreenish(image.at(250, 250));
+}
 
 std::string currentDisplay() {
     const char *display = std::getenv("DISPLAY");

@@ -11,10 +11,16 @@
 
 namespace {
 
-bool centreIsGreen(const Image &image) { return isGreenish(image.at(250, 250)); }
-bool centreIsRed(const Image &image) { return isReddish(image.at(250, 250)); }
+bool centreIsGreen(const Image &image) {
+    return isGreenish(image.at(250, 250));
+}
+bool centreIsRed(const Image &image) {
+    return isReddish(image.at(250, 250));
+}
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Two pictures a little apart are the same: nothing moves.
 bool isStill(const Viewer &viewer) {
@@ -45,9 +51,9 @@ TEST(Session, KeysSwitchThePipelineAndStopTheAnimation) {
             [](const Image &image) { return isUnrotatedTeapot(litBox(image)); }));
         EXPECT_TRUE(isStill(viewer));
         viewer.type("o");
-        EXPECT_TRUE(viewer.waitForPicture(
-            [](const Image &image) { return !isUnrotatedTeapot(litBox(image), 10); }))
-            << "o again: the spin resumes";
+        EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+            return !isUnrotatedTeapot(litBox(image), 10);
+        })) << "o again: the spin resumes";
         pause(200);
     }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e_viewer.h"
@@ -14,8 +15,8 @@ TEST(StartUpDiagnostics, LogWrittenToAFileSurvivesSigterm) {
     Viewer viewer({fixturePath("broken.vert"), fixturePath("green.frag")});
     ASSERT_TRUE(viewer.waitForWindow());
     // GLUT shows the window before the scene is built; a drawn frame means it has been.
-    ASSERT_TRUE(viewer.waitForPicture(
-        [](const Image &image) { return isReddish(image.at(250, 250)); }));
+    ASSERT_TRUE(
+        viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
     // Standard output is a file here, so fully buffered: only a flush gets the log out.
     kill(viewer.child.pid, SIGTERM);
     const int status = viewer.waitForExit(5000);
@@ -25,9 +26,18 @@ TEST(StartUpDiagnostics, LogWrittenToAFileSurvivesSigterm) {
     EXPECT_NE(out.find("error"), std::string::npos) << out;
 }
 
+// Options for AddressSanitizer as they stand, plus one; ignored by a normal build.
+std::string asanOptionsWith(const std::string &option) {
+    const char *current = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + (current && *current ? std::string(current) + ":" : "") + option;
+}
+
 TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
+    // In the sanitizer build, LeakSanitizer's own scan crashes at exit when Mesa runs with
+    // its version override (GCC 12's runtime, inside ScanRangeForPointers). Leaks of the
+    // viewer's code are checked by every other run.
     Viewer viewer({examplePath("phong.vert"), examplePath("phong.frag")},
-                  {"MESA_GL_VERSION_OVERRIDE=1.5"});
+                  {"MESA_GL_VERSION_OVERRIDE=1.5", asanOptionsWith("detect_leaks=0")});
     ASSERT_TRUE(viewer.waitForWindow());
     EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
         return isReddish(image.at(250, 250)) && isBlack(image.at(5, 5));
@@ -35,8 +45,8 @@ TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
     // The pipeline keys have nothing to switch and must not crash.
     viewer.type("f");
     viewer.type("s");
-    EXPECT_TRUE(viewer.waitForPicture(
-        [](const Image &image) { return isReddish(image.at(250, 250)); }));
+    EXPECT_TRUE(
+        viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
     viewer.type("Escape");
     const int status = viewer.waitForExit(5000);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;

@@ -6,9 +6,13 @@
 #include <chrono>
 #include <thread>
 
-std::string fixturePath(const std::string &name) { return std::string(SV_FIXTURES) + "/" + name; }
+std::string fixturePath(const std::string &name) {
+    return std::string(SV_FIXTURES) + "/" + name;
+}
 
-std::string examplePath(const std::string &name) { return std::string(SV_EXAMPLES) + "/" + name; }
+std::string examplePath(const std::string &name) {
+    return std::string(SV_EXAMPLES) + "/" + name;
+}
 
 std::string usageLine() {
     return "usage: shader-viewer [GLUT options] VERTEX_SHADER FRAGMENT_SHADER\n";
@@ -24,6 +28,7 @@ Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::stri
 
 Viewer::~Viewer() {
     killProcess(child);
+    removeTree(child.dir);
     if (display != nullptr) {
         XCloseDisplay(display);
     }
@@ -37,7 +42,9 @@ bool Viewer::waitForWindow(int timeoutMs) {
     return window != 0;
 }
 
-Image Viewer::grab() const { return window != 0 ? grabWindow(display, window) : Image{}; }
+Image Viewer::grab() const {
+    return window != 0 ? grabWindow(display, window) : Image{};
+}
 
 bool Viewer::waitForPicture(const std::function<bool(const Image &)> &predicate,
                             int timeoutMs) const {
@@ -56,4 +63,6 @@ void Viewer::type(const char *keysymName, bool shift) const {
     typeKey(display, window, keysymName, shift);
 }
 
-int Viewer::waitForExit(int timeoutMs) { return ::waitForExit(child, timeoutMs); }
+int Viewer::waitForExit(int timeoutMs) {
+    return ::waitForExit(child, timeoutMs);
+}

@@ -64,9 +64,13 @@ void resetSceneState() {
     }
 }
 
-std::string fixturePath(const std::string &name) { return std::string(SV_FIXTURES) + "/" + name; }
+std::string fixturePath(const std::string &name) {
+    return std::string(SV_FIXTURES) + "/" + name;
+}
 
-std::string examplePath(const std::string &name) { return std::string(SV_EXAMPLES) + "/" + name; }
+std::string examplePath(const std::string &name) {
+    return std::string(SV_EXAMPLES) + "/" + name;
+}
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -74,9 +74,9 @@ TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
 }
 
 TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
-    const std::string dir = makeTempDir();
-    const std::string vert = dir + "/a.vert";
-    const std::string frag = dir + "/a.frag";
+    const TempDir dir;
+    const std::string vert = dir.path + "/a.vert";
+    const std::string frag = dir.path + "/a.frag";
     for (const auto &copy : {std::make_pair(fixturePath("green.vert"), vert),
                              std::make_pair(fixturePath("green.frag"), frag)}) {
         std::FILE *out = std::fopen(copy.second.c_str(), "w");
@@ -132,6 +132,7 @@ TEST(KeyboardDeathTest, EscapeExitsWithStatusZeroAndFlushesOutput) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(readWholeFile(path), "pending output");
+    removeTree(path.substr(0, path.rfind('/')));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ class PackageTest : public testing::Test {
         root = dir + "/root";
         run("dpkg-deb -x '" + deb + "' '" + root + "'");
     }
-    static void TearDownTestSuite() { run("rm -rf '" + dir + "'"); }
+    static void TearDownTestSuite() { removeTree(dir); }
     static std::string dir, deb, root;
 };
 std::string PackageTest::dir, PackageTest::deb, PackageTest::root;

@@ -48,9 +48,10 @@ class RenderTest : public testing::Test {
 
 TEST_F(RenderTest, ReshapeSetsViewportFixedFrustumAndSelectsModelView) {
     // glFrustum(-1, 1, -1, 1, 1.5, 20), column-major.
-    const GLfloat n = 1.5f, f = 20.0f;
-    const Matrix frustum = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1,
-                            0, 0, -2 * f * n / (f - n), 0};
+    const GLfloat n = 1.5f;
+    const GLfloat f = 20.0f;
+    const Matrix frustum = {
+        n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
     struct Size {
         int width, height;
     };
@@ -82,13 +83,13 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
         double expectedSpin;
         GLfloat lightX, lightY;
     };
-    const Case cases[] = {
-        {0, true, true, 0, 0, 5},    {90, true, true, 90, 5, 0},   {90, false, true, 0, 5, 0},
-        {90, true, false, 90, 0, 5}, {90, false, false, 0, 0, 5},  {180, true, true, 180, 0, -5},
-        {270, false, true, 0, -5, 0}};
+    const Case cases[] = {{0, true, true, 0, 0, 5},    {90, true, true, 90, 5, 0},
+                          {90, false, true, 0, 5, 0},  {90, true, false, 90, 0, 5},
+                          {90, false, false, 0, 0, 5}, {180, true, true, 180, 0, -5},
+                          {270, false, true, 0, -5, 0}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "frameTime " << c.frame << " spin " << c.spin
-                                        << " orbit " << c.orbit);
+        SCOPED_TRACE(testing::Message()
+                     << "frameTime " << c.frame << " spin " << c.spin << " orbit " << c.orbit);
         frameTime = c.frame;
         rotateTeapot = c.spin;
         orbitLight = c.orbit;

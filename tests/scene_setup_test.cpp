@@ -121,8 +121,7 @@ TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
 }
 
 TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
-    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")),
-              "");
+    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")), "");
     EXPECT_EQ(timeLoc, -1);
     drawFrame();
     drawFrame();
@@ -134,15 +133,15 @@ TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
 // A pair that fails to link prints the program's log once and leaves the fixed-function
 // pipeline drawing: the red teapot.
 TEST_F(SceneSetupTest, BrokenPairsPrintOneLogAndDrawWithTheFixedFunction) {
-    const std::string dir = makeTempDir();
+    const TempDir dir;
     struct Case {
         const char *what;
         std::string vert, frag;
     };
     const Case cases[] = {
         {"syntax error", fixturePath("broken.vert"), fixturePath("green.frag")},
-        {"missing file", dir + "/missing.vert", fixturePath("green.frag")},
-        {"directory", fixturePath("green.vert"), dir},
+        {"missing file", dir.path + "/missing.vert", fixturePath("green.frag")},
+        {"directory", fixturePath("green.vert"), dir.path},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,8 +159,8 @@ TEST_F(SceneSetupTest, BrokenPairsPrintOneLogAndDrawWithTheFixedFunction) {
 
 TEST_F(SceneSetupTest, LongLogIsPrintedWhole) {
     // Each varying the vertex shader never writes is one link error on Mesa.
-    const std::string dir = makeTempDir();
-    const std::string frag = dir + "/many.frag";
+    const TempDir dir;
+    const std::string frag = dir.path + "/many.frag";
     {
         std::ofstream out(frag);
         out << "#version 120\n";

@@ -26,14 +26,12 @@ struct LoaderCase {
 
 class ReadTextFileTest : public testing::TestWithParam<LoaderCase> {
   protected:
-    void SetUp() override { dir = makeTempDir(); }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     std::string write(const std::string &bytes) {
-        const std::string path = dir + "/shader.txt";
+        std::string path = dir.path + "/shader.txt";
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string dir;
+    const TempDir dir;
 };
 
 TEST_P(ReadTextFileTest, YieldsTheTextLineForLine) {
@@ -60,28 +58,25 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadTextFileTest, testing::ValuesIn(loaderCases)
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReadTextFileFailures, UnopenablePathsYieldAnEmptyString) {
-    const std::string dir = makeTempDir();
-    for (const std::string &path : {dir + "/missing.vert", dir, std::string("")}) {
+    const TempDir dir;
+    for (const std::string &path : {dir.path + "/missing.vert", dir.path, std::string("")}) {
         SCOPED_TRACE(path);
         const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text[0], '\0');
     }
-    rmdir(dir.c_str());
 }
 
 TEST(ReadTextFileFailures, UnreadableFileYieldsAnEmptyString) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "running as root: permissions do not stop root from reading the file";
     }
-    const std::string dir = makeTempDir();
-    const std::string path = dir + "/secret.frag";
+    const TempDir dir;
+    const std::string path = dir.path + "/secret.frag";
     std::ofstream(path) << "void main() {}\n";
     chmod(path.c_str(), 0);
     const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
     EXPECT_EQ(text[0], '\0');
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
 }
 
 } // namespace

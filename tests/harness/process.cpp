@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,10 +18,11 @@
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &extraEnv) {
     ChildProcess child;
-    const std::string dir = makeTempDir();
-    child.stdoutPath = dir + "/stdout";
-    child.stderrPath = dir + "/stderr";
+    child.dir = makeTempDir();
+    child.stdoutPath = child.dir + "/stdout";
+    child.stderrPath = child.dir + "/stderr";
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &arg : argv) {
         args.push_back(const_cast<char *>(arg.c_str()));
     }
@@ -93,6 +95,13 @@ std::string readWholeFile(const std::string &path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void removeTree(const std::string &path) {
+    std::error_code ignored;
+    if (!path.empty()) {
+        std::filesystem::remove_all(path, ignored);
+    }
 }
 
 std::string makeTempDir() {

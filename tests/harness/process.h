@@ -8,6 +8,8 @@
 
 struct ChildProcess {
     pid_t pid = -1;
+    // Holds the two output files; removeTree(dir) when done with them.
+    std::string dir;
     std::string stdoutPath;
     std::string stderrPath;
 };
@@ -26,3 +28,14 @@ std::string commandOutput(const std::string &command, int *status);
 std::string readWholeFile(const std::string &path);
 // A fresh directory under the system's temporary directory.
 std::string makeTempDir();
+void removeTree(const std::string &path);
+
+// A fresh temporary directory, removed with everything in it at the end of the scope.
+class TempDir {
+  public:
+    TempDir() : path(makeTempDir()) {}
+    ~TempDir() { removeTree(path); }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string path;
+};

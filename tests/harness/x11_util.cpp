@@ -21,7 +21,9 @@ long long nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool isLit(Rgb c) { return !isBlack(c); }
+bool isLit(Rgb c) {
+    return !isBlack(c);
+}
 
 // The process behind a window, as the X server knows its client; GLUT sets no
 // _NET_WM_PID, so the window's own properties cannot tell.
@@ -88,9 +90,13 @@ bool isBlack(Rgb c, int tolerance) {
     return c.r <= tolerance && c.g <= tolerance && c.b <= tolerance;
 }
 
-bool isReddish(Rgb c) { return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool isReddish(Rgb c) {
+    return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b;
+}
 
-bool isGreenish(Rgb c) { return c.g > 200 && c.r < 40 && c.b < 40; }
+bool isGreenish(Rgb c) {
+    return c.g > 200 && c.r < 40 && c.b < 40;
+}
 
 int countLit(const Image &image) {
     return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), isLit));
@@ -165,8 +171,7 @@ Box windowGeometry(Display *display, Window window) {
     int x = -1;
     int y = -1;
     if (!XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
-                               &child)) {
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
         return {};
     }
     return {x, y, x + attributes.width - 1, y + attributes.height - 1};

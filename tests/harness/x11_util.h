@@ -10,7 +10,7 @@
 
 // Xlib's own names, declared without its header, whose macros (None, Bool, Status...)
 // collide with GoogleTest's.
-typedef struct _XDisplay Display;
+typedef struct _XDisplay Display; // NOLINT(bugprone-reserved-identifier): Xlib's name
 typedef unsigned long Window;
 
 struct Rgb {
@@ -57,4 +57,3 @@ Image grabWindow(Display *display, Window window);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.
 void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);
-
