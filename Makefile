@@ -21,7 +21,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps build build-sanitize run test test-plain test-sanitize lint package install \
-        screenshots clean
+        bench screenshots clean
 
 all: build
 
@@ -50,6 +50,10 @@ test-sanitize: build-sanitize
 
 lint: build
 	scripts/lint.sh $(BUILD_DIR)
+
+# Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
+bench: build
+	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 
 # A .deb of the viewer in $(BUILD_DIR), its Depends worked out from the binary's libraries.
 package: build

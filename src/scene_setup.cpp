@@ -24,23 +24,6 @@ bool shaderEntryPointsPresent() {
            glGetObjectParameterivARB && glGetInfoLogARB && glUniform1fARB;
 }
 
-void printProgramLog() {
-    GLint infologLength = 0;
-    GLsizei charsWritten = 0;
-    glGetObjectParameterivARB(shaderProgram, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
-    if (infologLength <= 0) {
-        return;
-    }
-    // Sized to the reported length, so a long log arrives whole.
-    std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
-    glGetInfoLogARB(shaderProgram, infologLength, &charsWritten, infoLog.data());
-    if (charsWritten != 0) {
-        std::printf("InfoLog:\n%s\n\n", infoLog.data());
-        // The log is the only diagnostic: keep it if we are killed with output in a pipe.
-        std::fflush(stdout);
-    }
-}
-
 } // namespace
 
 bool checkGlslSupport(GLenum glewResult) {
@@ -73,7 +56,7 @@ bool checkGlslSupport(GLenum glewResult) {
     return false;
 }
 
-void initScene(const char *vertexPath, const char *fragmentPath) {
+void setFixedFunctionState() {
     GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // Ambient and diffuse alpha are 0, as shaders reading gl_FrontMaterial will see.
     GLfloat redamb[4] = {0.2f, 0.0f, 0.0f, 0.0f};
@@ -92,16 +75,9 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 50.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
+}
 
-    if (!glslAvailable) {
-        return;
-    }
-
-    vertexSource.reset(readTextFile(vertexPath));
-    fragmentSource.reset(readTextFile(fragmentPath));
-    const GLchar *vertexShaderCodeStr = vertexSource.get();
-    const GLchar *fragmentShaderCodeStr = fragmentSource.get();
-
+void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr) {
     // Compile and link results are not examined: the program's log is the one report.
     const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
     glShaderSource(vertexShader, 1, &vertexShaderCodeStr, nullptr);
@@ -117,6 +93,33 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
     // Refused by GL when the link failed: frames are then drawn by the fixed function.
     glUseProgram(shaderProgram);
     timeLoc = glGetUniformLocationARB(shaderProgram, "time");
+}
 
+void printProgramLog() {
+    GLint infologLength = 0;
+    GLsizei charsWritten = 0;
+    glGetObjectParameterivARB(shaderProgram, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
+    if (infologLength <= 0) {
+        return;
+    }
+    // Sized to the reported length, so a long log arrives whole.
+    std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
+    glGetInfoLogARB(shaderProgram, infologLength, &charsWritten, infoLog.data());
+    if (charsWritten != 0) {
+        std::printf("InfoLog:\n%s\n\n", infoLog.data());
+        // The log is the only diagnostic: keep it if we are killed with output in a pipe.
+        std::fflush(stdout);
+    }
+}
+
+void initScene(const char *vertexPath, const char *fragmentPath) {
+    setFixedFunctionState();
+    if (!glslAvailable) {
+        return;
+    }
+    // Both files are read before any shader object exists.
+    vertexSource.reset(readTextFile(vertexPath));
+    fragmentSource.reset(readTextFile(fragmentPath));
+    buildShaderProgram(vertexSource.get(), fragmentSource.get());
     printProgramLog();
 }

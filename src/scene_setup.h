@@ -9,5 +9,13 @@
 bool checkGlslSupport(GLenum glewResult);
 
 // Sets the light, material, clear colour and depth test, then (when GLSL is available)
-// compiles, links and activates the program, finds "time" and prints the program's log.
+// reads both files, compiles, links and activates the program, finds "time" and prints the
+// program's log: the three steps below, in that order.
 void initScene(const char *vertexPath, const char *fragmentPath);
+
+// Light 0, the red material, the black clear colour and the depth test.
+void setFixedFunctionState();
+// Compiles and links the two sources into shaderProgram, makes it current, finds "time".
+void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr);
+// Writes the program's information log, whole, to standard output when there is one.
+void printProgramLog();

@@ -1,0 +1,329 @@
+// Measures what the viewer's own code adds to the driver's work: the cost of a frame next to
+// a bare frame of the same picture, the stages of start-up, memory over many frames, and the
+// cost at three window sizes. Prints figures; asserts nothing.
+// usage: sv-bench VERTEX_SHADER FRAGMENT_SHADER
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+#include "shader_source.h"
+
+// Allocation counters. operator new is where any C++ code, ours included, allocates; malloc
+// is counted for the whole process, the driver's C code included.
+namespace {
+std::atomic<long> newCalls{0};
+std::atomic<long> mallocCalls{0};
+} // namespace
+
+extern "C" void *__libc_malloc(size_t size);           // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__libc_calloc(size_t n, size_t size); // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__libc_realloc(void *p, size_t size); // NOLINT(bugprone-reserved-identifier)
+
+extern "C" void *malloc(size_t size) {
+    mallocCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t n, size_t size) {
+    mallocCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+extern "C" void *realloc(void *p, size_t size) {
+    mallocCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
+void *operator new(size_t size) {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    void *p = std::malloc(size != 0 ? size : 1);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+void operator delete(void *p) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, size_t /*size*/) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Seconds from the kernel starting this process to now, to the kernel's clock-tick resolution.
+double secondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i == 22) {
+            const double start = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+            timespec now{};
+            clock_gettime(CLOCK_BOOTTIME, &now);
+            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+                   start;
+        }
+    }
+    return 0.0;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+int reshapedWidth = 0;
+int reshapedHeight = 0;
+
+void recordReshape(int width, int height) {
+    reshapedWidth = width;
+    reshapedHeight = height;
+    onReshape(width, height);
+}
+
+void resizeWindow(int width, int height) {
+    glutReshapeWindow(width, height);
+    for (int i = 0; i < 1000 && (reshapedWidth != width || reshapedHeight != height); ++i) {
+        glutMainLoopEvent();
+        usleep(1000);
+    }
+}
+
+// The model-view matrix drawFrame sets up for each whole degree of the counter, so a bare
+// frame can show exactly the picture the viewer's frame showed.
+std::array<std::array<GLfloat, 16>, 360> poses;
+
+void computePoses() {
+    glMatrixMode(GL_MODELVIEW);
+    for (int degree = 0; degree < 360; ++degree) {
+        glLoadIdentity();
+        gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+        glRotatef(static_cast<GLfloat>(degree), 0.0f, 1.0f, 0.0f);
+        glGetFloatv(GL_MODELVIEW_MATRIX, poses[static_cast<size_t>(degree)].data());
+    }
+}
+
+// Seconds per frame over `frames` frames of the viewer, from the counter's current value.
+double viewerBlock(int frames) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        drawFrame();
+    }
+    glFinish();
+    return secondsSince(start) / frames;
+}
+
+// The same pictures with only the work no viewer can avoid: clear, teapot, swap.
+double bareBlock(int firstDegree, int frames) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glLoadMatrixf(poses[static_cast<size_t>((firstDegree + i) % 360)].data());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSolidTeapot(1.0);
+        glutSwapBuffers();
+    }
+    glFinish();
+    return secondsSince(start) / frames;
+}
+
+struct FrameCost {
+    double viewer; // median seconds per frame
+    double bare;
+    double ratio; // median over the pairs of viewer / bare
+};
+
+// Pairs of blocks of the viewer's frame and the bare frame, in the order AB BA AB BA... so
+// that drift in the machine's speed and any cost of going second fall on both alike. Each
+// bare block replays the angles of its viewer block. The ratio is taken within each pair,
+// then the median over pairs.
+FrameCost measureFrameCost(int pairs, int framesPerBlock) {
+    std::vector<double> viewer;
+    std::vector<double> bare;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const int firstDegree = static_cast<int>(frameTime) % 360;
+        double bareTime = 0.0;
+        if (pair % 2 == 1) {
+            bareTime = bareBlock(firstDegree, framesPerBlock);
+        }
+        const double viewerTime = viewerBlock(framesPerBlock);
+        if (pair % 2 == 0) {
+            bareTime = bareBlock(firstDegree, framesPerBlock);
+        }
+        viewer.push_back(viewerTime);
+        bare.push_back(bareTime);
+        ratios.push_back(viewerTime / bareTime);
+    }
+    return {median(viewer), median(bare), median(ratios)};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const Clock::time_point mainStart = Clock::now();
+    const double beforeMain = secondsSinceProcessStart();
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sv-bench VERTEX_SHADER FRAGMENT_SHADER\n");
+        return 2;
+    }
+    const std::string vertexPath = argv[1];
+    const std::string fragmentPath = argv[2];
+
+    // Start-up, stage by stage, in the order the viewer runs them.
+    struct Stage {
+        const char *name;
+        double seconds;
+        bool ours;
+    };
+    std::vector<Stage> stages;
+    stages.reserve(8);
+    stages.push_back({"exec to main (clock ticks)", beforeMain, false});
+    Clock::time_point t = Clock::now();
+    auto endStage = [&](const char *name, bool ours) {
+        stages.push_back({name, secondsSince(t), ours});
+        t = Clock::now();
+    };
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(500, 500);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("shader-viewer benchmark");
+    glutDisplayFunc([] {});
+    glutReshapeFunc(recordReshape);
+    endStage("GLUT and window", false);
+    if (!checkGlslSupport(glewInit())) {
+        return 1;
+    }
+    endStage("GLEW", false);
+    setFixedFunctionState();
+    endStage("light and material", false);
+    const std::unique_ptr<char[]> vertexSource(readTextFile(vertexPath.c_str()));
+    const std::unique_ptr<char[]> fragmentSource(readTextFile(fragmentPath.c_str()));
+    endStage("reading the sources", true);
+    buildShaderProgram(vertexSource.get(), fragmentSource.get());
+    endStage("compile and link", false);
+    printProgramLog();
+    endStage("information log", true);
+    onReshape(500, 500);
+    drawFrame();
+    glFinish();
+    endStage("first frame (the driver compiles here)", false);
+    const double startUp = beforeMain + secondsSince(mainStart);
+    double ours = 0.0;
+    for (const Stage &stage : stages) {
+        ours += stage.ours ? stage.seconds : 0.0;
+    }
+
+    // Let the window be shown and settle before timing frames.
+    for (int i = 0; i < 100 && reshapedWidth == 0; ++i) {
+        glutMainLoopEvent();
+        usleep(1000);
+    }
+    computePoses();
+    viewerBlock(200);
+    const FrameCost cost = measureFrameCost(40, 100);
+
+    const long startUpMallocs = mallocCalls.load();
+    const long newBefore = newCalls.load();
+    const long mallocBefore = mallocCalls.load();
+    while (frameTime < 1000.0f) {
+        drawFrame();
+    }
+    const double newPerFrame = static_cast<double>(newCalls.load() - newBefore) / 1000.0;
+    const long mallocs = mallocCalls.load() - mallocBefore;
+    const long residentAt1000 = residentKiB();
+    while (frameTime < 20000.0f) {
+        drawFrame();
+    }
+    glFinish();
+    const long residentAt20000 = residentKiB();
+
+    struct Scale {
+        int side;
+        FrameCost cost;
+    };
+    std::vector<Scale> scales;
+    for (const int side : {250, 500, 1000}) {
+        resizeWindow(side, side);
+        viewerBlock(50);
+        scales.push_back({side, measureFrameCost(10, 100)});
+    }
+
+    const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    std::printf("shader-viewer benchmark: %s, %s\n", argv[1], argv[2]);
+    std::printf("driver: %s, OpenGL %s; %ld cores\n\n", renderer, version,
+                sysconf(_SC_NPROCESSORS_ONLN));
+
+    std::printf("Frame cost at 500 x 500 (40 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "drawFrame, phong pair current",
+                1.0 / cost.viewer, cost.viewer * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "bare frame (clear, teapot, swap)",
+                1.0 / cost.bare, cost.bare * 1e3);
+
+    std::printf("\nStart-up: process start to the first swapped frame\n");
+    for (const Stage &stage : stages) {
+        std::printf("  %-40s %9.3f ms %6.2f %%%s\n", stage.name, stage.seconds * 1e3,
+                    100.0 * stage.seconds / startUp, stage.ours ? "  (ours)" : "");
+    }
+    std::printf("  %-40s %9.3f ms\n", "total", startUp * 1e3);
+    std::printf("  %-40s %9.3f ms %6.3f %%  (goal < 1 %%)\n", "the program's own work", ours * 1e3,
+                100.0 * ours / startUp);
+
+    std::printf("\nMemory\n");
+    std::printf("  %-40s %9ld KiB\n", "resident after 1000 frames", residentAt1000);
+    std::printf("  %-40s %9ld KiB\n", "resident after 20000 frames", residentAt20000);
+    std::printf("  %-40s %9ld KiB  (goal <= 256 KiB)\n", "growth",
+                residentAt20000 - residentAt1000);
+    std::printf("  %-40s %9.3f      (goal 0)\n", "operator new calls per frame", newPerFrame);
+    std::printf("  %-40s %9.3f      (the driver's C code included)\n", "malloc calls per frame",
+                static_cast<double>(mallocs) / 1000.0);
+    std::printf("  %-40s %9ld      (to show the count works)\n", "malloc calls before frame 200",
+                startUpMallocs);
+
+    std::printf("\nScaling (10 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-12s %12s %12s %14s %8s\n", "window", "drawFrame", "bare", "ms / Mpixel",
+                "ratio");
+    for (const Scale &scale : scales) {
+        const double megapixels = scale.side * scale.side / 1e6;
+        std::printf("  %4d x %-5d %9.3f ms %9.3f ms %14.3f %8.3f\n", scale.side, scale.side,
+                    scale.cost.viewer * 1e3, scale.cost.bare * 1e3,
+                    scale.cost.viewer * 1e3 / megapixels, scale.cost.ratio);
+    }
+
+    std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
+    return 0;
+}
