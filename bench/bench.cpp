@@ -32,21 +32,22 @@ std::atomic<long> newCalls{0};
 std::atomic<long> mallocCalls{0};
 } // namespace
 
-extern "C" void *__libc_malloc(size_t size);           // NOLINT(bugprone-reserved-identifier)
-extern "C" void *__libc_calloc(size_t n, size_t size); // NOLINT(bugprone-reserved-identifier)
-extern "C" void *__libc_realloc(void *p, size_t size); // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__libc_malloc(size_t size);               // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__libc_calloc(size_t nmemb, size_t size); // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__libc_realloc(void *ptr, size_t size);   // NOLINT(bugprone-reserved-identifier)
 
 extern "C" void *malloc(size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
     return __libc_malloc(size);
 }
-extern "C" void *calloc(size_t n, size_t size) {
+// Parameter names as the C library declares them.
+extern "C" void *calloc(size_t nmemb, size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
+    return __libc_calloc(nmemb, size);
 }
-extern "C" void *realloc(void *p, size_t size) {
+extern "C" void *realloc(void *ptr, size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
+    return __libc_realloc(ptr, size);
 }
 
 void *operator new(size_t size) {
