@@ -36,7 +36,7 @@ run: build
 	@scripts/run.sh $(BUILD_DIR)
 
 build-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF -DSV_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 # The whole suite, then the whole suite again under the sanitizers, then lint.
