@@ -7,12 +7,15 @@
 
 #include "scene_state.h"
 
+// Frames are redrawn continuously, so no key requests a redisplay: every change shows in the
+// next frame anyway.
 void onKey(unsigned char key, int /*x*/, int /*y*/) {
     switch (key) {
     case 27:
         // exit, not _exit: handlers run and buffered output reaches its file or pipe.
         std::exit(0);
     case 'f':
+        // Without GLSL there is no program to switch, and no entry point to call.
         if (glslAvailable) {
             glUseProgram(0);
         }
@@ -29,7 +32,6 @@ void onKey(unsigned char key, int /*x*/, int /*y*/) {
         rotateTeapot = !rotateTeapot;
         break;
     default:
-        // Frames are redrawn continuously, so no redisplay is requested.
         break;
     }
 }

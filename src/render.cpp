@@ -24,7 +24,8 @@ void drawFrame() {
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(1.0f, 1.0f, 1.0f);
-    // Sent whatever program is current; with none current GL rejects it harmlessly.
+    // Sent whatever program is current; with none current (key f) GL rejects it harmlessly.
+    // Without GLSL the entry point may not exist at all.
     if (glslAvailable) {
         glUniform1fARB(timeLoc, frameTime);
     }
