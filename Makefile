@@ -15,9 +15,10 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            googletest libgtest-dev \
            valgrind clang-format clang-tidy man-db groff-base
 
-# Leak checking stays on; only the GL driver's own blocks are suppressed (see the file).
+# Leak checking stays on; only the GL driver's own blocks are suppressed, and thread-local
+# storage is not scanned (both explained in the suppressions file).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps build build-sanitize run test test-plain test-sanitize lint package install \

@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "e2e_viewer.h"
@@ -26,18 +25,9 @@ TEST(StartUpDiagnostics, LogWrittenToAFileSurvivesSigterm) {
     EXPECT_NE(out.find("error"), std::string::npos) << out;
 }
 
-// Options for AddressSanitizer as they stand, plus one; ignored by a normal build.
-std::string asanOptionsWith(const std::string &option) {
-    const char *current = std::getenv("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + (current && *current ? std::string(current) + ":" : "") + option;
-}
-
 TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
-    // In the sanitizer build, LeakSanitizer's own scan crashes at exit when Mesa runs with
-    // its version override (GCC 12's runtime, inside ScanRangeForPointers). Leaks of the
-    // viewer's code are checked by every other run.
     Viewer viewer({examplePath("phong.vert"), examplePath("phong.frag")},
-                  {"MESA_GL_VERSION_OVERRIDE=1.5", asanOptionsWith("detect_leaks=0")});
+                  {"MESA_GL_VERSION_OVERRIDE=1.5"});
     ASSERT_TRUE(viewer.waitForWindow());
     EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
         return isReddish(image.at(250, 250)) && isBlack(image.at(5, 5));
