@@ -1,8 +1,6 @@
 // The command line of the real binary: the window it opens, GLUT's options, bad use.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,39 +55,33 @@ TEST(CommandLine, PathsAreFoundAfterGlutOptionsAndExtraArgumentsAreIgnored) {
 }
 
 TEST(CommandLine, FewerThanTwoPathsGiveTheUsageLineAndStatus2) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {fixturePath("green.vert")},
-        // Enough arguments at first; too few once GLUT has taken its options.
-        {"-display", currentDisplay(), fixturePath("green.vert")},
-        {"-sync", fixturePath("green.vert")},
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
     };
-    for (const auto &args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        Viewer viewer(args);
-        const int status = viewer.waitForExit(5000);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+    const Case cases[] = {
+        {{}, {}},
+        {{fixturePath("green.vert")}, {}},
+        // Checked before GLUT starts, so no display is needed for the message.
+        {{fixturePath("green.vert")}, {"DISPLAY"}},
+        // Enough arguments at first; too few once GLUT has taken its options.
+        {{"-display", currentDisplay(), fixturePath("green.vert")}, {}},
+        {{"-sync", fixturePath("green.vert")}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " env " + testing::PrintToString(c.env));
+        Viewer viewer(c.args, c.env);
+        EXPECT_EQ(viewer.waitForExitCode(5000), 2);
         EXPECT_EQ(viewer.standardError(), usageLine());
         EXPECT_EQ(viewer.standardOutput(), "");
     }
-}
-
-TEST(CommandLine, FewerThanTwoPathsNeedNoDisplay) {
-    Viewer viewer({fixturePath("green.vert")}, {"DISPLAY"});
-    const int status = viewer.waitForExit(5000);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(viewer.standardError(), usageLine());
 }
 
 TEST(CommandLine, HelpPrintsTheUsageLineAndSucceeds) {
     for (const char *flag : {"-h", "--help"}) {
         SCOPED_TRACE(flag);
         Viewer viewer({flag}, {"DISPLAY"});
-        const int status = viewer.waitForExit(5000);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(viewer.waitForExitCode(5000), 0);
         EXPECT_EQ(viewer.standardOutput(), usageLine());
         EXPECT_EQ(viewer.standardError(), "");
     }
@@ -97,9 +89,7 @@ TEST(CommandLine, HelpPrintsTheUsageLineAndSucceeds) {
 
 TEST(CommandLine, WithoutADisplayGlutReportsAndFails) {
     Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {"DISPLAY"});
-    const int status = viewer.waitForExit(5000);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_GT(viewer.waitForExitCode(5000), 0) << "exited by itself, with a failure status";
     EXPECT_NE(viewer.standardError().find("failed to open display"), std::string::npos)
         << viewer.standardError();
 }

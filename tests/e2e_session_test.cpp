@@ -1,8 +1,6 @@
 // A whole session on the real binary, with keys typed into its window as a user would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <chrono>
 #include <thread>
 
@@ -72,9 +70,7 @@ TEST(Session, KeysSwitchThePipelineAndStopTheAnimation) {
 
     const auto pressed = std::chrono::steady_clock::now();
     viewer.type("Escape");
-    const int status = viewer.waitForExit(1000);
-    ASSERT_TRUE(WIFEXITED(status)) << "ESC ends the viewer within a second";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(viewer.waitForExitCode(1000), 0) << "ESC ends the viewer within a second";
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
     EXPECT_EQ(viewer.standardOutput(), "");
     EXPECT_EQ(viewer.standardError(), "");

@@ -38,9 +38,7 @@ TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
     EXPECT_TRUE(
         viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
     viewer.type("Escape");
-    const int status = viewer.waitForExit(5000);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
     EXPECT_EQ(viewer.standardOutput(), "") << "no program, so no log";
     const std::string err = viewer.standardError();
     EXPECT_EQ(err.rfind("shader-viewer: OpenGL 1.5 ", 0), 0u) << err;

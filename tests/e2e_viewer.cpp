@@ -2,17 +2,10 @@
 #include "e2e_viewer.h"
 
 #include <X11/Xlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <thread>
-
-std::string fixturePath(const std::string &name) {
-    return std::string(SV_FIXTURES) + "/" + name;
-}
-
-std::string examplePath(const std::string &name) {
-    return std::string(SV_EXAMPLES) + "/" + name;
-}
 
 std::string usageLine() {
     return "usage: shader-viewer [GLUT options] VERTEX_SHADER FRAGMENT_SHADER\n";
@@ -65,4 +58,9 @@ void Viewer::type(const char *keysymName, bool shift) const {
 
 int Viewer::waitForExit(int timeoutMs) {
     return ::waitForExit(child, timeoutMs);
+}
+
+int Viewer::waitForExitCode(int timeoutMs) {
+    const int status = waitForExit(timeoutMs);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "process.h"
+#include "test_paths.h"
 #include "x11_util.h"
 
-std::string fixturePath(const std::string &name);
-std::string examplePath(const std::string &name);
 std::string usageLine();
 
 class Viewer {
@@ -30,6 +29,8 @@ class Viewer {
     void type(const char *keysymName, bool shift = false) const;
     // The wait status, or -1 if the viewer is still running after timeoutMs.
     int waitForExit(int timeoutMs);
+    // The exit code, or -1 if the viewer did not exit normally within timeoutMs.
+    int waitForExitCode(int timeoutMs);
     std::string standardOutput() const { return readWholeFile(child.stdoutPath); }
     std::string standardError() const { return readWholeFile(child.stderrPath); }
 

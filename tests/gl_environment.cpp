@@ -64,12 +64,16 @@ void resetSceneState() {
     }
 }
 
-std::string fixturePath(const std::string &name) {
-    return std::string(SV_FIXTURES) + "/" + name;
+GLint currentProgram() {
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
 }
 
-std::string examplePath(const std::string &name) {
-    return std::string(SV_EXAMPLES) + "/" + name;
+std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag) {
+    testing::internal::CaptureStdout();
+    initScene(vert.c_str(), frag.c_str());
+    return testing::internal::GetCapturedStdout();
 }
 
 int main(int argc, char **argv) {

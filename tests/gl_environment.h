@@ -2,13 +2,18 @@
 // opens it, on the test display.
 #pragma once
 
+#include <GL/glew.h>
+
 #include <string>
 
+#include "test_paths.h"
 #include "x11_util.h"
 
 // What the window shows right now (after the last buffer swap).
 Image grabTestWindow();
 // Back to the scene state a freshly started viewer has, with no program current.
 void resetSceneState();
-std::string fixturePath(const std::string &name);
-std::string examplePath(const std::string &name);
+// The program GL has current (GL_CURRENT_PROGRAM).
+GLint currentProgram();
+// Runs initScene on the two paths and returns what it wrote to standard output.
+std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "gl_environment.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-GLint currentProgram() {
-    GLint program = -1;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return program;
-}
-
 void press(const std::string &keys) {
     for (const char key : keys) {
         onKey(static_cast<unsigned char>(key), 0, 0);
@@ -32,9 +27,8 @@ class KeyboardTest : public testing::Test {
   protected:
     void SetUp() override {
         resetSceneState();
-        testing::internal::CaptureStdout();
-        initScene(fixturePath("green.vert").c_str(), fixturePath("green.frag").c_str());
-        ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")),
+                  "");
         ASSERT_NE(shaderProgram, 0u);
     }
 };
@@ -77,17 +71,9 @@ TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
     const TempDir dir;
     const std::string vert = dir.path + "/a.vert";
     const std::string frag = dir.path + "/a.frag";
-    for (const auto &copy : {std::make_pair(fixturePath("green.vert"), vert),
-                             std::make_pair(fixturePath("green.frag"), frag)}) {
-        std::FILE *out = std::fopen(copy.second.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        const std::string text = readWholeFile(copy.first);
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-    }
-    testing::internal::CaptureStdout();
-    initScene(vert.c_str(), frag.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::filesystem::copy_file(fixturePath("green.vert"), vert);
+    std::filesystem::copy_file(fixturePath("green.frag"), frag);
+    EXPECT_EQ(initSceneCapturingStdout(vert, frag), "");
     const GLuint startUpProgram = shaderProgram;
     std::remove(vert.c_str());
     std::remove(frag.c_str());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -78,9 +77,7 @@ TEST_F(PackageTest, UnpackedBinaryDrawsTheUnpackedExampleAndQuitsWithEscape) {
     ASSERT_TRUE(viewer.waitForWindow());
     EXPECT_TRUE(viewer.waitForPicture([](const Image &image) { return countLit(image) > 5000; }));
     viewer.type("Escape");
-    const int status = viewer.waitForExit(5000);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
     EXPECT_EQ(viewer.standardOutput(), "");
 }
 

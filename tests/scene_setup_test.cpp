@@ -36,18 +36,6 @@ void expectVec4(const Vec4 &actual, const Vec4 &expected) {
     }
 }
 
-GLint currentProgram() {
-    GLint program = -1;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return program;
-}
-
-std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag) {
-    testing::internal::CaptureStdout();
-    initScene(vert.c_str(), frag.c_str());
-    return testing::internal::GetCapturedStdout();
-}
-
 int countOccurrences(const std::string &text, const std::string &word) {
     int count = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {

@@ -1,7 +1,6 @@
 // The real binary under valgrind's memcheck for a few hundred frames, then ESC.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -76,10 +75,9 @@ TEST(Memcheck, FewHundredFramesAndEscapeGiveNoErrorsAndNoDefiniteLeaks) {
         viewer.waitForPicture([](const Image &image) { return frameShown(image) >= 300; }, 300000))
         << "frame shown: " << frameShown(viewer.grab());
     viewer.type("Escape");
-    const int status = viewer.waitForExit(120000);
+    const int code = viewer.waitForExitCode(120000);
     const std::string report = readWholeFile(log);
-    ASSERT_TRUE(WIFEXITED(status)) << report;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "99 means memcheck found errors:\n" << report;
+    EXPECT_EQ(code, 0) << "99 means memcheck found errors:\n" << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
     for (const std::string &record : definitelyLostByOurCode(report)) {
         ADD_FAILURE() << "definitely lost by the viewer's code:\n" << record;
