@@ -5,47 +5,62 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "keyboard.h"
+#include "options.h"
 #include "render.h"
 #include "scene_setup.h"
 
 namespace {
 
-const char usage[] = "usage: shader-viewer [GLUT options] VERTEX_SHADER FRAGMENT_SHADER";
-
-bool isHelp(const char *arg) {
-    return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
+int usageError(const std::string &problem) {
+    std::fputs(usageText(), stderr);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+    }
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && isHelp(argv[1])) {
-        std::printf("%s\n", usage);
+    if (argc == 2 && std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(helpText(), stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    Options options;
+    std::string problem;
+    // Checked before GLUT so that a usage error needs no display...
+    if (!parseOptions(argc, argv, options, problem)) {
+        return usageError(problem);
+    }
+    if (options.help) {
+        std::fputs(helpText(), stdout);
+        return 0;
+    }
+    if (options.version) {
         std::printf("shader-viewer %s\n", SV_VERSION);
         return 0;
     }
-    // Checked before GLUT so the message needs no display...
-    if (argc < 3) {
-        std::fprintf(stderr, "%s\n", usage);
-        return 2;
+    if (options.positionals.size() < 2) {
+        return usageError("");
     }
     glutInit(&argc, argv);
-    // ...and again once GLUT has taken its own options away.
-    if (argc < 3) {
-        std::fprintf(stderr, "%s\n", usage);
-        return 2;
+    // ...and the paths again once GLUT has taken its own options away. The options are the
+    // same: GLUT takes none of the words that begin with "--".
+    parseOptions(argc, argv, options, problem);
+    if (options.positionals.size() < 2) {
+        return usageError("");
     }
+    const char *vertexPath = options.positionals[0];
+    const char *fragmentPath = options.positionals[1];
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
-    initScene(argv[1], argv[2]);
+    initScene(vertexPath, fragmentPath);
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_viewer.h"
@@ -77,13 +78,36 @@ TEST(CommandLine, FewerThanTwoPathsGiveTheUsageLineAndStatus2) {
     }
 }
 
-TEST(CommandLine, HelpPrintsTheUsageLineAndSucceeds) {
+TEST(CommandLine, HelpPrintsTheUsageLineAndEveryOptionAndSucceeds) {
     for (const char *flag : {"-h", "--help"}) {
         SCOPED_TRACE(flag);
         Viewer viewer({flag}, {"DISPLAY"});
         EXPECT_EQ(viewer.waitForExitCode(5000), 0);
-        EXPECT_EQ(viewer.standardOutput(), usageLine());
+        const std::string out = viewer.standardOutput();
+        EXPECT_EQ(out.substr(0, usageLine().size()), usageLine());
+        for (const char *option : {"--check", "--watch", "--frame N", "--frames A:B",
+                                   "--output FILE", "--size WxH", "--help", "--version"}) {
+            EXPECT_NE(out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+        }
         EXPECT_EQ(viewer.standardError(), "");
+    }
+}
+
+TEST(CommandLine, BadOptionsGiveTheUsageLineOneProblemAndStatus2WithoutADisplay) {
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--wacth", vert, frag}, "unknown option '--wacth'"},
+        {{vert, frag, "--frame"}, "--frame needs a value"},
+        {{"--frames", "0:9", "--output", "same.png", vert, frag},
+         "bad --output pattern 'same.png': --frames needs one integer field such as %04d"},
+    };
+    for (const auto &[args, problem] : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Viewer viewer(args, {"DISPLAY"});
+        EXPECT_EQ(viewer.waitForExitCode(5000), 2);
+        EXPECT_EQ(viewer.standardError(), usageLine() + "shader-viewer: " + problem + "\n");
+        EXPECT_EQ(viewer.standardOutput(), "");
     }
 }
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 std::string usageLine() {
-    return "usage: shader-viewer [GLUT options] VERTEX_SHADER FRAGMENT_SHADER\n";
+    return "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
 }
 
 Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,

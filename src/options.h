@@ -1,0 +1,46 @@
+// The viewer's own command-line options: the words that begin with "--", wherever they stand
+// among GLUT's options and the two shader paths.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
+// whole number it reaches by adding 1.0.
+constexpr long maxFrameNumber = 16777216L;
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    // --check: build the pair once, report the compiler's messages, exit.
+    bool check = false;
+    // --watch: rebuild the pair whenever either file changes.
+    bool watch = false;
+    // --frame N / --frames A:B: render frames first..last to PNG files and exit.
+    bool render = false;
+    bool sequence = false; // --frames rather than --frame
+    long firstFrame = 0;
+    long lastFrame = 0;
+    // --output: a plain name (--frame only) or a pattern with one integer field.
+    std::string output;
+    // --size WxH of the rendered pictures.
+    int width = 500;
+    int height = 500;
+    // The words that are not options, in order: GLUT's options (before glutInit has taken
+    // them away) and the shader paths.
+    std::vector<const char *> positionals;
+};
+
+// Reads argv[1..argc-1]. Returns false and sets problem (one line, no program name, no line
+// end) on an unknown option, a missing or bad value, or options that do not go together.
+bool parseOptions(int argc, char **argv, Options &options, std::string &problem);
+
+// The usage line and the list of options that --help prints, each ending in a line end.
+const char *usageText();
+const char *helpText();
+
+// Whether pattern is a valid --output name: exactly one printf-style integer field (%d,
+// %04d, ...) when a sequence is rendered, at most one otherwise; %% is a literal %.
+bool validOutputPattern(const std::string &pattern, bool sequence, std::string &problem);
+// The file name for one frame: the pattern with its integer field replaced by frame.
+std::string frameFileName(const std::string &pattern, long frame);

@@ -1,0 +1,173 @@
+// The command-line options: where they may stand, their values, and bad use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+// Runs the parser on argv[1..] given as words; argv[0] is added.
+bool parse(const std::vector<std::string> &words, Options &options, std::string &problem) {
+    std::vector<std::string> storage = {"shader-viewer"};
+    storage.insert(storage.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &word : storage) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const bool ok = parseOptions(static_cast<int>(storage.size()), argv.data(), options, problem);
+    // The positionals point into storage, which goes away: keep copies for the caller.
+    static std::vector<std::string> kept;
+    kept.assign(options.positionals.begin(), options.positionals.end());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        options.positionals[i] = kept[i].c_str();
+    }
+    return ok;
+}
+
+std::vector<std::string> positionals(const Options &options) {
+    return {options.positionals.begin(), options.positionals.end()};
+}
+
+TEST(Options, MayStandBeforeBetweenOrAfterThePathsAndDoubleDashEndsThem) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {{"--watch", "a.vert", "b.frag"}, {"a.vert", "b.frag"}},
+        {{"a.vert", "--watch", "b.frag"}, {"a.vert", "b.frag"}},
+        {{"a.vert", "b.frag", "--watch"}, {"a.vert", "b.frag"}},
+        // GLUT's single-dash options and their values are left in place, in order.
+        {{"-display", ":3", "--watch", "a.vert", "b.frag"}, {"-display", ":3", "a.vert", "b.frag"}},
+        {{"--watch", "--", "-a.vert", "--b.frag"}, {"-a.vert", "--b.frag"}},
+        {{"--watch", "a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        // A lone dash is a path, as are empty words.
+        {{"--watch", "-", ""}, {"-", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        Options options;
+        std::string problem;
+        ASSERT_TRUE(parse(c.words, options, problem)) << problem;
+        EXPECT_TRUE(options.watch);
+        EXPECT_EQ(positionals(options), c.paths);
+    }
+}
+
+TEST(Options, NoOptionsIsThePlainRun) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"a.vert", "b.frag"}, options, problem));
+    EXPECT_FALSE(options.check || options.watch || options.render || options.help ||
+                 options.version);
+    EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
+}
+
+TEST(Options, RenderValuesAreReadWithASpaceOrAnEqualsSign) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"--frames=3:12", "--output", "f-%04d.png", "--size=640x480", "a", "b"},
+                      options, problem))
+        << problem;
+    EXPECT_TRUE(options.render);
+    EXPECT_TRUE(options.sequence);
+    EXPECT_EQ(options.firstFrame, 3);
+    EXPECT_EQ(options.lastFrame, 12);
+    EXPECT_EQ(options.output, "f-%04d.png");
+    EXPECT_EQ(options.width, 640);
+    EXPECT_EQ(options.height, 480);
+
+    ASSERT_TRUE(parse({"--frame", "16777216", "--output=thumb.png", "a", "b"}, options, problem))
+        << problem;
+    EXPECT_TRUE(options.render);
+    EXPECT_FALSE(options.sequence);
+    EXPECT_EQ(options.firstFrame, maxFrameNumber);
+    EXPECT_EQ(options.lastFrame, maxFrameNumber);
+    EXPECT_EQ(options.width, 500) << "the window's size by default";
+    EXPECT_EQ(options.height, 500);
+}
+
+TEST(Options, BadUseNamesTheProblem) {
+    struct Case {
+        std::vector<std::string> words;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {{"--wacth", "a", "b"}, "unknown option '--wacth'"},
+        {{"--watch=yes", "a", "b"}, "--watch takes no value"},
+        {{"a", "b", "--frame"}, "--frame needs a value"},
+        {{"--frame", "-1", "--output", "x.png", "a", "b"},
+         "bad value for --frame: '-1' (a frame number from 0 to 16777216)"},
+        {{"--frame", "16777217", "--output", "x.png", "a", "b"},
+         "bad value for --frame: '16777217' (a frame number from 0 to 16777216)"},
+        {{"--frame", "1.5", "--output", "x.png", "a", "b"},
+         "bad value for --frame: '1.5' (a frame number from 0 to 16777216)"},
+        {{"--frames", "5:2", "--output", "%d.png", "a", "b"},
+         "bad value for --frames: '5:2' (A:B with 0 <= A <= B <= 16777216)"},
+        {{"--frames", "5", "--output", "%d.png", "a", "b"},
+         "bad value for --frames: '5' (A:B with 0 <= A <= B <= 16777216)"},
+        {{"--frame", "1", "--output", "x.png", "--size", "0x10", "a", "b"},
+         "bad value for --size: '0x10' (WIDTHxHEIGHT in pixels, such as 640x480)"},
+        {{"--frame", "1", "--output", "x.png", "--size", "64", "a", "b"},
+         "bad value for --size: '64' (WIDTHxHEIGHT in pixels, such as 640x480)"},
+        {{"--frame", "1", "a", "b"}, "--frame needs --output"},
+        {{"--output", "x.png", "a", "b"}, "--output goes with --frame or --frames"},
+        {{"--size", "10x10", "a", "b"}, "--size goes with --frame or --frames"},
+        {{"--check", "--watch", "a", "b"}, "--check and --watch cannot be combined"},
+        {{"--frame", "1", "--frames", "1:2", "--output", "%d", "a", "b"},
+         "--frame and --frames cannot be combined"},
+        {{"--watch", "--watch", "a", "b"}, "--watch is given twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        Options options;
+        std::string problem;
+        EXPECT_FALSE(parse(c.words, options, problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(Options, OutputPatternsHoldOneIntegerField) {
+    struct Case {
+        const char *pattern;
+        bool sequence;
+        bool valid;
+        const char *frame42; // the name of frame 42 when valid
+    };
+    const Case cases[] = {
+        {"frame-%04d.png", true, true, "frame-0042.png"},
+        {"frame-%d.png", true, true, "frame-42.png"},
+        {"%3d.png", true, true, " 42.png"},
+        {"%01d.png", true, true, "42.png"},
+        {"100%%-%d.png", true, true, "100%-42.png"},
+        {"out/%02d/x.png", true, true, "out/42/x.png"},
+        {"thumb.png", false, true, "thumb.png"},
+        {"thumb-%d.png", false, true, "thumb-42.png"},
+        {"100%%.png", false, true, "100%.png"},
+        {"thumb.png", true, false, nullptr},
+        {"%d-%d.png", true, false, nullptr},
+        {"%s.png", true, false, nullptr},
+        {"%x.png", true, false, nullptr},
+        {"%-4d.png", true, false, nullptr},
+        {"%ld.png", true, false, nullptr},
+        {"%n.png", false, false, nullptr},
+        {"%.png", false, false, nullptr},
+        {"frame%", false, false, nullptr},
+        {"%100d", true, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + (c.sequence ? " (sequence)" : " (one frame)"));
+        std::string problem;
+        EXPECT_EQ(validOutputPattern(c.pattern, c.sequence, problem), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(frameFileName(c.pattern, 42), c.frame42);
+        } else {
+            EXPECT_NE(problem.find(c.pattern), std::string::npos) << problem;
+        }
+    }
+}
+
+} // namespace
