@@ -3,6 +3,8 @@
 BUILD_DIR ?= build
 # A second build of everything with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_DIR ?= build-sanitize
+# The Debian package's own build, with Debian's flags.
+PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 # Warnings are errors in CI, plain warnings on a developer's machine.
 CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
@@ -13,7 +15,7 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            googletest libgtest-dev \
-           valgrind clang-format clang-tidy man-db groff-base
+           valgrind clang-format clang-tidy man-db groff-base lintian devscripts
 
 # Leak checking stays on; only the GL driver's own blocks are suppressed, and thread-local
 # storage is not scanned (both explained in the suppressions file).
@@ -56,9 +58,10 @@ lint: build
 bench: build
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 
-# A .deb of the viewer in $(BUILD_DIR), its Depends worked out from the binary's libraries.
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# A .deb of the viewer in $(PACKAGE_DIR), built as Debian builds packages (see the script),
+# its Depends worked out from the binary's libraries.
+package: deps
+	scripts/package.sh $(PACKAGE_DIR) $(JOBS)
 
 # make install PREFIX=/opt/shader-viewer (DESTDIR works as usual).
 PREFIX ?= /usr/local
@@ -70,4 +73,4 @@ screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR)

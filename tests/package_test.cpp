@@ -1,10 +1,14 @@
-// The Debian package: made by CPack, unpacked into a scratch root, its binary run from there.
+// The Debian package, built twice by tests/package_build.sh as `make package` builds it:
+// checked with Debian's own tools, compared, unpacked into a scratch root and run from there.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e_viewer.h"
 
@@ -23,20 +27,42 @@ bool isFile(const std::string &path, bool executable = false) {
            (!executable || access(path.c_str(), X_OK) == 0);
 }
 
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+std::string trimmed(const std::string &text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? ""
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string onlyDeb(const std::string &dir) {
+    std::string deb = run("ls '" + dir + "'/*.deb");
+    deb.erase(deb.find_last_not_of('\n') + 1);
+    return deb;
+}
+
 class PackageTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
+        deb = onlyDeb(SV_PACKAGE_WORK "/first");
+        secondDeb = onlyDeb(SV_PACKAGE_WORK "/elsewhere/second");
         dir = makeTempDir();
-        run("cpack --config '" SV_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" + dir + "'");
-        deb = run("ls '" + dir + "'/*.deb");
-        deb.erase(deb.find_last_not_of('\n') + 1);
         root = dir + "/root";
         run("dpkg-deb -x '" + deb + "' '" + root + "'");
     }
     static void TearDownTestSuite() { removeTree(dir); }
-    static std::string dir, deb, root;
+    static std::string deb, secondDeb, dir, root;
 };
-std::string PackageTest::dir, PackageTest::deb, PackageTest::root;
+std::string PackageTest::deb, PackageTest::secondDeb, PackageTest::dir, PackageTest::root;
+
+const std::string docDir = "/usr/share/doc/shader-viewer";
 
 TEST_F(PackageTest, HoldsTheViewerExamplesDocumentationAndManualPage) {
     EXPECT_TRUE(isFile(root + "/usr/bin/shader-viewer", true));
@@ -46,16 +72,56 @@ TEST_F(PackageTest, HoldsTheViewerExamplesDocumentationAndManualPage) {
             EXPECT_TRUE(isFile(path)) << path;
         }
     }
-    EXPECT_TRUE(isFile(root + "/usr/share/doc/shader-viewer/README.md"));
-    EXPECT_NE(readWholeFile(root + "/usr/share/doc/shader-viewer/copyright").find("MIT License"),
-              std::string::npos);
-    const std::string page = root + "/usr/share/man/man1/shader-viewer.1";
+    EXPECT_TRUE(isFile(root + docDir + "/README.md.gz"));
+    EXPECT_TRUE(isFile(root + docDir + "/changelog.gz"));
+    EXPECT_NE(readWholeFile(root + docDir + "/copyright").find("MIT License"), std::string::npos);
+    const std::string page = root + "/usr/share/man/man1/shader-viewer.1.gz";
     ASSERT_TRUE(isFile(page));
     // man and troff report macro and escape mistakes as warnings on standard error.
     EXPECT_EQ(run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '" + page + "' 2>&1 >/dev/null"),
               "");
     EXPECT_NE(run("LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + page + "'").find("shader-viewer 1.0.0"),
               std::string::npos);
+}
+
+// Font changes in the page's source are invisible in its text, but stray spaces around them
+// and hyphens that should be minus signs (options a reader copies) are not.
+TEST_F(PackageTest, ManualPageRendersTheOptionsAsTyped) {
+    const std::vector<std::string> rendered = lines(run(
+        "LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + root + "/usr/share/man/man1/shader-viewer.1.gz'"));
+    for (const char *option : {"-h, --help", "--version"}) {
+        bool found = false;
+        for (const std::string &line : rendered) {
+            found = found || trimmed(line) == option;
+        }
+        EXPECT_TRUE(found) << "no line \"" << option << "\" in the rendered page";
+    }
+}
+
+// The README is written for the source tree; in the package its links must still lead
+// somewhere, relative to the folder it is installed in.
+TEST_F(PackageTest, ReadmeLinksOnlyToFilesInThePackage) {
+    const std::string readme = run("zcat '" + root + docDir + "/README.md.gz'");
+    ASSERT_NE(readme.find("# shader-viewer"), std::string::npos);
+    const std::regex link(R"(\]\(([^)#\s]+)\))");
+    int local = 0;
+    for (auto match = std::sregex_iterator(readme.begin(), readme.end(), link);
+         match != std::sregex_iterator(); ++match) {
+        const std::string target = (*match)[1];
+        if (target.find("://") != std::string::npos) {
+            continue;
+        }
+        ++local;
+        EXPECT_TRUE(isFile(root + docDir + "/" + target)) << target;
+    }
+    EXPECT_GT(local, 0) << "the link pattern no longer finds the README's pictures";
+}
+
+TEST_F(PackageTest, ChangelogsLastEntryIsThePackagesVersion) {
+    const std::string changelog = dir + "/changelog";
+    run("zcat '" + root + docDir + "/changelog.gz' >'" + changelog + "'");
+    EXPECT_EQ(run("dpkg-parsechangelog -l '" + changelog + "' -S Version"), SV_VERSION "\n");
+    EXPECT_EQ(run("dpkg-deb -f '" + deb + "' Version"), SV_VERSION "\n");
 }
 
 TEST_F(PackageTest, ControlFieldsNameTheLibrariesTheBinaryLinks) {
@@ -67,6 +133,49 @@ TEST_F(PackageTest, ControlFieldsNameTheLibrariesTheBinaryLinks) {
               "Package: shader-viewer\nVersion: 1.0.0\n");
     EXPECT_NE(run("dpkg-deb -f '" + deb + "' Maintainer"), "");
     EXPECT_NE(run("dpkg-deb -f '" + deb + "' Description").find("GLSL"), std::string::npos);
+}
+
+// Errors, warnings and the informational tags alike; lintian run as root (as in CI) says so
+// on a line of its own, which is not about the package.
+TEST_F(PackageTest, LintianFindsNothingToReport) {
+    std::string report =
+        run("lintian --fail-on error,warning,info --info --display-info '" + deb + "'");
+    const std::string asRoot = "running with root privileges is not recommended!\n";
+    if (const auto at = report.find(asRoot); at != std::string::npos) {
+        report.erase(at, asRoot.size());
+    }
+    EXPECT_EQ(report, "");
+}
+
+// Debian 12's compiler flags have no control-flow protection yet, so hardening-check is not
+// asked for it; stack clash protection it can only report as unknown.
+TEST_F(PackageTest, BinaryIsBuiltWithDebiansHardeningFlags) {
+    const std::string report =
+        run("hardening-check --nocfprotection '" + root + "/usr/bin/shader-viewer'");
+    for (const char *feature : {"Position Independent Executable: yes", "Stack protected: yes",
+                                "Fortify Source functions: yes", "Read-only relocations: yes",
+                                "Immediate binding: yes"}) {
+        EXPECT_NE(report.find(feature), std::string::npos) << feature << " in\n" << report;
+    }
+}
+
+// The second build ran at another path, with another umask, time zone and language.
+TEST_F(PackageTest, SameSourceBuildsTheSameDebByteForByte) {
+    if (readWholeFile(deb) == readWholeFile(secondDeb)) {
+        return;
+    }
+    // Where they differ: in the files' list, in the control part, or only in the bytes.
+    std::string script;
+    for (const char *part : {"-c", "-I"}) {
+        const std::string first = dir + "/first" + part, second = dir + "/second" + part;
+        script += "dpkg-deb " + std::string(part) + " '" + deb + "' >'" + first + "'; dpkg-deb " +
+                  part + " '" + secondDeb + "' >'" + second + "'; diff '" + first + "' '" + second +
+                  "'; ";
+    }
+    int status = -1;
+    const std::string contents =
+        commandOutput(script + "cmp '" + deb + "' '" + secondDeb + "' 2>&1", &status);
+    ADD_FAILURE() << "the two builds differ:\n" << contents;
 }
 
 TEST_F(PackageTest, UnpackedBinaryDrawsTheUnpackedExampleAndQuitsWithEscape) {
