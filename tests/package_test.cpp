@@ -104,6 +104,7 @@ TEST_F(PackageTest, ReadmeLinksOnlyToFilesInThePackage) {
     const std::string readme = run("zcat '" + root + docDir + "/README.md.gz'");
     ASSERT_NE(readme.find("# shader-viewer"), std::string::npos);
     const std::regex link(R"(\]\(([^)#\s]+)\))");
+    const std::string shipped = root + docDir + "/";
     int local = 0;
     for (auto match = std::sregex_iterator(readme.begin(), readme.end(), link);
          match != std::sregex_iterator(); ++match) {
@@ -112,7 +113,7 @@ TEST_F(PackageTest, ReadmeLinksOnlyToFilesInThePackage) {
             continue;
         }
         ++local;
-        EXPECT_TRUE(isFile(root + docDir + "/" + target)) << target;
+        EXPECT_TRUE(isFile(shipped + target)) << target;
     }
     EXPECT_GT(local, 0) << "the link pattern no longer finds the README's pictures";
 }
@@ -165,16 +166,14 @@ TEST_F(PackageTest, SameSourceBuildsTheSameDebByteForByte) {
         return;
     }
     // Where they differ: in the files' list, in the control part, or only in the bytes.
-    std::string script;
-    for (const char *part : {"-c", "-I"}) {
-        const std::string first = dir + "/first" + part, second = dir + "/second" + part;
-        script += "dpkg-deb " + std::string(part) + " '" + deb + "' >'" + first + "'; dpkg-deb " +
-                  part + " '" + secondDeb + "' >'" + second + "'; diff '" + first + "' '" + second +
-                  "'; ";
-    }
+    const std::string first = dir + "/first";
+    const std::string second = dir + "/second";
+    const std::string script = "differ() { dpkg-deb $1 '" + deb + "' >'" + first +
+                               "'; dpkg-deb $1 '" + secondDeb + "' >'" + second + "'; diff '" +
+                               first + "' '" + second + "'; }; differ -c; differ -I; cmp '" + deb +
+                               "' '" + secondDeb + "' 2>&1";
     int status = -1;
-    const std::string contents =
-        commandOutput(script + "cmp '" + deb + "' '" + secondDeb + "' 2>&1", &status);
+    const std::string contents = commandOutput(script, &status);
     ADD_FAILURE() << "the two builds differ:\n" << contents;
 }
 
