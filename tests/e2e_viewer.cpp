@@ -12,10 +12,11 @@ std::string usageLine() {
 }
 
 Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
-               const std::string &argv0, const std::string &program) {
+               const std::string &argv0, const std::string &program,
+               const std::function<void()> &beforeExec) {
     std::vector<std::string> argv = {argv0};
     argv.insert(argv.end(), args.begin(), args.end());
-    child = spawnProcess(program, argv, env);
+    child = spawnProcess(program, argv, env, beforeExec);
     display = XOpenDisplay(nullptr);
 }
 
