@@ -200,14 +200,14 @@ const char tooSlow[] = "shader-viewer: %s: not ended within 5 seconds, the limit
                        "that is not a regular file; read as an empty shader\n";
 
 std::string makeFifo(const std::string &dir) {
-    const std::string path = dir + "/fifo";
+    std::string path = dir + "/fifo";
     mkfifo(path.c_str(), 0600);
     return path;
 }
 
 // A writer that fills the FIFO for ever; it ends by SIGPIPE once the viewer closes it.
 std::string makeEndlessFifo(const std::string &dir) {
-    const std::string path = makeFifo(dir);
+    std::string path = makeFifo(dir);
     if (fork() == 0) {
         signal(SIGPIPE, SIG_DFL);
         const int fifo = open(path.c_str(), O_WRONLY);
@@ -220,7 +220,7 @@ std::string makeEndlessFifo(const std::string &dir) {
 }
 
 std::string makeSparseFile(const std::string &dir) {
-    const std::string path = dir + "/huge.vert";
+    std::string path = dir + "/huge.vert";
     const int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
     EXPECT_EQ(ftruncate(file, 4LL << 30), 0);
     close(file);
@@ -228,7 +228,7 @@ std::string makeSparseFile(const std::string &dir) {
 }
 
 std::string makeUnreadable(const std::string &dir) {
-    const std::string path = dir + "/secret.vert";
+    std::string path = dir + "/secret.vert";
     std::ofstream(path) << "void main() { gl_Position = ftransform(); }\n";
     chmod(path.c_str(), 0);
     return path;
