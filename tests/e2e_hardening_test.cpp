@@ -368,8 +368,17 @@ const EndCase endCases[] = {
     {"WindowClosedToFile", 0, false}, {"WindowClosedToPipe", 0, true},
 };
 
+// As from a terminal: a test run started in the background of a script inherits SIGINT
+// ignored, which the viewer rightly keeps.
+void signalsAsFromATerminal() {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+}
+
 int pipeEnds[2] = {-1, -1};
 void outputToTestPipe() {
+    signalsAsFromATerminal();
     dup2(pipeEnds[1], STDOUT_FILENO);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -397,7 +406,7 @@ TEST_P(EndedWhileDrawing, LeavesTheLogWhole) {
         ASSERT_EQ(pipe(pipeEnds), 0);
     }
     Viewer viewer(brokenPair(), {}, SV_BINARY, SV_BINARY,
-                  c.pipe ? outputToTestPipe : std::function<void()>());
+                  c.pipe ? outputToTestPipe : signalsAsFromATerminal);
     if (c.pipe) {
         close(pipeEnds[1]);
     }
