@@ -61,18 +61,6 @@ bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
     }
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int opened) : fd(opened) {}
-    ~Descriptor() {
-        if (fd != -1) {
-            close(fd);
-        }
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    const int fd;
-};
 #endif
 
 } // namespace
@@ -95,13 +83,12 @@ bool readSourceFile(const char *path, std::string &text) {
 
 #else
 
-bool readSourceFile(const char *path, std::string &text) {
-    text.clear();
-    // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, without limit.
-    // O_NOCTTY: a terminal named as a shader must not become the viewer's own.
-    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+namespace {
+
+// Reads the open file to its end; false when it is a directory or crosses a limit.
+bool readDescriptor(const char *path, int fd, std::string &text) {
     struct stat info {};
-    if (file.fd == -1 || fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         return false;
     }
     const bool regular = S_ISREG(info.st_mode);
@@ -115,10 +102,10 @@ bool readSourceFile(const char *path, std::string &text) {
         std::chrono::steady_clock::now() + std::chrono::seconds(maxSourceWaitSeconds);
     char chunk[65536];
     for (;;) {
-        if (mayWait && !waitReadable(file.fd, deadline)) {
+        if (mayWait && !waitReadable(fd, deadline)) {
             return tooSlow(path, text);
         }
-        const ssize_t count = read(file.fd, chunk, sizeof chunk);
+        const ssize_t count = read(fd, chunk, sizeof chunk);
         if (count == 0) {
             return true;
         }
@@ -134,6 +121,21 @@ bool readSourceFile(const char *path, std::string &text) {
         }
         text.append(chunk, static_cast<std::size_t>(count));
     }
+}
+
+} // namespace
+
+bool readSourceFile(const char *path, std::string &text) {
+    text.clear();
+    // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, without limit.
+    // O_NOCTTY: a terminal named as a shader must not become the viewer's own.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd == -1) {
+        return false;
+    }
+    const bool whole = readDescriptor(path, fd, text);
+    close(fd);
+    return whole;
 }
 
 #endif
