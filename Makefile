@@ -5,6 +5,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 # The Debian package's own build, with Debian's flags.
 PACKAGE_DIR ?= build-package
+# The fuzz targets, built with clang's libFuzzer.
+FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 # Warnings are errors in CI, plain warnings on a developer's machine.
 CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
@@ -17,19 +19,28 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            googletest libgtest-dev \
            valgrind clang-format clang-tidy man-db groff-base lintian devscripts
 
+# clang and its libFuzzer runtime, for the fuzz targets (make test-fuzz, make fuzz).
+FUZZ_PACKAGES = clang libclang-rt-14-dev
+# How long each fuzz target runs: in make test, and in make fuzz.
+FUZZ_SECONDS ?= 20
+FUZZ_LONG_SECONDS ?= 600
+
 # Leak checking stays on; only the GL driver's own blocks are suppressed, and thread-local
 # storage is not scanned (both explained in the suppressions file).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build build-sanitize run test test-plain test-sanitize lint package install \
-        bench screenshots clean
+.PHONY: all deps deps-fuzz build build-sanitize build-fuzz run test test-plain test-sanitize \
+        test-fuzz fuzz lint package install bench screenshots clean
 
 all: build
 
 deps:
 	@scripts/deps.sh $(PACKAGES)
+
+deps-fuzz:
+	@scripts/deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -42,14 +53,27 @@ build-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF -DSV_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-# The whole suite, then the whole suite again under the sanitizers, then lint.
-test: test-plain test-sanitize lint
+build-fuzz: deps-fuzz
+	cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DSV_FUZZ=ON \
+	      -DSV_TESTS=OFF -DSV_BENCH=OFF -DSV_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sv_fuzzers
+
+# The whole suite, then the whole suite again under the sanitizers, each fuzz target for a
+# short while, then lint.
+test: test-plain test-sanitize test-fuzz lint
 
 test-plain: build
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+test-fuzz: build-fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_LONG_SECONDS; new inputs collect in $(FUZZ_DIR)/fuzz/corpus/.
+fuzz: FUZZ_SECONDS = $(FUZZ_LONG_SECONDS)
+fuzz: test-fuzz
 
 lint: build
 	scripts/lint.sh $(BUILD_DIR)
@@ -73,4 +97,4 @@ screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)

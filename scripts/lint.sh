@@ -4,7 +4,7 @@
 # usage: scripts/lint.sh BUILD_DIR
 set -eu
 build=${1:-build}
-sources=$(find src tests tools bench -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+sources=$(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 units=$(echo "$sources" | grep '\.cpp$')
 
 echo "lint: clang-format"

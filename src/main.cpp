@@ -9,6 +9,7 @@
 
 #include "keyboard.h"
 #include "options.h"
+#include "process_setup.h"
 #include "render.h"
 #include "scene_setup.h"
 
@@ -25,12 +26,15 @@ int usageError(const std::string &problem) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std::string problem;
+    if (!prepareProcess(argc, argv, problem)) {
+        return usageError(problem);
+    }
     if (argc == 2 && std::strcmp(argv[1], "-h") == 0) {
         std::fputs(helpText(), stdout);
         return 0;
     }
     Options options;
-    std::string problem;
     // Checked before GLUT so that a usage error needs no display...
     if (!parseOptions(argc, argv, options, problem)) {
         return usageError(problem);

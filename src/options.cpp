@@ -140,8 +140,7 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
 bool checkCombination(const Options &options, const std::vector<std::string> &given,
                       std::string &problem) {
     auto wasGiven = [&](const char *name) {
-        return std::any_of(given.begin(), given.end(),
-                           [name](const std::string &g) { return g == name; });
+        return std::find(given.begin(), given.end(), name) != given.end();
     };
     const char *modes[] = {"check", "watch", "frame", "frames"};
     const char *firstMode = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "process_setup.h"
 #include "scene_state.h"
 #include "shader_source.h"
 
@@ -107,8 +108,9 @@ void printProgramLog() {
     glGetInfoLogARB(shaderProgram, infologLength, &charsWritten, infoLog.data());
     if (charsWritten != 0) {
         std::printf("InfoLog:\n%s\n\n", infoLog.data());
-        // The log is the only diagnostic: keep it if we are killed with output in a pipe.
-        std::fflush(stdout);
+        // The log is the only diagnostic: keep it if we are killed with output in a pipe, and
+        // say at once when it could not be written.
+        flushStandardOutput();
     }
 }
 

@@ -2,15 +2,20 @@
 #include "shader_source.h"
 
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "source_file.h"
+
 char *readTextFile(const char *path) {
-    std::ifstream in(path);
+    // Read whole first, bounded: a device or a FIFO may never end or never produce. A file
+    // that cannot be read, or crosses a limit, arrives as no text at all.
+    std::string text;
+    readSourceFile(path, text);
+    std::istringstream in(text);
     std::string line;
     std::string strbuf;
-    // getline fails on an unopened stream, at end of file and on a read error alike, so a
-    // missing file or a directory simply yields nothing.
+    // getline fails at the end of the text, so an empty text simply yields nothing.
     while (std::getline(in, line)) {
         strbuf += line;
         strbuf += '\n';

@@ -7,15 +7,28 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+// A viewer that dies while a test looks at its window turns the next request into a
+// BadWindow error, which by default ends the test process and every test after it. The
+// failure then shows in the test's own checks instead.
+int ignoreXError(Display * /*display*/, XErrorEvent * /*event*/) {
+    return 0;
+}
+
+} // namespace
+
 std::string usageLine() {
     return "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
 }
 
 Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
-               const std::string &argv0, const std::string &program) {
+               const std::string &argv0, const std::string &program,
+               const std::function<void()> &beforeExec) {
     std::vector<std::string> argv = {argv0};
     argv.insert(argv.end(), args.begin(), args.end());
-    child = spawnProcess(program, argv, env);
+    child = spawnProcess(program, argv, env, beforeExec);
+    XSetErrorHandler(ignoreXError);
     display = XOpenDisplay(nullptr);
 }
 

@@ -15,7 +15,8 @@ class Viewer {
   public:
     // args follow argv[0], which defaults to the binary's path (and becomes the title).
     explicit Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
-                    const std::string &argv0 = SV_BINARY, const std::string &program = SV_BINARY);
+                    const std::string &argv0 = SV_BINARY, const std::string &program = SV_BINARY,
+                    const std::function<void()> &beforeExec = {});
     ~Viewer();
     Viewer(const Viewer &) = delete;
     Viewer &operator=(const Viewer &) = delete;

@@ -16,7 +16,8 @@
 #include <thread>
 
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
-                          const std::vector<std::string> &extraEnv) {
+                          const std::vector<std::string> &extraEnv,
+                          const std::function<void()> &beforeExec) {
     ChildProcess child;
     child.dir = makeTempDir();
     child.stdoutPath = child.dir + "/stdout";
@@ -41,6 +42,15 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
         const int err = open(child.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        if (out > STDERR_FILENO) {
+            close(out);
+        }
+        if (err > STDERR_FILENO) {
+            close(err);
+        }
+        if (beforeExec) {
+            beforeExec();
+        }
         execv(program.c_str(), args.data());
         _exit(127);
     }

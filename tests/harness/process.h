@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ struct ChildProcess {
 
 // Starts program with argv (argv[0] as given, which becomes the window title) and the
 // environment changes: NAME=VALUE sets a variable, a bare NAME removes it. Standard output
-// and error go to files.
+// and error go to files. beforeExec, when given, runs in the child just before the program
+// starts, to hand it odd standard streams (it may use async-signal-safe calls only).
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
-                          const std::vector<std::string> &extraEnv = {});
+                          const std::vector<std::string> &extraEnv = {},
+                          const std::function<void()> &beforeExec = {});
 // Waits for the child to end; returns its wait status, or -1 on time-out.
 int waitForExit(ChildProcess &child, int timeoutMs);
 // Ends a child that is still running (SIGKILL) and reaps it.

@@ -156,10 +156,19 @@ bool waitViewable(Display *display, Window window, int timeoutMs) {
 }
 
 std::string windowTitle(Display *display, Window window) {
-    char *name = nullptr;
+    // Read whole: XFetchName stops at 32 KiB.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *name = nullptr;
     std::string title;
-    if (XFetchName(display, window, &name) && name != nullptr) {
-        title = name;
+    if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 1L << 20, False, AnyPropertyType, &type,
+                           &format, &count, &after, &name) == Success &&
+        name != nullptr) {
+        if (format == 8) {
+            title.assign(reinterpret_cast<const char *>(name), count);
+        }
         XFree(name);
     }
     return title;
@@ -217,5 +226,17 @@ void typeKey(Display *display, Window window, const char *keysymName, bool shift
     if (shift) {
         XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
     }
+    XSync(display, False);
+}
+
+void requestClose(Display *display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
 }

@@ -57,3 +57,7 @@ Image grabWindow(Display *display, Window window);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.
 void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);
+
+// Asks the window to close as a window manager does when its close button is pressed: a
+// WM_DELETE_WINDOW message.
+void requestClose(Display *display, Window window);
