@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame_output.h"
 #include "keyboard.h"
 #include "options.h"
 #include "render.h"
@@ -61,6 +62,9 @@ int main(int argc, char **argv) {
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
     initScene(vertexPath, fragmentPath);
+    if (options.render) {
+        return renderFrames(options);
+    }
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
