@@ -286,8 +286,7 @@ std::vector<LevelCost> measureLevels(const std::string &dir) {
             }
             times.push_back(secondsSince(start) / static_cast<double>(pictures.size()));
         }
-        costs.push_back(
-            {level, median(times) * 1e3, bytes / static_cast<double>(pictures.size())});
+        costs.push_back({level, median(times) * 1e3, bytes / static_cast<double>(pictures.size())});
     }
     return costs;
 }
@@ -442,8 +441,8 @@ int main(int argc, char **argv) {
                 pngCompressionLevel);
     std::printf("  %-12s %12s %12s %8s\n", "size", "on screen", "to files", "ratio");
     for (const FileRate &rate : fileRates) {
-        std::printf("  %4d x %-5d %8.1f fps %8.1f fps %8.3f%s\n", rate.side, rate.side,
-                    rate.screen, rate.files, rate.ratio,
+        std::printf("  %4d x %-5d %8.1f fps %8.1f fps %8.3f%s\n", rate.side, rate.side, rate.screen,
+                    rate.files, rate.ratio,
                     rate.status != 0 ? "  (FAILED to write the files)" : "");
     }
     std::printf("\nPNG compression level, one thread, 500 x 500, mean of 8 frames of one turn\n");
@@ -454,7 +453,6 @@ int main(int argc, char **argv) {
     }
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
-    std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n",
-                fileRates[0].ratio);
+    std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
     return 0;
 }

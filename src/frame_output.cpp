@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -44,7 +45,8 @@ bool canRender(const Options &options) {
     if (!glslAvailable) {
         // checkGlslSupport has said what is missing; without a program there is nothing of the
         // user's to render.
-        std::fprintf(stderr, "shader-viewer: cannot render frames without GLSL; no files written\n");
+        std::fprintf(stderr,
+                     "shader-viewer: cannot render frames without GLSL; no files written\n");
         return false;
     }
     GLint linked = GL_FALSE;
@@ -56,11 +58,11 @@ bool canRender(const Options &options) {
                      options.positionals[0], options.positionals[1]);
         return false;
     }
-    const bool hasFramebuffers =
-        (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) && glGenFramebuffers &&
-        glBindFramebuffer && glDeleteFramebuffers && glGenRenderbuffers && glBindRenderbuffer &&
-        glDeleteRenderbuffers && glRenderbufferStorage && glFramebufferRenderbuffer &&
-        glCheckFramebufferStatus;
+    const bool hasFramebuffers = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&
+                                 glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
+                                 glGenRenderbuffers && glBindRenderbuffer &&
+                                 glDeleteRenderbuffers && glRenderbufferStorage &&
+                                 glFramebufferRenderbuffer && glCheckFramebufferStatus;
     if (!hasFramebuffers) {
         std::fprintf(stderr,
                      "shader-viewer: cannot render frames off-screen: OpenGL %s has no "
@@ -175,18 +177,16 @@ void showProgress(Pipeline &pipeline, bool final) {
     const double elapsed = std::chrono::duration<double>(now - pipeline.start).count();
     std::string left = "?:??";
     if (pipeline.written > 0) {
-        const auto seconds = static_cast<long>(elapsed / static_cast<double>(pipeline.written) *
-                                                   static_cast<double>(pipeline.total -
-                                                                       pipeline.written) +
-                                               0.5);
+        const long seconds = std::lround(elapsed / static_cast<double>(pipeline.written) *
+                                         static_cast<double>(pipeline.total - pipeline.written));
         char text[32];
         std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
         left = text;
     }
     char line[160];
-    const int length =
-        std::snprintf(line, sizeof line, "shader-viewer: frame %ld of %ld, %ld files written, %s left",
-                      pipeline.drawn, pipeline.total, pipeline.written, left.c_str());
+    const int length = std::snprintf(
+        line, sizeof line, "shader-viewer: frame %ld of %ld, %ld files written, %s left",
+        pipeline.drawn, pipeline.total, pipeline.written, left.c_str());
     clearProgress(pipeline);
     std::fputs(line, stderr);
     pipeline.shownLength = static_cast<size_t>(std::max(length, 0));
@@ -202,8 +202,7 @@ void encodeFrames(Pipeline &pipeline) {
     const Options &options = *pipeline.options;
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     for (;;) {
-        pipeline.jobReady.wait(lock,
-                               [&] { return !pipeline.jobs.empty() || pipeline.noMoreJobs; });
+        pipeline.jobReady.wait(lock, [&] { return !pipeline.jobs.empty() || pipeline.noMoreJobs; });
         if (pipeline.jobs.empty()) {
             return;
         }
@@ -255,14 +254,14 @@ int renderIntoFramebuffer(const Options &options) {
     Pipeline pipeline;
     pipeline.options = &options;
     pipeline.total = options.lastFrame - options.firstFrame + 1;
-    const size_t frameBytes = static_cast<size_t>(options.width) * 4 *
-                              static_cast<size_t>(options.height);
+    const size_t frameBytes =
+        static_cast<size_t>(options.width) * 4 * static_cast<size_t>(options.height);
     size_t encoderCount = 0;
     try {
         sizePipeline(pipeline, frameBytes, encoderCount);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "shader-viewer: not enough memory for %dx%d pictures\n",
-                     options.width, options.height);
+        std::fprintf(stderr, "shader-viewer: not enough memory for %dx%d pictures\n", options.width,
+                     options.height);
         return 1;
     }
     pipeline.showProgress = options.sequence && isatty(STDERR_FILENO) != 0;
