@@ -3,8 +3,8 @@
 //
 // GL stays on the thread that owns the context: it draws each frame into a framebuffer object
 // and reads it back. Encoding a PNG costs several times what drawing a frame does, so worker
-// threads take the pictures from there, each through a fixed set of buffers that bounds the
-// memory in flight.
+// threads encode and write the pictures, which pass through a fixed set of buffers that
+// bounds the memory in flight.
 #include "frame_output.h"
 
 #include <GL/glew.h>
