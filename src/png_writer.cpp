@@ -61,8 +61,9 @@ bool encode(WriteState &state, png_bytep *rows, int width, int height, int compr
     }
     png_set_write_fn(png, &state, writeData, flushData);
     png_set_compression_level(png, compressionLevel);
-    // Measured with the level: on rendered frames, Sub alone encodes several times faster
-    // than libpng's adaptive choice among all five filters, in files of much the same size.
+    // Measured with the level: on rendered frames Sub alone encodes three times as fast as
+    // libpng's adaptive choice among all five filters, for files some 10 % larger; no filter
+    // at all saves little time and makes them a quarter larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,

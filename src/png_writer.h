@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The zlib level frames are written with; see the README's "Rendering frames to files".
+// The zlib level frames are written with, chosen on `make bench`'s figures: the last level of
+// zlib's fast matching. From level 4 on a frame takes twice as long to encode.
 constexpr int pngCompressionLevel = 3;
 
 // Writes the width x height picture in pixels (4 bytes a pixel, RGBA, the bottom row first,

@@ -109,7 +109,7 @@ TEST(RenderToFiles, ARerunAndAWindowTakenOffTheScreenGiveTheSameBytes) {
     TempDir first;
     TempDir second;
     TempDir hidden;
-    const std::string range = "0:59";
+    const std::string range = "0:99";
     const std::string size = "800x800";
     ASSERT_EQ(render({"--frames", range, "--size", size, "--output", first.path + "/%02d.png",
                       phongVert, phongFrag})
@@ -129,7 +129,7 @@ TEST(RenderToFiles, ARerunAndAWindowTakenOffTheScreenGiveTheSameBytes) {
         ASSERT_EQ(viewer.waitForExitCode(60000), 0) << viewer.standardError();
     }
     const std::vector<std::string> names = filesIn(first.path);
-    ASSERT_EQ(names.size(), 60u);
+    ASSERT_EQ(names.size(), 100u);
     EXPECT_EQ(filesIn(second.path), names);
     EXPECT_EQ(filesIn(hidden.path), names);
     for (const std::string &name : names) {
