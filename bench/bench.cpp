@@ -1,6 +1,7 @@
 // Measures what the viewer's own code adds to the driver's work: the cost of a frame next to
 // a bare frame of the same picture, the stages of start-up, memory over many frames, and the
-// cost at three window sizes. Prints figures; asserts nothing.
+// cost at three window sizes; frames to PNG files against the same frames on screen, and what
+// each compression level costs. Prints figures; asserts nothing.
 // usage: sv-bench VERTEX_SHADER FRAGMENT_SHADER
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -20,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "frame_output.h"
+#include "options.h"
+#include "png_writer.h"
 #include "render.h"
 #include "scene_setup.h"
 #include "scene_state.h"
@@ -191,6 +196,101 @@ FrameCost measureFrameCost(int pairs, int framesPerBlock) {
     return {median(viewer), median(bare), median(ratios)};
 }
 
+// Frames per second writing `frames` frames (one turn) at side x side to PNG files in dir.
+double fileRate(int side, int frames, const std::string &dir, char **paths, int &status) {
+    Options options;
+    options.render = true;
+    options.sequence = true;
+    options.firstFrame = 0;
+    options.lastFrame = frames - 1;
+    options.output = dir + "/frame-%04d.png";
+    options.width = side;
+    options.height = side;
+    options.positionals = {paths[0], paths[1]};
+    const Clock::time_point start = Clock::now();
+    status = renderFrames(options);
+    const double seconds = secondsSince(start);
+    onReshape(side, side);
+    return frames / seconds;
+}
+
+// The same frames drawn in the window (its current size), in frames per second.
+double screenRate(int frames) {
+    frameTime = 0.0f;
+    return 1.0 / viewerBlock(frames);
+}
+
+struct FileRate {
+    int side;
+    double screen; // median frames per second
+    double files;
+    double ratio; // median over the rounds of files / screen
+    int status;
+};
+
+// Rounds of the window's frames and frames to files, in the order AB BA AB..., as above.
+FileRate measureFileRate(int side, int rounds, const std::string &dir, char **paths) {
+    resizeWindow(side, side);
+    viewerBlock(50);
+    std::vector<double> screen;
+    std::vector<double> files;
+    std::vector<double> ratios;
+    int status = 0;
+    for (int round = 0; round < rounds; ++round) {
+        double screenFps = 0.0;
+        if (round % 2 == 0) {
+            screenFps = screenRate(360);
+        }
+        const double filesFps = fileRate(side, 360, dir, paths, status);
+        if (round % 2 == 1) {
+            screenFps = screenRate(360);
+        }
+        screen.push_back(screenFps);
+        files.push_back(filesFps);
+        ratios.push_back(filesFps / screenFps);
+    }
+    return {side, median(std::move(screen)), median(std::move(files)), median(std::move(ratios)),
+            status};
+}
+
+struct LevelCost {
+    int level;
+    double milliseconds; // to write one 500 x 500 frame, one thread
+    double bytes;
+};
+
+// Each zlib level on the same eight frames of one turn, read back from the window.
+std::vector<LevelCost> measureLevels(const std::string &dir) {
+    resizeWindow(500, 500);
+    std::vector<std::vector<unsigned char>> pictures;
+    for (int degree = 0; degree < 360; degree += 45) {
+        frameTime = static_cast<float>(degree);
+        drawScene();
+        std::vector<unsigned char> pixels(size_t{500} * 500 * 4);
+        glReadPixels(0, 0, 500, 500, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        pictures.push_back(std::move(pixels));
+    }
+    std::vector<LevelCost> costs;
+    for (int level = 1; level <= 9; ++level) {
+        std::vector<double> times;
+        double bytes = 0.0;
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            bytes = 0.0;
+            const Clock::time_point start = Clock::now();
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                const std::string path = dir + "/level-" + std::to_string(i) + ".png";
+                std::string problem;
+                std::error_code missing;
+                writePng(path, pictures[i].data(), 500, 500, level, problem);
+                bytes += static_cast<double>(std::filesystem::file_size(path, missing));
+            }
+            times.push_back(secondsSince(start) / static_cast<double>(pictures.size()));
+        }
+        costs.push_back({level, median(times) * 1e3, bytes / static_cast<double>(pictures.size())});
+    }
+    return costs;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -283,6 +383,17 @@ int main(int argc, char **argv) {
         scales.push_back({side, measureFrameCost(10, 100)});
     }
 
+    char dirTemplate[] = "/tmp/sv-bench-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate) ? dirTemplate : ".";
+    char *paths[2] = {argv[1], argv[2]};
+    std::vector<FileRate> fileRates;
+    for (const int side : {500, 1000}) {
+        fileRates.push_back(measureFileRate(side, 5, dir, paths));
+    }
+    const std::vector<LevelCost> levels = measureLevels(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+
     const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
     const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
     std::printf("shader-viewer benchmark: %s, %s\n", argv[1], argv[2]);
@@ -325,6 +436,23 @@ int main(int argc, char **argv) {
                     scale.cost.viewer * 1e3 / megapixels, scale.cost.ratio);
     }
 
+    std::printf("\nFrames to PNG files: 360 frames (one turn), 5 rounds AB BA ..., medians; zlib "
+                "level %d\n",
+                pngCompressionLevel);
+    std::printf("  %-12s %12s %12s %8s\n", "size", "on screen", "to files", "ratio");
+    for (const FileRate &rate : fileRates) {
+        std::printf("  %4d x %-5d %8.1f fps %8.1f fps %8.3f%s\n", rate.side, rate.side, rate.screen,
+                    rate.files, rate.ratio,
+                    rate.status != 0 ? "  (FAILED to write the files)" : "");
+    }
+    std::printf("\nPNG compression level, one thread, 500 x 500, mean of 8 frames of one turn\n");
+    std::printf("  %-8s %12s %12s\n", "level", "ms/frame", "bytes/frame");
+    for (const LevelCost &level : levels) {
+        std::printf("  %-8d %12.2f %12.0f%s\n", level.level, level.milliseconds, level.bytes,
+                    level.level == pngCompressionLevel ? "  (used)" : "");
+    }
+
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
+    std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame_output.h"
 #include "keyboard.h"
 #include "options.h"
 #include "process_setup.h"
@@ -65,6 +66,9 @@ int main(int argc, char **argv) {
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
     initScene(vertexPath, fragmentPath);
+    if (options.render) {
+        return renderFrames(options);
+    }
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);

@@ -8,7 +8,7 @@
 
 #include "scene_state.h"
 
-void drawFrame() {
+void drawScene() {
     const float angle =
         static_cast<float>(static_cast<double>(frameTime) * 3.141592653589793 / 180.0);
     GLfloat lpos[4];
@@ -38,7 +38,10 @@ void drawFrame() {
         glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
     }
     glutSolidTeapot(1.0);
+}
 
+void drawFrame() {
+    drawScene();
     glFlush();
     glutSwapBuffers();
     frameTime = frameTime + 1.0f;

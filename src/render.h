@@ -1,6 +1,9 @@
 // Draws the frames of the teapot scene and keeps the projection in step with the window.
 #pragma once
 
+// Frame frameTime of the scene, drawn into the bound framebuffer: all of drawFrame but
+// showing the picture and counting on. The window's frames and the files' are both drawn here.
+void drawScene();
 // GLUT display callback: one frame, then frameTime + 1 and the next redisplay.
 void drawFrame();
 // GLUT reshape callback: whole-window viewport, the fixed frustum, model-view selected.

@@ -213,6 +213,11 @@ Image grabWindow(Display *display, Window window) {
     return image;
 }
 
+void unmapWindow(Display *display, Window window) {
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
 void typeKey(Display *display, Window window, const char *keysymName, bool shift) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);

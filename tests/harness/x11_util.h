@@ -53,6 +53,9 @@ std::string windowTitle(Display *display, Window window);
 // Position on the screen and size of the window's drawing area.
 Box windowGeometry(Display *display, Window window);
 Image grabWindow(Display *display, Window window);
+// Takes the window off the screen as a window manager does to iconify it (the test display
+// has none to honour GLUT's -iconic), and waits until the server has.
+void unmapWindow(Display *display, Window window);
 
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.

@@ -1,0 +1,325 @@
+// Renders chosen frames of the scene off-screen and writes each to a PNG file (--frame,
+// --frames): the thumbnails, clips and CI pictures of a shader pair.
+//
+// GL stays on the thread that owns the context: it draws each frame into a framebuffer object
+// and reads it back. Encoding a PNG costs several times what drawing a frame does, so worker
+// threads encode and write the pictures, which pass through a fixed set of buffers that
+// bounds the memory in flight.
+#include "frame_output.h"
+
+#include <GL/glew.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "png_writer.h"
+#include "render.h"
+#include "scene_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most this much memory holds pictures between GL and the encoders, but always one.
+constexpr size_t bufferBudgetBytes = size_t{256} << 20;
+
+// A message about the GL context: its version as the driver reports it.
+std::string glVersionText() {
+    const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    return version ? version : "(unknown version)";
+}
+
+// Whether this context can render the user's program off-screen at the requested size; says
+// why not on standard error.
+bool canRender(const Options &options) {
+    if (!glslAvailable) {
+        // checkGlslSupport has said what is missing; without a program there is nothing of the
+        // user's to render.
+        std::fprintf(stderr,
+                     "shader-viewer: cannot render frames without GLSL; no files written\n");
+        return false;
+    }
+    GLint linked = GL_FALSE;
+    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        // The log is on standard output already; pictures of the fixed-function teapot would
+        // hide the failure.
+        std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
+                     options.positionals[0], options.positionals[1]);
+        return false;
+    }
+    const bool hasFramebuffers = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&
+                                 glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
+                                 glGenRenderbuffers && glBindRenderbuffer &&
+                                 glDeleteRenderbuffers && glRenderbufferStorage &&
+                                 glFramebufferRenderbuffer && glCheckFramebufferStatus;
+    if (!hasFramebuffers) {
+        std::fprintf(stderr,
+                     "shader-viewer: cannot render frames off-screen: OpenGL %s has no "
+                     "framebuffer objects (needs OpenGL 3.0 or ARB_framebuffer_object)\n",
+                     glVersionText().c_str());
+        return false;
+    }
+    GLint maxRenderbuffer = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const int maxWidth = std::min(maxRenderbuffer, maxViewport[0]);
+    const int maxHeight = std::min(maxRenderbuffer, maxViewport[1]);
+    if (options.width > maxWidth || options.height > maxHeight) {
+        std::fprintf(stderr,
+                     "shader-viewer: --size %dx%d is larger than OpenGL %s can render: at most "
+                     "%dx%d\n",
+                     options.width, options.height, glVersionText().c_str(), maxWidth, maxHeight);
+        return false;
+    }
+    return true;
+}
+
+// The framebuffer object frames are drawn into and its colour and depth buffers.
+GLuint framebuffer = 0;
+GLuint renderbuffers[2] = {0, 0};
+
+void deleteFramebuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
+    framebuffer = 0;
+}
+
+// A framebuffer object of the requested size with a colour and a depth buffer, bound for
+// drawing and reading. The window's own buffers are never used, so the picture does not
+// depend on the window being shown, covered or off the screen.
+bool bindFramebuffer(int width, int height) {
+    // Only the errors of the calls below count.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers[1]);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum error = glGetError();
+    if (status == GL_FRAMEBUFFER_COMPLETE && error == GL_NO_ERROR) {
+        return true;
+    }
+    char reason[64];
+    if (error == GL_OUT_OF_MEMORY) {
+        std::snprintf(reason, sizeof reason, "out of memory");
+    } else {
+        std::snprintf(reason, sizeof reason, "framebuffer status 0x%04x, OpenGL error 0x%04x",
+                      status, error);
+    }
+    std::fprintf(stderr, "shader-viewer: cannot make a %dx%d framebuffer: %s\n", width, height,
+                 reason);
+    deleteFramebuffer();
+    return false;
+}
+
+struct Job {
+    long frame;
+    size_t buffer;
+};
+
+// What the GL thread and the encoders share, guarded by mutex.
+struct Pipeline {
+    const Options *options = nullptr;
+    std::mutex mutex;
+    std::condition_variable jobReady;
+    std::condition_variable bufferFree;
+    std::vector<std::vector<unsigned char>> buffers;
+    std::vector<size_t> freeBuffers;
+    std::deque<Job> jobs;
+    bool noMoreJobs = false;
+    bool failed = false;
+    long drawn = 0;
+    long written = 0;
+    long total = 0;
+    // The progress line, shown only on a terminal.
+    bool showProgress = false;
+    Clock::time_point start;
+    Clock::time_point lastShown;
+    size_t shownLength = 0;
+};
+
+void clearProgress(Pipeline &pipeline) {
+    if (pipeline.shownLength > 0) {
+        std::fprintf(stderr, "\r%*s\r", static_cast<int>(pipeline.shownLength), "");
+        pipeline.shownLength = 0;
+    }
+}
+
+// "frame k of n, w files written, m:ss left", at most ten times a second unless final.
+void showProgress(Pipeline &pipeline, bool final) {
+    if (!pipeline.showProgress) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!final && now - pipeline.lastShown < std::chrono::milliseconds(100)) {
+        return;
+    }
+    pipeline.lastShown = now;
+    const double elapsed = std::chrono::duration<double>(now - pipeline.start).count();
+    std::string left = "?:??";
+    if (pipeline.written > 0) {
+        const long seconds = std::lround(elapsed / static_cast<double>(pipeline.written) *
+                                         static_cast<double>(pipeline.total - pipeline.written));
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
+        left = text;
+    }
+    char line[160];
+    const int length = std::snprintf(
+        line, sizeof line, "shader-viewer: frame %ld of %ld, %ld files written, %s left",
+        pipeline.drawn, pipeline.total, pipeline.written, left.c_str());
+    clearProgress(pipeline);
+    std::fputs(line, stderr);
+    pipeline.shownLength = static_cast<size_t>(std::max(length, 0));
+    if (final) {
+        std::fputc('\n', stderr);
+        pipeline.shownLength = 0;
+    }
+}
+
+// An encoder thread: writes the pictures the GL thread hands over until there are no more.
+// After a failure the files still queued are not written, as the run has failed anyway.
+void encodeFrames(Pipeline &pipeline) {
+    const Options &options = *pipeline.options;
+    std::unique_lock<std::mutex> lock(pipeline.mutex);
+    for (;;) {
+        pipeline.jobReady.wait(lock, [&] { return !pipeline.jobs.empty() || pipeline.noMoreJobs; });
+        if (pipeline.jobs.empty()) {
+            return;
+        }
+        const Job job = pipeline.jobs.front();
+        pipeline.jobs.pop_front();
+        if (!pipeline.failed) {
+            lock.unlock();
+            std::string problem;
+            const bool ok = writePng(frameFileName(options.output, job.frame),
+                                     pipeline.buffers[job.buffer].data(), options.width,
+                                     options.height, pngCompressionLevel, problem);
+            lock.lock();
+            if (ok) {
+                ++pipeline.written;
+                showProgress(pipeline, false);
+            } else {
+                pipeline.failed = true;
+                clearProgress(pipeline);
+                std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+            }
+        }
+        pipeline.freeBuffers.push_back(job.buffer);
+        pipeline.bufferFree.notify_one();
+    }
+}
+
+// How many encoders and picture buffers: one encoder per spare core, a couple of buffers more
+// than encoders so that GL need not wait, all within the memory budget.
+void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    encoders = std::max<size_t>(1, cores > 1 ? cores - 1 : 1);
+    encoders = std::min<size_t>(encoders, static_cast<size_t>(pipeline.total));
+    size_t count = std::min(encoders + 2, static_cast<size_t>(pipeline.total));
+    count = std::max<size_t>(1, std::min(count, bufferBudgetBytes / frameBytes));
+    encoders = std::min(encoders, count);
+    pipeline.buffers.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        pipeline.buffers[i].resize(frameBytes);
+        pipeline.freeBuffers.push_back(i);
+    }
+}
+
+// Draws and writes every frame with the framebuffer bound.
+int renderIntoFramebuffer(const Options &options) {
+    // The window's reshape callback is never called here: the same projection, for the
+    // framebuffer's size.
+    onReshape(options.width, options.height);
+
+    Pipeline pipeline;
+    pipeline.options = &options;
+    pipeline.total = options.lastFrame - options.firstFrame + 1;
+    const size_t frameBytes =
+        static_cast<size_t>(options.width) * 4 * static_cast<size_t>(options.height);
+    size_t encoderCount = 0;
+    try {
+        sizePipeline(pipeline, frameBytes, encoderCount);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "shader-viewer: not enough memory for %dx%d pictures\n", options.width,
+                     options.height);
+        return 1;
+    }
+    pipeline.showProgress = options.sequence && isatty(STDERR_FILENO) != 0;
+    pipeline.start = Clock::now();
+    std::vector<std::thread> encoders;
+    encoders.reserve(encoderCount);
+    for (size_t i = 0; i < encoderCount; ++i) {
+        encoders.emplace_back(encodeFrames, std::ref(pipeline));
+    }
+
+    for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {
+        size_t buffer = 0;
+        {
+            std::unique_lock<std::mutex> lock(pipeline.mutex);
+            pipeline.bufferFree.wait(
+                lock, [&] { return !pipeline.freeBuffers.empty() || pipeline.failed; });
+            if (pipeline.failed) {
+                break;
+            }
+            buffer = pipeline.freeBuffers.back();
+            pipeline.freeBuffers.pop_back();
+        }
+        // Each frame from its own number: nothing carries over from the frame before, so
+        // frame N is the viewer's frame N however the sequence starts.
+        frameTime = static_cast<float>(frame);
+        drawScene();
+        glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pipeline.buffers[buffer].data());
+        std::lock_guard<std::mutex> lock(pipeline.mutex);
+        pipeline.jobs.push_back({frame, buffer});
+        ++pipeline.drawn;
+        pipeline.jobReady.notify_one();
+        showProgress(pipeline, false);
+    }
+    {
+        std::lock_guard<std::mutex> lock(pipeline.mutex);
+        pipeline.noMoreJobs = true;
+    }
+    pipeline.jobReady.notify_all();
+    for (std::thread &encoder : encoders) {
+        encoder.join();
+    }
+    if (!pipeline.failed) {
+        showProgress(pipeline, true);
+    }
+    return pipeline.failed ? 1 : 0;
+}
+
+} // namespace
+
+int renderFrames(const Options &options) {
+    if (!canRender(options) || !bindFramebuffer(options.width, options.height)) {
+        return 1;
+    }
+    const int status = renderIntoFramebuffer(options);
+    // Back to the window's own buffers, for a caller that goes on drawing there.
+    deleteFramebuffer();
+    return status;
+}

@@ -1,0 +1,78 @@
+// Frames rendered to files, checked against the window's own frames in the same real context.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "frame_output.h"
+#include "gl_environment.h"
+#include "options.h"
+#include "png_file.h"
+#include "process.h"
+#include "render.h"
+#include "scene_state.h"
+
+namespace {
+
+Options oneFrame(long frame, const std::string &output, const std::string &vert,
+                 const std::string &frag) {
+    Options options;
+    options.render = true;
+    options.firstFrame = options.lastFrame = frame;
+    options.output = output;
+    options.positionals = {vert.c_str(), frag.c_str()};
+    return options;
+}
+
+// Pixels that differ between two pictures of the same size; fails the test if any differs by
+// more than one level in a channel. Mesa rasterises the window's buffers upside down
+// relative to a framebuffer object, so interpolation rounds differently in a few pixels.
+int differingPixels(const Image &a, const Image &b) {
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const Rgb p = a.pixels[i];
+        const Rgb q = b.pixels[i];
+        const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        EXPECT_LE(most, 1) << "pixel " << i % static_cast<size_t>(a.width) << ","
+                           << i / static_cast<size_t>(a.width);
+        count += most > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// The strongest form of "the same road": pixel for pixel what the window shows for that
+// frame, with the light (phong) and the uniform (wobble) in play, top row first.
+TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
+    TempDir dir;
+    for (const char *pair : {"phong", "wobble"}) {
+        resetSceneState();
+        const std::string vert = examplePath(std::string(pair) + ".vert");
+        const std::string frag = examplePath(std::string(pair) + ".frag");
+        ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
+        for (const long frame : {0L, 90L, 1234L}) {
+            SCOPED_TRACE(testing::Message() << pair << " frame " << frame);
+            // Left over from another frame, which must not carry into the file.
+            frameTime = 7.0f;
+            const std::string path = dir.path + "/" + pair + std::to_string(frame) + ".png";
+            ASSERT_EQ(renderFrames(oneFrame(frame, path, vert, frag)), 0);
+
+            GLint bound = -1;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            EXPECT_EQ(bound, 0) << "the window's buffers are bound again";
+            onReshape(500, 500);
+            frameTime = static_cast<float>(frame);
+            drawFrame();
+            const Image window = grabTestWindow();
+            const PngFile png = readPng(path);
+            ASSERT_TRUE(png.complete);
+            EXPECT_GT(countLit(window), 10000) << "a real picture";
+            ASSERT_EQ(png.image.width, window.width);
+            ASSERT_EQ(png.image.height, window.height);
+            EXPECT_LE(differingPixels(png.image, window), 50) << "of 250000";
+        }
+    }
+}
+
+} // namespace
