@@ -11,13 +11,26 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in CI, plain warnings on a developer's machine.
 CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
 
-# Debian packages: the toolchain, the libraries the viewer links, and for the tests and the
-# headless run a virtual X display with Mesa's software OpenGL.
+# The Windows build (make windows) and its static libraries.
+WINDOWS_DIR ?= build-windows
+
+# Debian packages, each set installed by the targets that need it. Building and running the
+# viewer (make build, make run): the toolchain, the libraries the viewer links, and for the
+# headless run a virtual X display with Mesa's software OpenGL and the screenshot tool's
+# libraries.
 PACKAGES = cmake make g++ pkg-config dpkg-dev \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
-           xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
-           googletest libgtest-dev \
-           valgrind clang-format clang-tidy man-db groff-base lintian devscripts
+           xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev
+# The test suites (make test): GoogleTest, valgrind, man for the manual page.
+TEST_PACKAGES = googletest libgtest-dev valgrind man-db groff-base lintian devscripts apitrace
+LINT_PACKAGES = clang-format clang-tidy
+# make windows: the MinGW-w64 cross compiler (POSIX threads) and zip; the sources of the
+# libraries come from Debian's archive (scripts/windows-deps.sh).
+WINDOWS_PACKAGES = cmake make dpkg-dev g++-mingw-w64-x86-64-posix zip
+# The Windows suite: wine, on the virtual display. wine only recommends the libraries its X
+# driver and opengl32 load, so they are named here.
+WINE_PACKAGES = wine wine64 unzip xvfb xauth libgl1 libgl1-mesa-dri libxrender1 libxrandr2 \
+                libxi6 libxcursor1 libxinerama1 libxfixes3 libxcomposite1 libxxf86vm1
 
 # clang and its libFuzzer runtime, for the fuzz targets (make test-fuzz, make fuzz).
 FUZZ_PACKAGES = clang libclang-rt-14-dev
@@ -31,39 +44,64 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps deps-fuzz build build-sanitize build-fuzz run test test-plain test-sanitize \
-        test-fuzz fuzz lint package install bench screenshots clean
+.PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
+        test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
+        install bench screenshots clean
 
 all: build
 
 deps:
 	@scripts/deps.sh $(PACKAGES)
 
+test-deps:
+	@scripts/deps.sh $(PACKAGES) $(TEST_PACKAGES)
+
 deps-fuzz:
 	@scripts/deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
+# The viewer and the screenshot tool; a build folder made by make test keeps its tests.
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSV_TOOLS=ON \
+	      $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-tests: test-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
-build-sanitize: deps
+build-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF -DSV_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 build-fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DSV_FUZZ=ON \
-	      -DSV_TESTS=OFF -DSV_BENCH=OFF -DSV_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	      -DBUILD_TESTING=OFF -DSV_BENCH=OFF -DSV_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sv_fuzzers
 
-# The whole suite, then the whole suite again under the sanitizers, each fuzz target for a
-# short while, then lint.
-test: test-plain test-sanitize test-fuzz lint
+# The whole suite; the GL and end-to-end suites on a second driver; the whole suite under
+# the sanitizers; each fuzz target for a short while; the Windows build through the
+# end-to-end suite; lint.
+test: test-plain test-softpipe test-sanitize test-fuzz test-windows lint
 
-test-plain: build
+test-plain: build-tests
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+# Mesa's softpipe instead of llvmpipe: what holds on one driver only is not the viewer's.
+test-softpipe: build-tests
+	cd $(BUILD_DIR) && GALLIUM_DRIVER=softpipe $(CURDIR)/scripts/xvfb.sh \
+	    ctest --output-on-failure -j $(JOBS) -L 'gl|e2e'
+
+windows:
+	@scripts/deps.sh $(WINDOWS_PACKAGES)
+	JOBS=$(JOBS) scripts/windows.sh $(WINDOWS_DIR) $(CMAKE_FLAGS)
+
+# The end-to-end suite against the zip's .exe under wine, and the zip's own checks.
+test-windows: build-tests windows
+	@scripts/deps.sh $(WINE_PACKAGES)
+	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS)
 
 test-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
@@ -75,7 +113,8 @@ test-fuzz: build-fuzz
 fuzz: FUZZ_SECONDS = $(FUZZ_LONG_SECONDS)
 fuzz: test-fuzz
 
-lint: build
+lint: build-tests
+	@scripts/deps.sh $(LINT_PACKAGES)
 	scripts/lint.sh $(BUILD_DIR)
 
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
@@ -97,4 +136,4 @@ screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

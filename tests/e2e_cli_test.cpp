@@ -20,17 +20,28 @@ std::string currentDisplay() {
 }
 
 TEST(CommandLine, WindowIsTitledWithArgv0AndOpensAt500x500) {
-    for (const std::string &argv0 : {std::string(SV_BINARY), std::string("my viewer (argv 0)")}) {
+    for (const std::string &argv0 : {viewerArgv0(), std::string("my viewer (argv 0)")}) {
         SCOPED_TRACE(argv0);
+        if (testingWindowsBuild() && argv0 != viewerArgv0()) {
+            continue; // wine always hands a program its own path as argv[0]
+        }
         Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {}, argv0);
         ASSERT_TRUE(viewer.waitForWindow());
         EXPECT_EQ(windowTitle(viewer.display, viewer.window), argv0);
         const Box geometry = windowGeometry(viewer.display, viewer.window);
         EXPECT_EQ(geometry.right - geometry.left + 1, 500);
         EXPECT_EQ(geometry.bottom - geometry.top + 1, 500);
-        // No window manager on the test display, so the requested position stands.
-        EXPECT_EQ(geometry.left, 100);
-        EXPECT_EQ(geometry.top, 100);
+        // No window manager on the test display, so the requested position stands. On
+        // Windows it is the frame's: the drawing area is inside its border and title bar.
+        if (testingWindowsBuild()) {
+            EXPECT_GT(geometry.left, 100);
+            EXPECT_LT(geometry.left, 120);
+            EXPECT_GT(geometry.top, 100);
+            EXPECT_LT(geometry.top, 160);
+        } else {
+            EXPECT_EQ(geometry.left, 100);
+            EXPECT_EQ(geometry.top, 100);
+        }
         EXPECT_TRUE(viewer.waitForPicture(centreIsGreen));
     }
 }
@@ -112,6 +123,9 @@ TEST(CommandLine, BadOptionsGiveTheUsageLineOneProblemAndStatus2WithoutADisplay)
 }
 
 TEST(CommandLine, WithoutADisplayGlutReportsAndFails) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "a Windows program has no X display to be without";
+    }
     Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {"DISPLAY"});
     EXPECT_GT(viewer.waitForExitCode(5000), 0) << "exited by itself, with a failure status";
     EXPECT_NE(viewer.standardError().find("failed to open display"), std::string::npos)

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 
 #include "e2e_viewer.h"
@@ -23,6 +24,29 @@ TEST(StartUpDiagnostics, LogWrittenToAFileSurvivesSigterm) {
     const std::string out = viewer.standardOutput();
     EXPECT_EQ(out.rfind("InfoLog:\n", 0), 0u) << out;
     EXPECT_NE(out.find("error"), std::string::npos) << out;
+    // Windows writes standard output in text mode: every line end is CRLF there, and
+    // nowhere else.
+    const std::string raw = viewer.rawStandardOutput();
+    const auto lineEnds = std::count(raw.begin(), raw.end(), '\n');
+    const auto carriageReturns = std::count(raw.begin(), raw.end(), '\r');
+    EXPECT_GE(lineEnds, 3) << raw;
+    EXPECT_EQ(carriageReturns, testingWindowsBuild() ? lineEnds : 0) << raw;
+    EXPECT_EQ(raw.find("\r\r"), std::string::npos) << raw;
+}
+
+TEST(Examples, EachPairLinksWithoutRemarksAndDrawsTheTeapot) {
+    for (const std::string pair : {"phong", "wobble", "toon"}) {
+        SCOPED_TRACE(pair);
+        Viewer viewer({examplePath(pair + ".vert"), examplePath(pair + ".frag")});
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture(
+            [](const Image &image) { return countLit(image) > 10000 && isBlack(image.at(5, 5)); }));
+        viewer.type("Escape");
+        EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+        // A pair that failed to build would print its log here.
+        EXPECT_EQ(viewer.standardOutput(), "");
+        EXPECT_EQ(viewer.standardError(), "");
+    }
 }
 
 TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {

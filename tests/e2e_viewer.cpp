@@ -4,16 +4,25 @@
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
 
-// A viewer that dies while a test looks at its window turns the next request into a
-// BadWindow error, which by default ends the test process and every test after it. The
-// failure then shows in the test's own checks instead.
-int ignoreXError(Display * /*display*/, XErrorEvent * /*event*/) {
-    return 0;
+std::string windowsExe() {
+    const char *exe = std::getenv("SV_WINDOWS_EXE");
+    return exe != nullptr ? exe : "";
+}
+
+std::string withoutCarriageReturns(std::string text) {
+    std::string::size_type at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) {
+        text.erase(at, 1);
+        ++at;
+    }
+    return text;
 }
 
 } // namespace
@@ -22,13 +31,30 @@ std::string usageLine() {
     return "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
 }
 
+bool testingWindowsBuild() {
+    return !windowsExe().empty();
+}
+
+std::string viewerArgv0() {
+    if (!testingWindowsBuild()) {
+        return SV_BINARY;
+    }
+    // wine hands the program its Unix path on drive Z:, the root of the Unix file system.
+    std::string path = "Z:" + windowsExe();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
                const std::string &argv0, const std::string &program,
                const std::function<void()> &beforeExec) {
+    throughWine = testingWindowsBuild() && program == SV_BINARY && argv0 == viewerArgv0();
     std::vector<std::string> argv = {argv0};
+    if (throughWine) {
+        argv = {"wine", windowsExe()};
+    }
     argv.insert(argv.end(), args.begin(), args.end());
-    child = spawnProcess(program, argv, env, beforeExec);
-    XSetErrorHandler(ignoreXError);
+    child = spawnProcess(throughWine ? "wine" : program, argv, env, beforeExec);
     display = XOpenDisplay(nullptr);
 }
 
@@ -66,7 +92,21 @@ bool Viewer::waitForPicture(const std::function<bool(const Image &)> &predicate,
 }
 
 void Viewer::type(const char *keysymName, bool shift) const {
+    if (throughWine && !activated) {
+        clickWindow(display, window);
+        activated = true;
+    }
     typeKey(display, window, keysymName, shift);
+}
+
+std::string Viewer::standardOutput() const {
+    const std::string text = readWholeFile(child.stdoutPath);
+    return throughWine ? withoutCarriageReturns(text) : text;
+}
+
+std::string Viewer::standardError() const {
+    const std::string text = readWholeFile(child.stderrPath);
+    return throughWine ? withoutCarriageReturns(text) : text;
 }
 
 int Viewer::waitForExit(int timeoutMs) {

@@ -11,11 +11,22 @@
 
 std::string usageLine();
 
+// The viewer under test is this build's binary, SV_BINARY, unless SV_WINDOWS_EXE names the
+// Windows build in the environment (scripts/windows-test.sh): then every Viewer runs that
+// .exe through wine, and the same tests check the Windows build.
+bool testingWindowsBuild();
+// argv[0] as the viewer under test receives it when started as a user would, which is also
+// its window title: the binary's path, or the .exe's path as Windows spells it.
+std::string viewerArgv0();
+
 class Viewer {
   public:
-    // args follow argv[0], which defaults to the binary's path (and becomes the title).
+    // args follow argv[0], which becomes the title. By default the viewer under test runs
+    // with viewerArgv0(); any other argv0 or program runs as given (wine cannot choose the
+    // argv[0] a Windows program sees, so a test that needs its own skips the Windows build).
     explicit Viewer(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
-                    const std::string &argv0 = SV_BINARY, const std::string &program = SV_BINARY,
+                    const std::string &argv0 = viewerArgv0(),
+                    const std::string &program = SV_BINARY,
                     const std::function<void()> &beforeExec = {});
     ~Viewer();
     Viewer(const Viewer &) = delete;
@@ -32,10 +43,18 @@ class Viewer {
     int waitForExit(int timeoutMs);
     // The exit code, or -1 if the viewer did not exit normally within timeoutMs.
     int waitForExitCode(int timeoutMs);
-    std::string standardOutput() const { return readWholeFile(child.stdoutPath); }
-    std::string standardError() const { return readWholeFile(child.stderrPath); }
+    // What the viewer wrote, with the Windows build's CRLF line ends read as plain line ends
+    // (as a Windows console shows them); raw: the bytes as written.
+    std::string standardOutput() const;
+    std::string standardError() const;
+    std::string rawStandardOutput() const { return readWholeFile(child.stdoutPath); }
 
     ChildProcess child;
     Display *display = nullptr;
     Window window = 0;
+
+  private:
+    bool throughWine = false;
+    // Only wine's active window receives keys: a click makes it active before the first key.
+    mutable bool activated = false;
 };

@@ -9,6 +9,7 @@
 #include <GL/glx.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "render.h"
 #include "scene_setup.h"
@@ -30,6 +31,12 @@ class GlWindowEnvironment : public testing::Environment {
         // The tests draw frames themselves; GLUT only needs something to call.
         glutDisplayFunc([] {});
         ASSERT_TRUE(checkGlslSupport(glewInit())) << "the test context must offer GLSL";
+        // A run on a Mesa driver of its own choosing (make test-softpipe) must be on it.
+        if (const char *driver = std::getenv("GALLIUM_DRIVER")) {
+            const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+            ASSERT_NE(std::string(renderer ? renderer : "").find(driver), std::string::npos)
+                << "GALLIUM_DRIVER=" << driver << " but the renderer is " << renderer;
+        }
         Display *display = glXGetCurrentDisplay();
         const Window window = glXGetCurrentDrawable();
         // Frames drawn before the window is viewable are lost, so wait for the map.

@@ -51,7 +51,7 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
         if (beforeExec) {
             beforeExec();
         }
-        execv(program.c_str(), args.data());
+        execvp(program.c_str(), args.data());
         _exit(127);
     }
     return child;

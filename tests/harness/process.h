@@ -15,10 +15,11 @@ struct ChildProcess {
     std::string stderrPath;
 };
 
-// Starts program with argv (argv[0] as given, which becomes the window title) and the
-// environment changes: NAME=VALUE sets a variable, a bare NAME removes it. Standard output
-// and error go to files. beforeExec, when given, runs in the child just before the program
-// starts, to hand it odd standard streams (it may use async-signal-safe calls only).
+// Starts program (a path, or a name looked up in PATH) with argv (argv[0] as given, which
+// becomes the window title) and the environment changes: NAME=VALUE sets a variable, a bare
+// NAME removes it. Standard output and error go to files. beforeExec, when given, runs in the
+// child just before the program starts, to hand it odd standard streams (it may use
+// async-signal-safe calls only).
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &extraEnv = {},
                           const std::function<void()> &beforeExec = {});

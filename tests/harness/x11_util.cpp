@@ -59,7 +59,15 @@ Window findWindowOfPid(Display *display, Window parent, pid_t pid) {
     Window result = 0;
     for (unsigned int i = 0; i < count && result == 0; ++i) {
         pid_t owner = 0;
-        if (pidOfWindow(display, children[i], &owner) && owner == pid) {
+        XWindowAttributes attributes;
+        XTextProperty name;
+        // A process can own windows besides the one it shows: wine keeps hidden and 1 x 1
+        // helper windows, all without a title, and shows a window untitled before it is
+        // ready. GLUT names its window before it maps it.
+        if (pidOfWindow(display, children[i], &owner) && owner == pid &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && XGetWMName(display, children[i], &name)) {
+            XFree(name.value);
             result = children[i];
         } else {
             // Under a window manager the client window sits inside a frame.
@@ -71,6 +79,39 @@ Window findWindowOfPid(Display *display, Window parent, pid_t pid) {
     }
     return result;
 }
+
+// Windows can change size or go away between two requests about them (wine's windows do
+// both as they are shown, and a viewer's go when it exits), and Xlib's default handler would
+// end the test process over the error. While one of these is in scope, an error is noted
+// instead; the requests it covers answer "no window" or "no picture".
+bool xRequestFailed = false;
+int noteXError(Display * /*display*/, XErrorEvent * /*error*/) {
+    xRequestFailed = true;
+    return 0;
+}
+class XErrorsNoted {
+  public:
+    explicit XErrorsNoted(Display *display)
+        : display(display), previous(XSetErrorHandler(noteXError)) {
+        XSync(display, False);
+        xRequestFailed = false;
+    }
+    ~XErrorsNoted() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    XErrorsNoted(const XErrorsNoted &) = delete;
+    XErrorsNoted &operator=(const XErrorsNoted &) = delete;
+    // Whether a request since the start has failed (waits for the server's answers).
+    bool failed() const {
+        XSync(display, False);
+        return xRequestFailed;
+    }
+
+  private:
+    Display *display;
+    XErrorHandler previous;
+};
 
 int channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) {
@@ -131,7 +172,14 @@ bool samePixels(const Image &a, const Image &b) {
 Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs) {
     const long long deadline = nowMs() + timeoutMs;
     do {
-        const Window window = findWindowOfPid(display, DefaultRootWindow(display), pid);
+        Window window = 0;
+        {
+            const XErrorsNoted errors(display);
+            window = findWindowOfPid(display, DefaultRootWindow(display), pid);
+            if (errors.failed()) {
+                window = 0; // a window went away during the search: search again
+            }
+        }
         if (window != 0 && waitViewable(display, window, 0)) {
             return window;
         }
@@ -142,6 +190,7 @@ Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs) {
 
 bool waitViewable(Display *display, Window window, int timeoutMs) {
     const long long deadline = nowMs() + timeoutMs;
+    const XErrorsNoted errors(display);
     for (;;) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, window, &attributes) &&
@@ -156,6 +205,7 @@ bool waitViewable(Display *display, Window window, int timeoutMs) {
 }
 
 std::string windowTitle(Display *display, Window window) {
+    const XErrorsNoted errors(display);
     // Read whole: XFetchName stops at 32 KiB.
     Atom type = 0;
     int format = 0;
@@ -175,6 +225,7 @@ std::string windowTitle(Display *display, Window window) {
 }
 
 Box windowGeometry(Display *display, Window window) {
+    const XErrorsNoted errors(display);
     XWindowAttributes attributes;
     Window child = 0;
     int x = -1;
@@ -188,14 +239,17 @@ Box windowGeometry(Display *display, Window window) {
 
 Image grabWindow(Display *display, Window window) {
     Image image;
-    XSync(display, False);
+    const XErrorsNoted errors(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) {
         return image;
     }
     XImage *ximage = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (ximage == nullptr) {
+    if (ximage == nullptr || errors.failed()) {
+        if (ximage != nullptr) {
+            XDestroyImage(ximage);
+        }
         return image;
     }
     image.width = attributes.width;
@@ -214,11 +268,22 @@ Image grabWindow(Display *display, Window window) {
 }
 
 void unmapWindow(Display *display, Window window) {
+    const XErrorsNoted errors(display);
     XUnmapWindow(display, window);
     XSync(display, False);
 }
 
+void clickWindow(Display *display, Window window) {
+    const Box geometry = windowGeometry(display, window);
+    XTestFakeMotionEvent(display, -1, (geometry.left + geometry.right) / 2,
+                         (geometry.top + geometry.bottom) / 2, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
 void typeKey(Display *display, Window window, const char *keysymName, bool shift) {
+    const XErrorsNoted errors(display);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
@@ -235,6 +300,7 @@ void typeKey(Display *display, Window window, const char *keysymName, bool shift
 }
 
 void requestClose(Display *display, Window window) {
+    const XErrorsNoted errors(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -45,7 +45,8 @@ Box litBox(const Image &image);
 // Whether two images are the same size and every pixel agrees exactly.
 bool samePixels(const Image &a, const Image &b);
 
-// Waits until a viewable top-level window whose _NET_WM_PID is pid exists; 0 on time-out.
+// Waits until the process pid shows a titled window (viewable, with a WM_NAME); 0 on
+// time-out.
 Window waitForWindowOfPid(Display *display, pid_t pid, int timeoutMs);
 // Waits until the window is mapped and viewable.
 bool waitViewable(Display *display, Window window, int timeoutMs);
@@ -57,6 +58,8 @@ Image grabWindow(Display *display, Window window);
 // has none to honour GLUT's -iconic), and waits until the server has.
 void unmapWindow(Display *display, Window window);
 
+// Clicks the first mouse button in the middle of the window (XTest).
+void clickWindow(Display *display, Window window);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.
 void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);
