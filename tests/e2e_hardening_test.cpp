@@ -192,6 +192,8 @@ struct PathCase {
     std::string (*make)(const std::string &dir);
     // What standard error says; %s stands for the path.
     std::string error;
+    // A device or FIFO of the POSIX world: a Windows program under wine cannot name it.
+    bool posixOnly = false;
 };
 
 const char tooLarge[] = "shader-viewer: %s: larger than 16 MiB, the limit for a shader source; "
@@ -240,10 +242,11 @@ std::string withPath(const std::string &format, const std::string &path) {
 }
 
 const PathCase pathCases[] = {
-    {"Zeros", [](const std::string &) { return std::string("/dev/zero"); }, tooLarge},
-    {"RandomBytes", [](const std::string &) { return std::string("/dev/urandom"); }, tooLarge},
-    {"FifoWithoutWriter", makeFifo, tooSlow},
-    {"FifoThatNeverEnds", makeEndlessFifo, tooLarge},
+    {"Zeros", [](const std::string &) { return std::string("/dev/zero"); }, tooLarge, true},
+    {"RandomBytes", [](const std::string &) { return std::string("/dev/urandom"); }, tooLarge,
+     true},
+    {"FifoWithoutWriter", makeFifo, tooSlow, true},
+    {"FifoThatNeverEnds", makeEndlessFifo, tooLarge, true},
     {"SparseFileOf4GiB", makeSparseFile, tooLarge},
     // As for any file that cannot be read: nothing said, the log tells.
     {"Directory", [](const std::string &dir) { return dir; }, ""},
@@ -261,6 +264,9 @@ TEST_P(ShaderPaths, ReadAsAnEmptyShaderWithinBoundedTimeAndMemory) {
     const PathCase &c = GetParam();
     if (c.make == makeUnreadable && geteuid() == 0) {
         GTEST_SKIP() << "running as root: permissions do not stop root from reading the file";
+    }
+    if (c.posixOnly && testingWindowsBuild()) {
+        GTEST_SKIP() << "a Windows program has no POSIX devices or FIFOs";
     }
     const TempDir dir;
     const std::string path = c.make(dir.path);
