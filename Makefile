@@ -13,7 +13,7 @@ PACKAGES = cmake make g++ pkg-config dpkg-dev \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            googletest libgtest-dev \
-           valgrind clang-format clang-tidy man-db groff-base
+           valgrind clang-format clang-tidy man-db groff-base apitrace
 
 # Leak checking stays on; only the GL driver's own blocks are suppressed, and thread-local
 # storage is not scanned (both explained in the suppressions file).
