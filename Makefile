@@ -22,7 +22,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps build build-sanitize run test test-plain test-sanitize lint package install \
-        bench screenshots clean
+        bench mutate screenshots clean
 
 all: build
 
@@ -55,6 +55,11 @@ lint: build
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
 bench: build
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
+
+# Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the
+# plain suite; lists the survivors. Not part of `make test`: it takes a good many minutes.
+mutate: build
+	scripts/mutate.sh $(JOBS)
 
 # A .deb of the viewer in $(BUILD_DIR), its Depends worked out from the binary's libraries.
 package: build
