@@ -87,7 +87,7 @@ class WithoutGlslTest : public testing::TestWithParam<Case> {
         ASSERT_TRUE(checkGlslSupport(GLEW_OK)) << "GLSL is back for the tests that follow";
         resetSceneState();
     }
-    const GlewShaderState saved;
+    const GlewShaderState saved{};
 };
 
 TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
