@@ -20,49 +20,54 @@ cmake --build "$scratch/build" -j "$jobs" >/dev/null
 
 suite() {
     (cd "$scratch/build" &&
-        "$root/scripts/xvfb.sh" ctest -j "$jobs" --stop-on-failure "$@" >"$scratch/ctest.log" 2>&1)
+        "$root/scripts/xvfb.sh" ctest -j "$jobs" --stop-on-failure "$@" \
+            >"$scratch/ctest.log" 2>&1 </dev/null)
 }
 
 echo "mutate: the unmutated tree must pass first"
 suite -E "$slow" || { echo "mutate: the suite fails without any mutant" >&2; exit 2; }
 
 total=0
-survivors=""
-broken=""
+killed=0
+: >"$scratch/survivors"
+: >"$scratch/broken"
 while IFS= read -r line; do
     case "$line" in '' | '#'*) continue ;; esac
     file=${line%%[[:space:]]*}
-    expr=$(echo "${line#"$file"}" | sed 's/^[[:space:]]*//')
+    expr=$(printf "%s\n" "${line#"$file"}" | sed 's/^[[:space:]]*//')
     total=$((total + 1))
     cp "$root/$file" "$scratch/$file"
     perl -0777 -pi -e "$expr" "$scratch/$file"
     if cmp -s "$root/$file" "$scratch/$file"; then
         echo "mutant $total does not apply: $line"
-        broken="$broken\n  $line"
+        printf '  %s\n' "$line" >>"$scratch/broken"
         continue
     fi
-    if ! cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1; then
+    if ! cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 </dev/null; then
         echo "mutant $total does not build: $line"
-        broken="$broken\n  $line"
+        printf '  %s\n' "$line" >>"$scratch/broken"
     elif suite -E "$slow" && suite -R "$slow"; then
         echo "mutant $total SURVIVES: $line"
-        survivors="$survivors\n  $line"
+        printf '  %s\n' "$line" >>"$scratch/survivors"
     else
         failed=$(grep -m1 '\*\*\*' "$scratch/ctest.log" | sed 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/')
         echo "mutant $total killed by ${failed:-the suite}: $line"
+        killed=$((killed + 1))
     fi
     cp "$root/$file" "$scratch/$file"
 done <"$table"
-# Leave the scratch build as the tree is, in case it is looked at before the trap.
-cmake --build "$scratch/build" -j "$jobs" >/dev/null 2>&1 || true
 
 echo
-if [ -n "$broken" ]; then
-    printf 'mutate: mutants to fix in tests/mutants.txt:%b\n' "$broken"
+echo "mutate: $killed of $total mutants killed"
+status=0
+if [ -s "$scratch/broken" ]; then
+    echo "mutate: mutants to fix in tests/mutants.txt (they do not apply or do not build):"
+    cat "$scratch/broken"
+    status=2
 fi
-if [ -n "$survivors" ]; then
-    printf 'mutate: survivors of %d mutants:%b\n' "$total" "$survivors"
-    exit 1
+if [ -s "$scratch/survivors" ]; then
+    echo "mutate: survivors:"
+    cat "$scratch/survivors"
+    status=1
 fi
-echo "mutate: all $total mutants killed"
-[ -z "$broken" ]
+exit $status
