@@ -39,19 +39,19 @@ while IFS= read -r line; do
     cp "$root/$file" "$scratch/$file"
     perl -0777 -pi -e "$expr" "$scratch/$file"
     if cmp -s "$root/$file" "$scratch/$file"; then
-        echo "mutant $total does not apply: $line"
+        printf "mutant %d does not apply: %s\n" "$total" "$line"
         printf '  %s\n' "$line" >>"$scratch/broken"
         continue
     fi
     if ! cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 </dev/null; then
-        echo "mutant $total does not build: $line"
+        printf "mutant %d does not build: %s\n" "$total" "$line"
         printf '  %s\n' "$line" >>"$scratch/broken"
     elif suite -E "$slow" && suite -R "$slow"; then
-        echo "mutant $total SURVIVES: $line"
+        printf "mutant %d SURVIVES: %s\n" "$total" "$line"
         printf '  %s\n' "$line" >>"$scratch/survivors"
     else
         failed=$(grep -m1 '\*\*\*' "$scratch/ctest.log" | sed 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/')
-        echo "mutant $total killed by ${failed:-the suite}: $line"
+        printf "mutant %d killed by %s: %s\n" "$total" "${failed:-the suite}" "$line"
         killed=$((killed + 1))
     fi
     cp "$root/$file" "$scratch/$file"

@@ -48,6 +48,16 @@ struct GlewShaderState {
     }
 };
 
+// GLX hands out an address for any name, so a context that lacks a feature may still leave
+// GLEW with its entry points: only the flag says the feature is not there.
+void unadvertiseGl20() {
+    __GLEW_VERSION_2_0 = GL_FALSE;
+}
+
+void unadvertiseShaderObjects() {
+    __GLEW_ARB_shader_objects = GL_FALSE;
+}
+
 void takeAwayGl20() {
     __GLEW_VERSION_2_0 = GL_FALSE;
     __glewCreateShader = nullptr;
@@ -101,7 +111,8 @@ TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
     EXPECT_NE(err.find("drawing with the fixed-function pipeline\n"), std::string::npos) << err;
     EXPECT_FALSE(glslAvailable);
 
-    // Any call through a missing entry point would crash here.
+    // Where the entry points are gone, any call through one would crash here; where they are
+    // still there, they must not be used either: no program, the red teapot.
     EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
     EXPECT_EQ(shaderProgram, 0u);
     for (const char key : {'s', 'f', 's'}) {
@@ -125,8 +136,11 @@ void takeAwayInfoLogEntryPoint() {
 
 const Case withoutGlslCases[] = {
     {"GlewFailed", GLEW_ERROR_NO_GL_VERSION, takeAwayNothing, "GLEW could not be initialised ("},
-    {"Gl20WithoutShaderObjects", GLEW_OK, takeAwayShaderObjects, "(needs ARB_shader_objects)"},
-    {"ShaderObjectsWithoutGl20", GLEW_OK, takeAwayGl20, "(needs OpenGL 2.0)"},
+    {"Gl20WithoutShaderObjects", GLEW_OK, unadvertiseShaderObjects, "(needs ARB_shader_objects)"},
+    {"Gl20WithoutShaderObjectsEntryPoints", GLEW_OK, takeAwayShaderObjects,
+     "(needs ARB_shader_objects)"},
+    {"ShaderObjectsWithoutGl20", GLEW_OK, unadvertiseGl20, "(needs OpenGL 2.0)"},
+    {"ShaderObjectsWithoutGl20EntryPoints", GLEW_OK, takeAwayGl20, "(needs OpenGL 2.0)"},
     {"NeitherGl20NorShaderObjects", GLEW_OK, takeAwayBoth,
      "(needs OpenGL 2.0 and ARB_shader_objects)"},
     {"BothAdvertisedButAnEntryPointMissing", GLEW_OK, takeAwayInfoLogEntryPoint,
