@@ -36,8 +36,12 @@ std::string fillInFiles(std::string line) {
     for (size_t at = line.find("\"@"); at != std::string::npos; at = line.find("\"@", at)) {
         const size_t end = line.find('"', at + 2);
         const std::string path = line.substr(at + 2, end - at - 2);
-        const std::string text =
-            traceString(readWholeFile(std::string(SV_SOURCE_DIR) + "/" + path));
+        std::string source = readWholeFile(std::string(SV_SOURCE_DIR) + "/" + path);
+        // Every line reaches GL ending in a line end, the last one too.
+        if (!source.empty() && source.back() != '\n') {
+            source += '\n';
+        }
+        const std::string text = traceString(source);
         line.replace(at, end - at + 1, "\"" + text + "\"");
         at += text.size() + 2;
     }
