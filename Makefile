@@ -46,7 +46,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 
 .PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
         test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
-        install bench screenshots clean
+        install bench mutate screenshots clean
 
 all: build
 
@@ -120,6 +120,11 @@ lint: build-tests
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
 bench: build
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
+
+# Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the
+# plain suite; lists the survivors. Not part of `make test`: it takes a good many minutes.
+mutate: build-tests
+	scripts/mutate.sh $(JOBS)
 
 # A .deb of the viewer in $(PACKAGE_DIR), built as Debian builds packages (see the script),
 # its Depends worked out from the binary's libraries.

@@ -50,25 +50,38 @@ TEST(Examples, EachPairLinksWithoutRemarksAndDrawsTheTeapot) {
 }
 
 TEST(StartUpDiagnostics, ContextWithoutGlslSaysSoAndDrawsWithTheFixedFunction) {
-    Viewer viewer({examplePath("phong.vert"), examplePath("phong.frag")},
-                  {"MESA_GL_VERSION_OVERRIDE=1.5"});
-    ASSERT_TRUE(viewer.waitForWindow());
-    EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
-        return isReddish(image.at(250, 250)) && isBlack(image.at(5, 5));
-    }));
-    // The pipeline keys have nothing to switch and must not crash.
-    viewer.type("f");
-    viewer.type("s");
-    EXPECT_TRUE(
-        viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
-    viewer.type("Escape");
-    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
-    EXPECT_EQ(viewer.standardOutput(), "") << "no program, so no log";
-    const std::string err = viewer.standardError();
-    EXPECT_EQ(err.rfind("shader-viewer: OpenGL 1.5 ", 0), 0u) << err;
-    EXPECT_NE(err.find("has no GLSL support (needs OpenGL 2.0"), std::string::npos) << err;
-    EXPECT_NE(err.find("drawing with the fixed-function pipeline\n"), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
+    struct Case {
+        const char *version;
+        // The one line on standard error begins with this, and holds the rest.
+        std::string begins, holds;
+    };
+    const Case cases[] = {
+        {"1.5", "shader-viewer: OpenGL 1.5 ", "has no GLSL support (needs OpenGL 2.0"},
+        // GLEW refuses a 1.0 context outright.
+        {"1.0", "shader-viewer: GLEW could not be initialised (", ") on OpenGL 1.0 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("OpenGL ") + c.version);
+        Viewer viewer({examplePath("phong.vert"), examplePath("phong.frag")},
+                      {std::string("MESA_GL_VERSION_OVERRIDE=") + c.version});
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+            return isReddish(image.at(250, 250)) && isBlack(image.at(5, 5));
+        }));
+        // The pipeline keys have nothing to switch and must not crash.
+        viewer.type("f");
+        viewer.type("s");
+        EXPECT_TRUE(viewer.waitForPicture(
+            [](const Image &image) { return isReddish(image.at(250, 250)); }));
+        viewer.type("Escape");
+        EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+        EXPECT_EQ(viewer.standardOutput(), "") << "no program, so no log";
+        const std::string err = viewer.standardError();
+        EXPECT_EQ(err.rfind(c.begins, 0), 0u) << err;
+        EXPECT_NE(err.find(c.holds), std::string::npos) << err;
+        EXPECT_NE(err.find("drawing with the fixed-function pipeline\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
+    }
 }
 
 } // namespace

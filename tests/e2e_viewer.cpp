@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <iostream>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -71,6 +72,13 @@ bool Viewer::waitForWindow(int timeoutMs) {
         return false;
     }
     window = waitForWindowOfPid(display, child.pid, timeoutMs);
+    if (window == 0) {
+        // What the viewer said tells a crash or a refusal from a slow start.
+        std::cerr << "no window of the viewer within " << timeoutMs
+                  << " ms; its standard error so far:\n"
+                  << standardError() << "its standard output so far:\n"
+                  << standardOutput() << std::flush;
+    }
     return window != 0;
 }
 

@@ -104,6 +104,43 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
     }
 }
 
+// Where the angle's double-precision product and the single-precision sine, cosine and
+// light coordinates show: at large counters each other mix of precisions gives other floats.
+// The values were worked out by those rules alone: angle = float(counter * pi / 180) in
+// double, then float(5 * sinf(angle)) and float(5 * cosf(angle)).
+TEST_F(RenderTest, LightPositionAtLargeCountersIsExactlyThatOfTheFloatRules) {
+    struct Case {
+        float frame;
+        GLfloat x, y;
+    };
+    // All in double, frame 16777216 would give x = 3.47329187; the angle in single precision,
+    // frame 10000000 would give x = -4.91298676; the light in double from the float angle,
+    // frame 1234567 would give x = 3.99083185.
+    const Case cases[] = {{16777216.0f, 3.48144102f, -3.5888114f},
+                          {10000000.0f, -4.926898f, 0.851866484f},
+                          {1234567.0f, 3.99083161f, -3.01218534f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "frameTime " << static_cast<long>(c.frame));
+        frameTime = c.frame;
+        drawFrame();
+        // The camera only moves z, so GL's eye coordinates keep x and y as they were sent.
+        const auto light = lightEyePosition();
+        EXPECT_EQ(light[0], c.x);
+        EXPECT_EQ(light[1], c.y);
+    }
+}
+
+TEST_F(RenderTest, EveryFrameSetsTheCurrentColourToWhite) {
+    // White is GL's default too, so start from another colour.
+    glColor4f(0.25f, 0.5f, 0.75f, 0.5f);
+    drawFrame();
+    std::array<GLfloat, 4> colour{};
+    glGetFloatv(GL_CURRENT_COLOR, colour.data());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(colour[i], 1.0f) << "component " << i;
+    }
+}
+
 TEST_F(RenderTest, CounterGrowsByOneAFrameUntilFloatPrecisionRunsOut) {
     for (int i = 0; i < 3; ++i) {
         drawFrame();

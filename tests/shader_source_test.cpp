@@ -1,13 +1,16 @@
 // The shader source loader on small fixture files made for each case.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "process.h"
@@ -23,6 +26,11 @@ struct LoaderCase {
     // What a NUL-terminated reader, the GL compiler, sees of it.
     std::string compilerSees;
 };
+
+// Printed by GoogleTest in place of the case's raw bytes.
+void PrintTo(const LoaderCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ReadTextFileTest : public testing::TestWithParam<LoaderCase> {
   protected:
@@ -67,16 +75,40 @@ TEST(ReadTextFileFailures, UnopenablePathsYieldAnEmptyString) {
     }
 }
 
-TEST(ReadTextFileFailures, UnreadableFileYieldsAnEmptyString) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root: permissions do not stop root from reading the file";
+// Reads the file as the loader does and says whether the result is empty. Permissions do
+// not stop root, so as root the read happens in a child that has given up root first.
+bool readsAsEmpty(const std::string &path) {
+    if (geteuid() != 0) {
+        const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
+        return text[0] == '\0';
     }
+    const pid_t child = fork();
+    if (child == 0) {
+        // The usual unprivileged ids; what matters is only that they are not root's.
+        const gid_t nogroup = 65534;
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) {
+            _exit(3);
+        }
+        const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
+        _exit(text[0] == '\0' ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3) << "could not give up root";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ReadTextFileFailures, UnreadableFileYieldsAnEmptyString) {
     const TempDir dir;
+    // Only the file's own permissions may stop the read: the directory lets everyone in.
+    chmod(dir.path.c_str(), 0755);
     const std::string path = dir.path + "/secret.frag";
     std::ofstream(path) << "void main() {}\n";
+    chmod(path.c_str(), 0644);
+    ASSERT_FALSE(readsAsEmpty(path)) << "readable, the file is not empty";
     chmod(path.c_str(), 0);
-    const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
-    EXPECT_EQ(text[0], '\0');
+    EXPECT_TRUE(readsAsEmpty(path));
 }
 
 } // namespace
