@@ -11,6 +11,8 @@
 #include "options.h"
 #include "render.h"
 #include "scene_setup.h"
+#include "shader_check.h"
+#include "shader_watch.h"
 
 namespace {
 
@@ -46,6 +48,9 @@ int main(int argc, char **argv) {
     if (options.positionals.size() < 2) {
         return usageError("");
     }
+    if (options.check || options.watch) {
+        keepCompilerWarnings();
+    }
     glutInit(&argc, argv);
     // ...and the paths again once GLUT has taken its own options away. The options are the
     // same: GLUT takes none of the words that begin with "--".
@@ -60,10 +65,16 @@ int main(int argc, char **argv) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
+    if (options.check) {
+        return runCheck(vertexPath, fragmentPath);
+    }
     initScene(vertexPath, fragmentPath);
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
+    if (options.watch) {
+        startWatching(vertexPath, fragmentPath);
+    }
     glutMainLoop();
     return 0;
 }

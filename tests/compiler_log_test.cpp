@@ -2,6 +2,7 @@
 // drivers print.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct LogCase {
     Lines files;
     Lines expected;
 };
+
+void PrintTo(const LogCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class EditorFormLinesTest : public testing::TestWithParam<LogCase> {};
 
