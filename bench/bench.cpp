@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "live_edit_bench.h"
 #include "render.h"
 #include "scene_setup.h"
 #include "scene_state.h"
@@ -324,6 +325,9 @@ int main(int argc, char **argv) {
                     scale.cost.viewer * 1e3, scale.cost.bare * 1e3,
                     scale.cost.viewer * 1e3 / megapixels, scale.cost.ratio);
     }
+
+    resizeWindow(500, 500);
+    measureLiveEditing(argv[1], argv[2]);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     return 0;

@@ -5,6 +5,7 @@
 // character, which can run out of stack. Every scan below is a single forward pass.
 #include "compiler_log.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -252,12 +253,8 @@ bool isSummary(std::string_view text) {
 
 // Underlines (NVIDIA's "-----------") and the stray "." Mesa leaves after some messages.
 bool isPunctuation(std::string_view text) {
-    for (const char c : text) {
-        if (c != '-' && c != '=' && c != '.' && !isSpace(c)) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '-' || c == '=' || c == '.' || isSpace(c); });
 }
 
 // NVIDIA's link log repeats the compile logs under "Vertex info" and "Fragment info";

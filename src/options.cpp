@@ -7,6 +7,7 @@
 // options or reorder away from their values.
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -139,12 +140,7 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
 bool checkCombination(const Options &options, const std::vector<std::string> &given,
                       std::string &problem) {
     auto wasGiven = [&](const char *name) {
-        for (const std::string &g : given) {
-            if (g == name) {
-                return true;
-            }
-        }
-        return false;
+        return std::find(given.begin(), given.end(), name) != given.end();
     };
     const char *modes[] = {"check", "watch", "frame", "frames"};
     const char *firstMode = nullptr;

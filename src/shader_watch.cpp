@@ -3,7 +3,7 @@
 //
 // The files are polled from a GLUT timer on the GL thread rather than watched with inotify:
 // polling works the same on every platform, needs no second thread to hand the news to the
-// GL context, and at two status queries per file every 50 ms it costs the frame loop nothing
+// GL context, and asking each file its size and time every 50 ms costs the frame loop nothing
 // measurable. Editors save in very different ways (writing in place, truncating then
 // writing, writing a temporary file and renaming it over the original, deleting and
 // creating); looking at the path's status and content, never at a file handle, catches all
@@ -28,10 +28,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned pollMs = 50;
-// A change is built once two reads at least this far apart agree, so a file caught half
-// written or briefly missing in the middle of a save is never taken for the final one. Polls
-// are 50 ms apart, so two successive polls are enough.
-constexpr auto settleTime = std::chrono::milliseconds(40);
+// A change is built once its content has stayed the same for this long, so a file caught
+// half written or briefly missing in the middle of a save is never taken for the final one.
+// Editors write a file within a millisecond or two; waiting longer only delays the picture.
+constexpr auto settleTime = std::chrono::milliseconds(30);
+// While a change settles, both files are read this often.
+constexpr unsigned settlePollMs = 10;
 // A file's content is read on every poll for this long after its status last changed.
 // Comparing content, not times, is what tells a real change from a touch; reading for a while
 // also catches a second save that leaves size and time as they were, as on file systems whose
@@ -67,6 +69,9 @@ WatchedFile watched[2];
 // Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
 bool fixedFunctionChosen = false;
 double buildSeconds = 0.0;
+// Each start of watching gets a number of its own; a timer left over from an earlier one
+// (or from after stopWatching) sees a different number and ends its chain.
+int generation = 0;
 
 FileStatus statusOf(const std::string &path) {
     FileStatus status;
@@ -195,13 +200,14 @@ bool needsAttention(const WatchedFile &file) {
     return file.readable ? file.content != file.built : !file.reportedUnreadable;
 }
 
-void considerRebuild(Clock::time_point now) {
+// Builds when a change has settled; true while one is still settling.
+bool considerRebuild(Clock::time_point now) {
     bool pending = false;
     for (const WatchedFile &file : watched) {
         pending = pending || needsAttention(file);
     }
     if (!pending) {
-        return;
+        return false;
     }
     // Both files are read again before a build, the quiet one too.
     for (WatchedFile &file : watched) {
@@ -211,7 +217,7 @@ void considerRebuild(Clock::time_point now) {
     }
     for (const WatchedFile &file : watched) {
         if (now - file.contentSince < settleTime) {
-            return;
+            return true;
         }
     }
     bool readable = true;
@@ -228,9 +234,13 @@ void considerRebuild(Clock::time_point now) {
     if (readable && !changedFiles().empty()) {
         rebuild();
     }
+    return false;
 }
 
-void poll(int /*value*/) {
+void poll(int value) {
+    if (value != generation) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
     for (WatchedFile &file : watched) {
         const FileStatus status = statusOf(file.path);
@@ -242,8 +252,8 @@ void poll(int /*value*/) {
             readInto(file, now);
         }
     }
-    considerRebuild(now);
-    glutTimerFunc(pollMs, poll, 0);
+    const bool settling = considerRebuild(now);
+    glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
 }
 
 void onWatchedKey(unsigned char key, int x, int y) {
@@ -278,7 +288,12 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         file.contentSince = now;
     }
     glutKeyboardFunc(onWatchedKey);
-    glutTimerFunc(pollMs, poll, 0);
+    ++generation;
+    glutTimerFunc(pollMs, poll, generation);
+}
+
+void stopWatching() {
+    ++generation;
 }
 
 double lastBuildSeconds() {

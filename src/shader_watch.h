@@ -7,6 +7,10 @@
 // know whether the fixed-function key f is in effect.
 void startWatching(const char *vertexPath, const char *fragmentPath);
 
+// Ends the polling; the program on screen stays. For the benchmark, which compares frames
+// with and without it.
+void stopWatching();
+
 // How long the last rebuild's compile and link took, in seconds; 0 before the first. For the
 // benchmark, which sets the build time beside the latency it measures.
 double lastBuildSeconds();

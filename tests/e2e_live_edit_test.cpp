@@ -76,7 +76,7 @@ void saveInPlace(const std::string &path, const std::string &content) {
     const int fd = open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     writeAll(fd, content.substr(0, content.size() / 2));
-    pause(20);
+    pause(10);
     writeAll(fd, content.substr(content.size() / 2));
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(content.size())), 0);
     close(fd);
@@ -85,9 +85,9 @@ void saveInPlace(const std::string &path, const std::string &content) {
 void saveTruncateThenWrite(const std::string &path, const std::string &content) {
     const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(fd, 0);
-    pause(20);
+    pause(10);
     writeAll(fd, content.substr(0, content.size() / 2));
-    pause(20);
+    pause(10);
     writeAll(fd, content.substr(content.size() / 2));
     close(fd);
 }
@@ -100,7 +100,7 @@ void saveTemporaryThenRename(const std::string &path, const std::string &content
 
 void saveDeleteThenCreate(const std::string &path, const std::string &content) {
     ASSERT_EQ(unlink(path.c_str()), 0);
-    pause(20);
+    pause(10);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     writeAll(fd, content);

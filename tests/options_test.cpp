@@ -13,6 +13,7 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
     std::vector<std::string> storage = {"shader-viewer"};
     storage.insert(storage.end(), words.begin(), words.end());
     std::vector<char *> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string &word : storage) {
         argv.push_back(word.data());
     }
