@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "frame_output.h"
+#include "live_edit_bench.h"
 #include "options.h"
 #include "png_writer.h"
 #include "render.h"
@@ -451,6 +452,9 @@ int main(int argc, char **argv) {
         std::printf("  %-8d %12.2f %12.0f%s\n", level.level, level.milliseconds, level.bytes,
                     level.level == pngCompressionLevel ? "  (used)" : "");
     }
+
+    resizeWindow(500, 500);
+    measureLiveEditing(argv[1], argv[2]);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);

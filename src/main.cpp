@@ -13,6 +13,8 @@
 #include "process_setup.h"
 #include "render.h"
 #include "scene_setup.h"
+#include "shader_check.h"
+#include "shader_watch.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ int main(int argc, char **argv) {
     if (options.positionals.size() < 2) {
         return usageError("");
     }
+    if (options.check || options.watch) {
+        keepCompilerWarnings();
+    }
     glutInit(&argc, argv);
     // ...and the paths again once GLUT has taken its own options away. The options are the
     // same: GLUT takes none of the words that begin with "--".
@@ -65,6 +70,9 @@ int main(int argc, char **argv) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
+    if (options.check) {
+        return runCheck(vertexPath, fragmentPath);
+    }
     initScene(vertexPath, fragmentPath);
     if (options.render) {
         return renderFrames(options);
@@ -72,6 +80,9 @@ int main(int argc, char **argv) {
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
+    if (options.watch) {
+        startWatching(vertexPath, fragmentPath);
+    }
     glutMainLoop();
     return 0;
 }

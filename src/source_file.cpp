@@ -3,42 +3,59 @@
 // The POSIX version works on the descriptor: it must not block in open on a FIFO that has
 // no writer, must know what kind of file it has, and must wait for data with a deadline,
 // none of which a standard stream can do. Windows has no FIFOs or devices among ordinary
-// paths, so a text-mode stream, bounded in size, serves there.
+// paths, so a text-mode C stream, bounded in size, serves there.
 #include "source_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-#ifdef _WIN32
-#include <fstream>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #endif
 
 namespace {
 
-bool tooLarge(const char *path, std::string &text) {
-    std::fprintf(stderr,
-                 "shader-viewer: %s: larger than %u MiB, the limit for a shader source; read "
-                 "as an empty shader\n",
-                 path, static_cast<unsigned>(maxSourceBytes >> 20));
+// A limit crossed: said on standard error as the loader's own message, or handed to the
+// caller as the reason, who says it in its own form.
+bool limitCrossed(const char *path, const std::string &limit, std::string &text,
+                  std::string *reason) {
     text.clear();
+    if (reason != nullptr) {
+        *reason = limit;
+    } else {
+        std::fprintf(stderr, "shader-viewer: %s: %s; read as an empty shader\n", path,
+                     limit.c_str());
+    }
+    return false;
+}
+
+bool tooLarge(const char *path, std::string &text, std::string *reason) {
+    return limitCrossed(path,
+                        "larger than " + std::to_string(maxSourceBytes >> 20) +
+                            " MiB, the limit for a shader source",
+                        text, reason);
+}
+
+// The C library's text for a failure that errno describes.
+bool failed(int error, std::string *reason) {
+    if (reason != nullptr) {
+        *reason = std::strerror(error);
+    }
     return false;
 }
 
 #ifndef _WIN32
-bool tooSlow(const char *path, std::string &text) {
-    std::fprintf(stderr,
-                 "shader-viewer: %s: not ended within %d seconds, the limit for a source that "
-                 "is not a regular file; read as an empty shader\n",
-                 path, maxSourceWaitSeconds);
-    text.clear();
-    return false;
+bool tooSlow(const char *path, std::string &text, std::string *reason) {
+    return limitCrossed(path,
+                        "not ended within " + std::to_string(maxSourceWaitSeconds) +
+                            " seconds, the limit for a source that is not a regular file",
+                        text, reason);
 }
 
 // Waits until fd has data or its end, at most until deadline; false on time-out.
@@ -67,18 +84,28 @@ bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 #ifdef _WIN32
 
-bool readSourceFile(const char *path, std::string &text) {
+bool readSourceFile(const char *path, std::string &text, std::string *reason) {
     text.clear();
-    std::ifstream in(path);
+    std::FILE *file = std::fopen(path, "r");
+    if (file == nullptr) {
+        return failed(errno, reason);
+    }
+    bool whole = true;
     char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(in.gcount());
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         if (text.size() + count > maxSourceBytes) {
-            return tooLarge(path, text);
+            whole = tooLarge(path, text, reason);
+            break;
         }
         text.append(chunk, count);
     }
-    return in.eof() || !text.empty();
+    // A read error part-way keeps what was read; one before any text is a file not read.
+    if (whole && std::ferror(file) && text.empty()) {
+        whole = failed(errno, reason);
+    }
+    std::fclose(file);
+    return whole;
 }
 
 #else
@@ -86,14 +113,17 @@ bool readSourceFile(const char *path, std::string &text) {
 namespace {
 
 // Reads the open file to its end; false when it is a directory or crosses a limit.
-bool readDescriptor(const char *path, int fd, std::string &text) {
+bool readDescriptor(const char *path, int fd, std::string &text, std::string *reason) {
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        return false;
+    if (fstat(fd, &info) != 0) {
+        return failed(errno, reason);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failed(EISDIR, reason);
     }
     const bool regular = S_ISREG(info.st_mode);
     if (regular && static_cast<unsigned long long>(info.st_size) > maxSourceBytes) {
-        return tooLarge(path, text);
+        return tooLarge(path, text, reason);
     }
     // Regular files and disks always have their data at hand; everything else may keep the
     // viewer waiting, so it gets a deadline.
@@ -103,7 +133,7 @@ bool readDescriptor(const char *path, int fd, std::string &text) {
     char chunk[65536];
     for (;;) {
         if (mayWait && !waitReadable(fd, deadline)) {
-            return tooSlow(path, text);
+            return tooSlow(path, text, reason);
         }
         const ssize_t count = read(fd, chunk, sizeof chunk);
         if (count == 0) {
@@ -117,7 +147,7 @@ bool readDescriptor(const char *path, int fd, std::string &text) {
             return true;
         }
         if (text.size() + static_cast<std::size_t>(count) > maxSourceBytes) {
-            return tooLarge(path, text);
+            return tooLarge(path, text, reason);
         }
         text.append(chunk, static_cast<std::size_t>(count));
     }
@@ -125,15 +155,15 @@ bool readDescriptor(const char *path, int fd, std::string &text) {
 
 } // namespace
 
-bool readSourceFile(const char *path, std::string &text) {
+bool readSourceFile(const char *path, std::string &text, std::string *reason) {
     text.clear();
     // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, without limit.
     // O_NOCTTY: a terminal named as a shader must not become the viewer's own.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd == -1) {
-        return false;
+        return failed(errno, reason);
     }
-    const bool whole = readDescriptor(path, fd, text);
+    const bool whole = readDescriptor(path, fd, text, reason);
     close(fd);
     return whole;
 }

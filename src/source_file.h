@@ -18,4 +18,6 @@ constexpr int maxSourceWaitSeconds = 5;
 // path cannot be opened (missing, no permission, a directory: nothing is said), or when the
 // file is larger than maxSourceBytes or has not ended within maxSourceWaitSeconds (said on
 // standard error, naming the file and the limit). A read error part-way keeps what was read.
-bool readSourceFile(const char *path, std::string &text);
+// Given a reason, every failure is described there instead (the C library's text, or the
+// limit) and nothing is said.
+bool readSourceFile(const char *path, std::string &text, std::string *reason = nullptr);

@@ -1,0 +1,164 @@
+// --check: builds the pair once and reports the compiler's messages in editor form, and the
+// pieces --watch shares with it.
+#include "shader_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "compiler_log.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+#include "source_file.h"
+
+namespace {
+
+std::string shaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) {
+        return {};
+    }
+    std::string log(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    glGetShaderInfoLog(shader, length, &written, log.data());
+    log.resize(static_cast<size_t>(written));
+    return log;
+}
+
+std::string programLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) {
+        return {};
+    }
+    std::string log(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    glGetProgramInfoLog(program, length, &written, log.data());
+    log.resize(static_cast<size_t>(written));
+    return log;
+}
+
+bool skipNumber(const std::string &line, size_t &at) {
+    const size_t start = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        ++at;
+    }
+    return at > start;
+}
+
+// Whether an editor-form line for file reports an error: FILE[:LINE[:COLUMN]]: error: ...
+bool isErrorLine(const std::string &line, const std::string &file) {
+    if (line.compare(0, file.size(), file) != 0) {
+        return false;
+    }
+    size_t at = file.size();
+    for (int field = 0; field < 2; ++field) {
+        size_t next = at + 1;
+        if (next < line.size() && line[at] == ':' && skipNumber(line, next)) {
+            at = next;
+        }
+    }
+    return line.compare(at, 9, ": error: ") == 0 || line.compare(at, 8, ": error:") == 0;
+}
+
+void append(BuildMessages &messages, const std::vector<std::string> &lines) {
+    messages.lines.insert(messages.lines.end(), lines.begin(), lines.end());
+}
+
+} // namespace
+
+void keepCompilerWarnings() {
+    const char name[] = "MESA_SHADER_CACHE_DISABLE";
+    if (std::getenv(name) != nullptr) {
+        return;
+    }
+#ifdef _WIN32
+    _putenv_s(name, "true");
+#else
+    setenv(name, "true", 0);
+#endif
+}
+
+bool readShaderSource(const char *path, std::string &text, std::string &reason) {
+    // With the loader's limits: a FIFO or a device must not hold the frame loop either.
+    if (!readSourceFile(path, text, &reason)) {
+        return false;
+    }
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    return true;
+}
+
+void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShader) {
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    vertexShader = fragmentShader = 0;
+    for (GLsizei i = 0; i < count; ++i) {
+        GLint type = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+        (type == GL_VERTEX_SHADER ? vertexShader : fragmentShader) = shaders[i];
+    }
+}
+
+BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
+                                   const char *fragmentPath, GLuint fragmentShader,
+                                   GLuint program) {
+    BuildMessages messages;
+    const struct {
+        const char *path;
+        GLuint shader;
+    } shaders[] = {{vertexPath, vertexShader}, {fragmentPath, fragmentShader}};
+    for (const auto &s : shaders) {
+        if (s.shader == 0) {
+            continue;
+        }
+        const std::vector<std::string> lines = editorFormLines(shaderLog(s.shader), {s.path});
+        append(messages, lines);
+        for (const std::string &line : lines) {
+            messages.errors += isErrorLine(line, s.path) ? 1 : 0;
+        }
+    }
+    const std::string log = programLog(program);
+    append(messages, editorFormLines(log, {vertexPath, fragmentPath}));
+    // Counted under one name, so that a message naming both files counts once.
+    for (const std::string &line : editorFormLines(log, {vertexPath})) {
+        messages.errors += isErrorLine(line, vertexPath) ? 1 : 0;
+    }
+    return messages;
+}
+
+int runCheck(const char *vertexPath, const char *fragmentPath) {
+    bool readable[2] = {true, true};
+    const char *paths[2] = {vertexPath, fragmentPath};
+    for (int i = 0; i < 2; ++i) {
+        std::string text;
+        std::string reason;
+        readable[i] = readShaderSource(paths[i], text, reason);
+        if (!readable[i]) {
+            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", paths[i], reason.c_str());
+        }
+    }
+    // Without GLSL there is nothing to build; checkGlslSupport has said why.
+    if (!glslAvailable) {
+        return 1;
+    }
+    initScene(vertexPath, fragmentPath);
+    // The per-shader logs come from the shaders initScene attached to the program. Asking the
+    // program keeps the start-up road exactly as the plain run takes it: initScene makes the
+    // same calls with or without --check, and these queries only read what it left behind
+    // (it never deletes or detaches its shaders).
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    attachedShaders(shaderProgram, vertexShader, fragmentShader);
+    const BuildMessages messages =
+        collectBuildMessages(vertexPath, readable[0] ? vertexShader : 0, fragmentPath,
+                             readable[1] ? fragmentShader : 0, shaderProgram);
+    for (const std::string &line : messages.lines) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    GLint linked = GL_FALSE;
+    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE && readable[0] && readable[1] ? 0 : 1;
+}

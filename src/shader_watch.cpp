@@ -1,0 +1,301 @@
+// --watch: rebuilds the program whenever the content of either shader file changes, and
+// keeps the last program that linked on screen.
+//
+// The files are polled from a GLUT timer on the GL thread rather than watched with inotify:
+// polling works the same on every platform, needs no second thread to hand the news to the
+// GL context, and asking each file its size and time every 50 ms costs the frame loop nothing
+// measurable. Editors save in very different ways (writing in place, truncating then
+// writing, writing a temporary file and renaming it over the original, deleting and
+// creating); looking at the path's status and content, never at a file handle, catches all
+// of them alike.
+#include "shader_watch.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "keyboard.h"
+#include "scene_state.h"
+#include "shader_check.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned pollMs = 50;
+// A change is built once its content has stayed the same for this long, so a file caught
+// half written or briefly missing in the middle of a save is never taken for the final one.
+// Editors write a file within a millisecond or two; waiting longer only delays the picture.
+constexpr auto settleTime = std::chrono::milliseconds(30);
+// While a change settles, both files are read this often.
+constexpr unsigned settlePollMs = 10;
+// A file's content is read on every poll for this long after its status last changed.
+// Comparing content, not times, is what tells a real change from a touch; reading for a while
+// also catches a second save that leaves size and time as they were, as on file systems whose
+// clock is coarser than the poll (FAT keeps times to 2 s).
+constexpr auto readWindow = std::chrono::seconds(3);
+
+struct FileStatus {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStatus &other) const {
+        return exists == other.exists && size == other.size && time == other.time;
+    }
+};
+
+struct WatchedFile {
+    std::string path;
+    FileStatus status;
+    Clock::time_point readUntil;
+    // The last read: whether it succeeded, why not, and the text the compiler would see.
+    bool readable = true;
+    std::string reason;
+    std::string content;
+    // When the last read first saw this content (or this failure).
+    Clock::time_point contentSince;
+    // What the program on screen, or the last build tried, was compiled from.
+    std::string built;
+    // An unreadable file is reported once, not on every poll.
+    bool reportedUnreadable = false;
+};
+
+WatchedFile watched[2];
+// Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
+bool fixedFunctionChosen = false;
+double buildSeconds = 0.0;
+// Each start of watching gets a number of its own; a timer left over from an earlier one
+// (or from after stopWatching) sees a different number and ends its chain.
+int generation = 0;
+
+FileStatus statusOf(const std::string &path) {
+    FileStatus status;
+    std::error_code error;
+    status.exists = std::filesystem::exists(path, error);
+    if (status.exists) {
+        status.size = std::filesystem::file_size(path, error);
+        if (error) {
+            status.size = 0;
+        }
+        status.time = std::filesystem::last_write_time(path, error);
+    }
+    return status;
+}
+
+void readInto(WatchedFile &file, Clock::time_point now) {
+    std::string text;
+    std::string reason;
+    const bool readable = readShaderSource(file.path.c_str(), text, reason);
+    // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    if (readable != file.readable || text != file.content) {
+        file.readable = readable;
+        file.reason = reason;
+        file.content = text;
+        file.contentSince = now;
+    }
+    if (readable) {
+        file.reportedUnreadable = false;
+    }
+}
+
+std::string shaderSource(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+    if (length <= 0) {
+        return {};
+    }
+    std::string source(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    glGetShaderSource(shader, length, &written, source.data());
+    source.resize(static_cast<size_t>(written));
+    return source;
+}
+
+GLuint compileShader(GLenum type, const std::string &source) {
+    const GLuint shader = glCreateShader(type);
+    const char *text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The program and the shaders attached to it. The shaders initScene made are never flagged
+// for deletion, so they are deleted here explicitly.
+void deleteProgramAndShaders(GLuint program) {
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    attachedShaders(program, vertexShader, fragmentShader);
+    for (const GLuint shader : {vertexShader, fragmentShader}) {
+        if (shader != 0) {
+            glDeleteShader(shader);
+        }
+    }
+    glDeleteProgram(program);
+}
+
+void replaceProgram(GLuint program) {
+    const GLuint old = shaderProgram;
+    shaderProgram = program;
+    timeLoc = glGetUniformLocationARB(program, "time");
+    if (!fixedFunctionChosen) {
+        glUseProgram(program);
+    }
+    deleteProgramAndShaders(old);
+}
+
+std::string changedFiles() {
+    std::string names;
+    for (const WatchedFile &file : watched) {
+        if (file.content != file.built) {
+            names += (names.empty() ? "" : " and ") + file.path;
+        }
+    }
+    return names;
+}
+
+void rebuild() {
+    const std::string names = changedFiles();
+    const Clock::time_point start = Clock::now();
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, watched[0].content);
+    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, watched[1].content);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (WatchedFile &file : watched) {
+        file.built = file.content;
+    }
+
+    const BuildMessages messages = collectBuildMessages(
+        watched[0].path.c_str(), vertexShader, watched[1].path.c_str(), fragmentShader, program);
+    std::string outcome = "ok";
+    if (linked != GL_TRUE) {
+        outcome = messages.errors == 0 ? std::string("does not link")
+                                       : std::to_string(messages.errors) +
+                                             (messages.errors == 1 ? " error" : " errors");
+        outcome += ", the last good program stays";
+    }
+    std::fprintf(stderr, "shader-viewer: %s changed: %s (build %.1f ms)\n", names.c_str(),
+                 outcome.c_str(), buildSeconds * 1e3);
+    for (const std::string &line : messages.lines) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (linked == GL_TRUE) {
+        replaceProgram(program);
+    } else {
+        deleteProgramAndShaders(program);
+    }
+}
+
+bool needsAttention(const WatchedFile &file) {
+    return file.readable ? file.content != file.built : !file.reportedUnreadable;
+}
+
+// Builds when a change has settled; true while one is still settling.
+bool considerRebuild(Clock::time_point now) {
+    bool pending = false;
+    for (const WatchedFile &file : watched) {
+        pending = pending || needsAttention(file);
+    }
+    if (!pending) {
+        return false;
+    }
+    // Both files are read again before a build, the quiet one too.
+    for (WatchedFile &file : watched) {
+        if (now >= file.readUntil) {
+            readInto(file, now);
+        }
+    }
+    for (const WatchedFile &file : watched) {
+        if (now - file.contentSince < settleTime) {
+            return true;
+        }
+    }
+    bool readable = true;
+    for (WatchedFile &file : watched) {
+        if (!file.readable) {
+            readable = false;
+            if (!file.reportedUnreadable) {
+                std::fprintf(stderr, "shader-viewer: cannot read %s: %s; waiting for it\n",
+                             file.path.c_str(), file.reason.c_str());
+                file.reportedUnreadable = true;
+            }
+        }
+    }
+    if (readable && !changedFiles().empty()) {
+        rebuild();
+    }
+    return false;
+}
+
+void poll(int value) {
+    if (value != generation) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    for (WatchedFile &file : watched) {
+        const FileStatus status = statusOf(file.path);
+        if (!(status == file.status)) {
+            file.status = status;
+            file.readUntil = now + readWindow;
+        }
+        if (now < file.readUntil) {
+            readInto(file, now);
+        }
+    }
+    const bool settling = considerRebuild(now);
+    glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
+}
+
+void onWatchedKey(unsigned char key, int x, int y) {
+    if (key == 'f') {
+        fixedFunctionChosen = true;
+    } else if (key == 's') {
+        fixedFunctionChosen = false;
+    }
+    onKey(key, x, y);
+}
+
+} // namespace
+
+void startWatching(const char *vertexPath, const char *fragmentPath) {
+    if (!glslAvailable) {
+        std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
+        return;
+    }
+    // What start-up compiled, as GL holds it: a change made between start-up's read and now
+    // is then seen as one.
+    GLuint shaders[2] = {0, 0};
+    attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    const char *paths[2] = {vertexPath, fragmentPath};
+    const Clock::time_point now = Clock::now();
+    for (int i = 0; i < 2; ++i) {
+        WatchedFile &file = watched[i];
+        file.path = paths[i];
+        file.built = shaders[i] != 0 ? shaderSource(shaders[i]) : std::string();
+        file.status = statusOf(file.path);
+        file.readUntil = now + readWindow;
+        readInto(file, now);
+        file.contentSince = now;
+    }
+    glutKeyboardFunc(onWatchedKey);
+    ++generation;
+    glutTimerFunc(pollMs, poll, generation);
+}
+
+void stopWatching() {
+    ++generation;
+}
+
+double lastBuildSeconds() {
+    return buildSeconds;
+}

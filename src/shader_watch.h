@@ -1,0 +1,16 @@
+// --watch: rebuilds the program whenever the content of either shader file changes, and
+// keeps the last program that linked on screen.
+#pragma once
+
+// Call after initScene and the callbacks are registered. Polls both files from a GLUT timer
+// on the GL thread, and takes over the keyboard callback (passing every key on to onKey) to
+// know whether the fixed-function key f is in effect.
+void startWatching(const char *vertexPath, const char *fragmentPath);
+
+// Ends the polling; the program on screen stays. For the benchmark, which compares frames
+// with and without it.
+void stopWatching();
+
+// How long the last rebuild's compile and link took, in seconds; 0 before the first. For the
+// benchmark, which sets the build time beside the latency it measures.
+double lastBuildSeconds();
