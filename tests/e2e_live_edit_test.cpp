@@ -327,6 +327,9 @@ TEST(Check, StatusAndMessagesOnTheRealDriver) {
     const std::string unmatchedFrag = fixturePath("unmatched.frag");
     const std::string missing = fixturePath("no-such.frag");
     const std::string directory = SV_FIXTURES;
+    // The C library's own words: Windows refuses to open a directory as a file.
+    const std::string directoryReason =
+        testingWindowsBuild() ? "Permission denied" : "Is a directory";
     struct Case {
         std::string vert;
         std::string frag;
@@ -349,7 +352,7 @@ TEST(Check, StatusAndMessagesOnTheRealDriver) {
              ": error: linking with uncompiled/unspecialized shader\n" + missing +
              ": error: linking with uncompiled/unspecialized shader\n"},
         {directory, greenFrag, 1,
-         "shader-viewer: cannot read " + directory + ": Is a directory\n" + directory +
+         "shader-viewer: cannot read " + directory + ": " + directoryReason + "\n" + directory +
              ": error: linking with uncompiled/unspecialized shader\n" + greenFrag +
              ": error: linking with uncompiled/unspecialized shader\n"},
     };
