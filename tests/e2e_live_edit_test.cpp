@@ -367,13 +367,20 @@ TEST(Check, StatusAndMessagesOnTheRealDriver) {
                              greenFrag +
                              ": error: linking with uncompiled/unspecialized shader\n"});
     }
+    // The viewer turns Mesa's shader cache off in its own environment; in a wine process that
+    // is the Windows side's, while Mesa, on the Unix side, reads the environment it started
+    // with. A Windows driver keeps its own cache, which no variable of Mesa's reaches.
+    std::vector<std::string> env;
+    if (testingWindowsBuild()) {
+        env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.vert + " " + c.frag);
         // Twice: the second run finds the pair in the driver's shader cache, which must not
         // swallow the warnings.
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run);
-            Viewer viewer({"--check", c.vert, c.frag});
+            Viewer viewer({"--check", c.vert, c.frag}, env);
             EXPECT_EQ(viewer.waitForExitCode(10000), c.status) << "ends by itself";
             EXPECT_EQ(viewer.standardError(), c.err);
             EXPECT_EQ(viewer.standardOutput(), plainRunOutput(c.vert, c.frag));
