@@ -50,7 +50,7 @@ while IFS= read -r line; do
         printf "mutant %d SURVIVES: %s\n" "$total" "$line"
         printf '  %s\n' "$line" >>"$scratch/survivors"
     else
-        failed=$(grep -m1 '\*\*\*' "$scratch/ctest.log" | sed 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/')
+        failed=$(grep -m1 -E '\*\*\*(Failed|Timeout|Exception)' "$scratch/ctest.log" | sed 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/')
         printf "mutant %d killed by %s: %s\n" "$total" "${failed:-the suite}" "$line"
         killed=$((killed + 1))
     fi
