@@ -42,10 +42,14 @@ constexpr auto readWindow = std::chrono::seconds(3);
 
 struct FileStatus {
     bool exists = false;
+    // A pipe, a FIFO, a device or a socket: its text comes once, to start-up's read, and a
+    // second read would get what follows it (often nothing at all) or wait for a writer.
+    bool readOnce = false;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time{};
     bool operator==(const FileStatus &other) const {
-        return exists == other.exists && size == other.size && time == other.time;
+        return exists == other.exists && readOnce == other.readOnce && size == other.size &&
+               time == other.time;
     }
 };
 
@@ -78,6 +82,7 @@ FileStatus statusOf(const std::string &path) {
     std::error_code error;
     status.exists = std::filesystem::exists(path, error);
     if (status.exists) {
+        status.readOnce = std::filesystem::is_other(path, error);
         status.size = std::filesystem::file_size(path, error);
         if (error) {
             status.size = 0;
@@ -88,6 +93,9 @@ FileStatus statusOf(const std::string &path) {
 }
 
 void readInto(WatchedFile &file, Clock::time_point now) {
+    if (file.status.readOnce) {
+        return;
+    }
     std::string text;
     std::string reason;
     const bool readable = readShaderSource(file.path.c_str(), text, reason);
@@ -282,6 +290,9 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         WatchedFile &file = watched[i];
         file.path = paths[i];
         file.built = shaders[i] != 0 ? shaderSource(shaders[i]) : std::string();
+        // Unless read again below, the file holds what start-up built.
+        file.content = file.built;
+        file.readable = true;
         file.status = statusOf(file.path);
         file.readUntil = now + readWindow;
         readInto(file, now);
