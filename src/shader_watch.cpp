@@ -32,6 +32,11 @@ constexpr unsigned pollMs = 50;
 // half written or briefly missing in the middle of a save is never taken for the final one.
 // Editors write a file within a millisecond or two; waiting longer only delays the picture.
 constexpr auto settleTime = std::chrono::milliseconds(30);
+// An empty or missing file is most often a save caught between its truncate or delete and
+// its write, a gap a slow disk or a busy machine can stretch well past settleTime. Neither
+// ever links (an empty shader has no main), so waiting longer for them changes no picture;
+// it only keeps such a save from being built, or reported, twice.
+constexpr auto settleEmptyTime = std::chrono::seconds(1);
 // While a change settles, both files are read this often.
 constexpr unsigned settlePollMs = 10;
 // A file's content is read on every poll for this long after its status last changed.
@@ -224,7 +229,8 @@ bool considerRebuild(Clock::time_point now) {
         }
     }
     for (const WatchedFile &file : watched) {
-        if (now - file.contentSince < settleTime) {
+        const bool empty = !file.readable || file.content.empty();
+        if (now - file.contentSince < (empty ? settleEmptyTime : settleTime)) {
             return true;
         }
     }

@@ -92,6 +92,22 @@ void saveTruncateThenWrite(const std::string &path, const std::string &content) 
     close(fd);
 }
 
+// As a slow disk, a network file system or a busy machine can leave them: the file empty,
+// or missing, for a tenth of a second before its text arrives.
+void saveTruncateThenWriteSlowly(const std::string &path, const std::string &content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    pause(100);
+    writeAll(fd, content);
+    close(fd);
+}
+
+void saveDeleteThenCreateSlowly(const std::string &path, const std::string &content) {
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    pause(100);
+    writeFile(path, content);
+}
+
 void saveTemporaryThenRename(const std::string &path, const std::string &content) {
     const std::string temporary = path + ".swp";
     writeFile(temporary, content);
@@ -193,6 +209,8 @@ const SaveStrategy saveStrategies[] = {
     {"TruncateThenWrite", saveTruncateThenWrite},
     {"TemporaryThenRename", saveTemporaryThenRename},
     {"DeleteThenCreate", saveDeleteThenCreate},
+    {"TruncateThenWriteSlowly", saveTruncateThenWriteSlowly},
+    {"DeleteThenCreateSlowly", saveDeleteThenCreateSlowly},
 };
 
 INSTANTIATE_TEST_SUITE_P(EditorSaves, WatchSaveTest, testing::ValuesIn(saveStrategies),
