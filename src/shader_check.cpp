@@ -130,12 +130,15 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
 }
 
 int runCheck(const char *vertexPath, const char *fragmentPath) {
+    // Each file is read once: a pipe or a FIFO (a generator's output, as process
+    // substitution gives it) yields its text to the first read only, so the text read here
+    // is the one built.
     bool readable[2] = {true, true};
+    std::string texts[2];
     const char *paths[2] = {vertexPath, fragmentPath};
     for (int i = 0; i < 2; ++i) {
-        std::string text;
         std::string reason;
-        readable[i] = readShaderSource(paths[i], text, reason);
+        readable[i] = readShaderSource(paths[i], texts[i], reason);
         if (!readable[i]) {
             std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", paths[i], reason.c_str());
         }
@@ -144,11 +147,14 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     if (!glslAvailable) {
         return 1;
     }
-    initScene(vertexPath, fragmentPath);
-    // The per-shader logs come from the shaders initScene attached to the program. Asking the
-    // program keeps the start-up road exactly as the plain run takes it: initScene makes the
-    // same calls with or without --check, and these queries only read what it left behind
-    // (it never deletes or detaches its shaders).
+    // initScene's steps, in its order, with these texts for its reads: the same GL calls as
+    // start-up makes, and standard output gets the same "InfoLog:" block. A file that cannot
+    // be read is an empty text, as the loader reads it.
+    setFixedFunctionState();
+    buildShaderProgram(texts[0].c_str(), texts[1].c_str());
+    printProgramLog();
+    // The per-shader logs come from the shaders attached to the program; these queries only
+    // read what the build left behind (it never deletes or detaches its shaders).
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     attachedShaders(shaderProgram, vertexShader, fragmentShader);

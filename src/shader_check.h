@@ -36,8 +36,8 @@ void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShade
 BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                                    const char *fragmentPath, GLuint fragmentShader, GLuint program);
 
-// Needs the window's GL context and GLEW. Builds the pair with initScene, as start-up does
-// (standard output gets the same "InfoLog:" block), prints the messages on standard error
-// and returns the exit status: 0 when the program links, 1 when it does not or a file cannot
-// be read.
+// Needs the window's GL context and GLEW. Reads each file once and builds the pair with
+// initScene's steps, as start-up does (standard output gets the same "InfoLog:" block),
+// prints the messages on standard error and returns the exit status: 0 when the program
+// links, 1 when it does not or a file cannot be read.
 int runCheck(const char *vertexPath, const char *fragmentPath);

@@ -32,6 +32,11 @@ constexpr unsigned pollMs = 50;
 // half written or briefly missing in the middle of a save is never taken for the final one.
 // Editors write a file within a millisecond or two; waiting longer only delays the picture.
 constexpr auto settleTime = std::chrono::milliseconds(30);
+// An empty or missing file is most often a save caught between its truncate or delete and
+// its write, a gap a slow disk or a busy machine can stretch well past settleTime. Neither
+// ever links (an empty shader has no main), so waiting longer for them changes no picture;
+// it only keeps such a save from being built, or reported, twice.
+constexpr auto settleEmptyTime = std::chrono::seconds(1);
 // While a change settles, both files are read this often.
 constexpr unsigned settlePollMs = 10;
 // A file's content is read on every poll for this long after its status last changed.
@@ -42,10 +47,14 @@ constexpr auto readWindow = std::chrono::seconds(3);
 
 struct FileStatus {
     bool exists = false;
+    // A pipe, a FIFO, a device or a socket: its text comes once, to start-up's read, and a
+    // second read would get what follows it (often nothing at all) or wait for a writer.
+    bool readOnce = false;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time{};
     bool operator==(const FileStatus &other) const {
-        return exists == other.exists && size == other.size && time == other.time;
+        return exists == other.exists && readOnce == other.readOnce && size == other.size &&
+               time == other.time;
     }
 };
 
@@ -78,6 +87,7 @@ FileStatus statusOf(const std::string &path) {
     std::error_code error;
     status.exists = std::filesystem::exists(path, error);
     if (status.exists) {
+        status.readOnce = std::filesystem::is_other(path, error);
         status.size = std::filesystem::file_size(path, error);
         if (error) {
             status.size = 0;
@@ -88,6 +98,9 @@ FileStatus statusOf(const std::string &path) {
 }
 
 void readInto(WatchedFile &file, Clock::time_point now) {
+    if (file.status.readOnce) {
+        return;
+    }
     std::string text;
     std::string reason;
     const bool readable = readShaderSource(file.path.c_str(), text, reason);
@@ -216,7 +229,8 @@ bool considerRebuild(Clock::time_point now) {
         }
     }
     for (const WatchedFile &file : watched) {
-        if (now - file.contentSince < settleTime) {
+        const bool empty = !file.readable || file.content.empty();
+        if (now - file.contentSince < (empty ? settleEmptyTime : settleTime)) {
             return true;
         }
     }
@@ -282,6 +296,9 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         WatchedFile &file = watched[i];
         file.path = paths[i];
         file.built = shaders[i] != 0 ? shaderSource(shaders[i]) : std::string();
+        // Unless read again below, the file holds what start-up built.
+        file.content = file.built;
+        file.readable = true;
         file.status = statusOf(file.path);
         file.readUntil = now + readWindow;
         readInto(file, now);

@@ -92,6 +92,22 @@ void saveTruncateThenWrite(const std::string &path, const std::string &content) 
     close(fd);
 }
 
+// As a slow disk, a network file system or a busy machine can leave them: the file empty,
+// or missing, for a tenth of a second before its text arrives.
+void saveTruncateThenWriteSlowly(const std::string &path, const std::string &content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    pause(100);
+    writeAll(fd, content);
+    close(fd);
+}
+
+void saveDeleteThenCreateSlowly(const std::string &path, const std::string &content) {
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    pause(100);
+    writeFile(path, content);
+}
+
 void saveTemporaryThenRename(const std::string &path, const std::string &content) {
     const std::string temporary = path + ".swp";
     writeFile(temporary, content);
@@ -193,6 +209,8 @@ const SaveStrategy saveStrategies[] = {
     {"TruncateThenWrite", saveTruncateThenWrite},
     {"TemporaryThenRename", saveTemporaryThenRename},
     {"DeleteThenCreate", saveDeleteThenCreate},
+    {"TruncateThenWriteSlowly", saveTruncateThenWriteSlowly},
+    {"DeleteThenCreateSlowly", saveDeleteThenCreateSlowly},
 };
 
 INSTANTIATE_TEST_SUITE_P(EditorSaves, WatchSaveTest, testing::ValuesIn(saveStrategies),
@@ -310,6 +328,59 @@ TEST(PlainRun, RereadsNothingWhenAFileChanges) {
     EXPECT_EQ(viewer.standardOutput(), "");
 }
 
+// A shader given through a pipe, as process substitution gives a generator's output
+// (/dev/fd/N): its text can be read once only, and a second read finds the pipe's end.
+class PipedShader {
+  public:
+    explicit PipedShader(const std::string &text) {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe(ends), 0);
+        readEnd = ends[0];
+        writeAll(ends[1], text);
+        close(ends[1]);
+        path = "/dev/fd/" + std::to_string(readEnd);
+    }
+    ~PipedShader() { close(readEnd); }
+    PipedShader(const PipedShader &) = delete;
+    PipedShader &operator=(const PipedShader &) = delete;
+    // The viewer inherits the read end under this name.
+    std::string path;
+
+  private:
+    int readEnd = -1;
+};
+
+TEST(Check, APipedShaderIsBuiltFromTheOneTextItGives) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "a Windows program has no /dev/fd";
+    }
+    const PipedShader vertex(readWholeFile(fixturePath("green.vert")));
+    Viewer viewer({"--check", vertex.path, fixturePath("green.frag")});
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+    EXPECT_EQ(viewer.standardError(), "");
+    EXPECT_EQ(viewer.standardOutput(), "");
+}
+
+TEST(Watch, APipedShaderIsNotReadAgainAsAChange) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "a Windows program has no /dev/fd";
+    }
+    const PipedShader vertex(readWholeFile(fixturePath("green.vert")));
+    EditedPair pair(green);
+    Viewer viewer({"--watch", vertex.path, pair.frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture(centreIsGreen));
+    pause(600);
+    EXPECT_TRUE(centreIsGreen(viewer.grab()));
+    EXPECT_EQ(viewer.standardError(), "") << "nothing changed";
+    // The other file is still watched.
+    saveTemporaryThenRename(pair.frag, blue);
+    ASSERT_TRUE(waitForStatusLines(viewer, 1)) << viewer.standardError();
+    EXPECT_EQ(statusLines(viewer)[0].rfind("shader-viewer: " + pair.frag + " changed: ok (", 0), 0u)
+        << viewer.standardError();
+    EXPECT_TRUE(viewer.waitForPicture(centreIsBlue));
+}
+
 // What a plain run writes on standard output for the pair: its InfoLog block, if any.
 std::string plainRunOutput(const std::string &vert, const std::string &frag) {
     Viewer viewer({vert, frag});
@@ -357,13 +428,12 @@ TEST(Check, StatusAndMessagesOnTheRealDriver) {
              ": error: linking with uncompiled/unspecialized shader\n"},
     };
     if (!testingWindowsBuild()) {
-        // The size limit holds here too: given as the reason, then by the loader, which
-        // reads the file as an empty shader, as a plain run does.
+        // The size limit holds here too, given as the reason; the file is then built as an
+        // empty shader, as a plain run builds it.
         cases.push_back({"/dev/zero", greenFrag, 1,
                          "shader-viewer: cannot read /dev/zero: larger than 16 MiB, the limit "
-                         "for a shader source\nshader-viewer: /dev/zero: larger than 16 MiB, the "
-                         "limit for a shader source; read as an empty shader\n/dev/zero: error: "
-                         "linking with uncompiled/unspecialized shader\n" +
+                         "for a shader source\n/dev/zero: error: linking with "
+                         "uncompiled/unspecialized shader\n" +
                              greenFrag +
                              ": error: linking with uncompiled/unspecialized shader\n"});
     }
