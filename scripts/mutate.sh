@@ -3,11 +3,11 @@
 # the tree, which is rebuilt and run against the plain suite. A mutant that no test catches
 # survives; the survivors are listed at the end. Not part of `make test`: it takes minutes.
 # The slow tests (valgrind, the Debian package) run only for mutants that the rest let by.
-# usage: scripts/mutate.sh JOBS
+# usage: scripts/mutate.sh JOBS [TABLE]   (TABLE: tests/mutants.txt unless given)
 set -eu
 jobs=${1:-3}
 root=$(pwd)
-table="$root/tests/mutants.txt"
+table=$(realpath "${2:-$root/tests/mutants.txt}")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/sv-mutate.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT INT TERM
 slow='^(Memcheck\.|PackageTest\.|package_build$)'
