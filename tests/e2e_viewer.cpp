@@ -71,6 +71,12 @@ bool Viewer::waitForWindow(int timeoutMs) {
     if (display == nullptr) {
         return false;
     }
+    if (throughWine) {
+        // Under wine a first window has been seen to take over 10 s, about once a suite run
+        // and never in a run of the test alone, with nothing written yet; the likely cause
+        // is the prefix's services, which go on starting after wineboot has returned.
+        timeoutMs = std::max(timeoutMs, 30000);
+    }
     window = waitForWindowOfPid(display, child.pid, timeoutMs);
     if (window == 0) {
         // What the viewer said tells a crash or a refusal from a slow start.
