@@ -19,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -270,8 +271,20 @@ int renderIntoFramebuffer(const Options &options) {
     pipeline.start = Clock::now();
     std::vector<std::thread> encoders;
     encoders.reserve(encoderCount);
-    for (size_t i = 0; i < encoderCount; ++i) {
-        encoders.emplace_back(encodeFrames, std::ref(pipeline));
+    try {
+        for (size_t i = 0; i < encoderCount; ++i) {
+            encoders.emplace_back(encodeFrames, std::ref(pipeline));
+        }
+    } catch (const std::system_error &error) {
+        // A limit on processes (a CI job's, a container's) may allow fewer threads than
+        // there are cores: the encoders that did start write every file, only slower.
+        if (encoders.empty()) {
+            std::fprintf(stderr,
+                         "shader-viewer: cannot start a thread to write the files: %s; no "
+                         "files written\n",
+                         error.what());
+            return 1;
+        }
     }
 
     for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {

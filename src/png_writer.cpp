@@ -77,12 +77,24 @@ bool encode(WriteState &state, png_bytep *rows, int width, int height, int compr
     return true;
 }
 
+// The longest name of a file the usual file systems take, in bytes (Windows counts UTF-16
+// units, never more than the bytes).
+constexpr size_t maxNameBytes = 255;
+
 // A name next to path that no other writer, in this process or another, picks at the same
-// time: the rename must stay within one file system.
+// time: the rename must stay within one file system. A name too long to take the suffix
+// loses the end of its last part instead, so any name that can be written has a temporary.
 std::string temporaryName(const std::string &path) {
     static std::atomic<unsigned long> counter{0};
-    return path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-           std::to_string(counter.fetch_add(1));
+    const std::string suffix = ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
+                               std::to_string(counter.fetch_add(1));
+    const size_t slash = path.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path;
+    if (name.size() - nameStart + suffix.size() > maxNameBytes) {
+        name.resize(nameStart + maxNameBytes - suffix.size());
+    }
+    return name + suffix;
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,6 +258,41 @@ TEST(RenderToFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_EQ(run.err, "shader-viewer: cannot write '" + dir.path + "/3.png': Is a directory\n");
     for (const std::string &name : filesIn(dir.path)) {
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << "no temporary file left: " << name;
+    }
+}
+
+// A user of its own, with no other processes, held to three: the viewer, a thread of the
+// driver's and one encoder, as a CI job's or a container's process limit may allow.
+void asAUserWithFewThreads() {
+    const uid_t user = 47011;
+    const rlimit tasks = {3, 3};
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setrlimit(RLIMIT_NPROC, &tasks) != 0 ||
+        setuid(user) != 0) {
+        _exit(126);
+    }
+}
+
+TEST(RenderToFiles, FewerThreadsThanCoresStillWriteEveryFile) {
+    if (geteuid() != 0 || testingWindowsBuild()) {
+        GTEST_SKIP() << "a process limit is only set here for a user of the test's own, as root";
+    }
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+    std::vector<std::string> env = {"LP_NUM_THREADS=0"};
+    if (const char *authority = std::getenv("XAUTHORITY")) {
+        const std::string copy = dir.path + "/xauthority";
+        fs::copy_file(authority, copy);
+        ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
+        env.push_back("XAUTHORITY=" + copy);
+    }
+    Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", counterVert, counterFrag},
+                  env, viewerArgv0(), SV_BINARY, asAUserWithFewThreads);
+    ASSERT_EQ(viewer.waitForExitCode(60000), 0) << viewer.standardError();
+    EXPECT_EQ(viewer.standardError(), "");
+    for (int frame = 0; frame <= 7; ++frame) {
+        const PngFile png = readPng(dir.path + "/" + std::to_string(frame) + ".png");
+        ASSERT_TRUE(png.complete) << frame;
+        EXPECT_EQ(timeShown(png.image.at(250, 250)), frame);
     }
 }
 
