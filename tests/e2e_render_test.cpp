@@ -278,6 +278,17 @@ TEST(RenderToFiles, FewerThreadsThanCoresStillWriteEveryFile) {
     }
     TempDir dir;
     ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+    // The binary and the pair are copied where that user can reach them: the build's own
+    // folders may lie under a home that only root may enter.
+    const std::string binary = dir.path + "/shader-viewer";
+    const std::string vert = dir.path + "/counter.vert";
+    const std::string frag = dir.path + "/counter.frag";
+    fs::copy_file(SV_BINARY, binary);
+    fs::copy_file(counterVert, vert);
+    fs::copy_file(counterFrag, frag);
+    for (const std::string &path : {binary, vert, frag}) {
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
     std::vector<std::string> env = {"LP_NUM_THREADS=0"};
     if (const char *authority = std::getenv("XAUTHORITY")) {
         const std::string copy = dir.path + "/xauthority";
@@ -285,8 +296,8 @@ TEST(RenderToFiles, FewerThreadsThanCoresStillWriteEveryFile) {
         ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
         env.push_back("XAUTHORITY=" + copy);
     }
-    Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", counterVert, counterFrag},
-                  env, viewerArgv0(), SV_BINARY, asAUserWithFewThreads);
+    Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", vert, frag}, env, binary,
+                  binary, asAUserWithFewThreads);
     ASSERT_EQ(viewer.waitForExitCode(60000), 0) << viewer.standardError();
     EXPECT_EQ(viewer.standardError(), "");
     for (int frame = 0; frame <= 7; ++frame) {
