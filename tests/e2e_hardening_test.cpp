@@ -128,8 +128,9 @@ void outputToPipeWithoutReader() {
         close(ends[1]);
     }
 }
+// A file of the source tree: every machine has it, and the viewer cannot change it.
 void outputToReadOnlyFile() {
-    const int file = open("/etc/hostname", O_RDONLY);
+    const int file = open(SV_FIXTURES "/green.frag", O_RDONLY);
     dup2(file, STDOUT_FILENO);
     close(file);
 }
