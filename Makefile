@@ -18,11 +18,16 @@ WINDOWS_DIR ?= build-windows
 # viewer (make build, make run): the toolchain, the libraries the viewer links, and for the
 # headless run a virtual X display with Mesa's software OpenGL and the screenshot tool's
 # libraries.
-PACKAGES = cmake make g++ pkg-config dpkg-dev \
+PACKAGES = cmake make g++ pkg-config \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev
-# The test suites (make test): GoogleTest, valgrind, man for the manual page.
-TEST_PACKAGES = googletest libgtest-dev valgrind man-db groff-base lintian devscripts apitrace
+# The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
+# packages) and file, which CPack runs to find the binaries whose libraries it looks up.
+PACKAGE_PACKAGES = dpkg-dev file
+# The test suites (make test): GoogleTest, valgrind, man for the manual page, the package's
+# tools and its checkers, apitrace for the call trace.
+TEST_PACKAGES = googletest libgtest-dev valgrind man-db groff-base $(PACKAGE_PACKAGES) \
+                lintian devscripts apitrace
 LINT_PACKAGES = clang-format clang-tidy
 # make windows: the MinGW-w64 cross compiler (POSIX threads) and zip; the sources of the
 # libraries come from Debian's archive (scripts/windows-deps.sh).
@@ -128,7 +133,8 @@ mutate: build-tests
 
 # A .deb of the viewer in $(PACKAGE_DIR), built as Debian builds packages (see the script),
 # its Depends worked out from the binary's libraries.
-package: deps
+package:
+	@scripts/deps.sh $(PACKAGES) $(PACKAGE_PACKAGES)
 	scripts/package.sh $(PACKAGE_DIR) $(JOBS)
 
 # make install PREFIX=/opt/shader-viewer (DESTDIR works as usual).

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,8 +128,9 @@ void outputToPipeWithoutReader() {
         close(ends[1]);
     }
 }
+// A file of the source tree: every machine has it, and the viewer cannot change it.
 void outputToReadOnlyFile() {
-    const int file = open("/etc/hostname", O_RDONLY);
+    const int file = open(SV_FIXTURES "/green.frag", O_RDONLY);
     dup2(file, STDOUT_FILENO);
     close(file);
 }
@@ -236,6 +240,39 @@ std::string makeUnreadable(const std::string &dir) {
     return path;
 }
 
+// Root reads a file whatever its mode through two capabilities. A viewer started without
+// them, as root still, is refused a file of mode 0 like anyone else, and can still open the
+// display, whose authority file is root's own. Giving them up for good takes CAP_SETPCAP.
+const int readOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+
+bool mayGiveUpReadOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(CAP_SETPCAP)].effective & CAP_TO_MASK(CAP_SETPCAP)) != 0;
+}
+
+// In the child between fork and exec: out of the bounding and inheritable sets, so that the
+// program run keeps neither (root's exec otherwise grants it every capability of both).
+void giveUpReadOverrides() {
+    for (const int capability : readOverrides) {
+        if (prctl(PR_CAPBSET_READ, capability) == 1 && prctl(PR_CAPBSET_DROP, capability) != 0) {
+            _exit(125);
+        }
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        _exit(125);
+    }
+    for (const int capability : readOverrides) {
+        data[CAP_TO_INDEX(capability)].inheritable &= ~CAP_TO_MASK(capability);
+    }
+    if (syscall(SYS_capset, &header, data) != 0) {
+        _exit(125);
+    }
+}
+
 std::string withPath(const std::string &format, const std::string &path) {
     const size_t at = format.find("%s");
     return at == std::string::npos ? format : format.substr(0, at) + path + format.substr(at + 2);
@@ -262,15 +299,23 @@ class ShaderPaths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(ShaderPaths, ReadAsAnEmptyShaderWithinBoundedTimeAndMemory) {
     const PathCase &c = GetParam();
-    if (c.make == makeUnreadable && geteuid() == 0) {
-        GTEST_SKIP() << "running as root: permissions do not stop root from reading the file";
+    const bool asRoot = c.make == makeUnreadable && geteuid() == 0;
+    if (asRoot && testingWindowsBuild()) {
+        // wine's server opens the files, and it was started before the test with all of
+        // root's rights.
+        GTEST_SKIP() << "running as root: wine's server reads the file whatever its mode";
+    }
+    if (asRoot && !mayGiveUpReadOverrides()) {
+        GTEST_SKIP() << "running as root without CAP_SETPCAP: the viewer cannot be started "
+                        "without root's right to read any file";
     }
     if (c.posixOnly && testingWindowsBuild()) {
         GTEST_SKIP() << "a Windows program has no POSIX devices or FIFOs";
     }
     const TempDir dir;
     const std::string path = c.make(dir.path);
-    Viewer viewer({path, fixturePath("green.frag")});
+    Viewer viewer({path, fixturePath("green.frag")}, {}, viewerArgv0(), SV_BINARY,
+                  asRoot ? giveUpReadOverrides : std::function<void()>());
     ASSERT_TRUE(viewer.waitForWindow());
     // The FIFO without a writer holds the first frame back until its time limit.
     ASSERT_TRUE(viewer.waitForPicture(centreIsRed, 15000)) << viewer.standardError();

@@ -160,7 +160,8 @@ TEST_F(PackageTest, BinaryIsBuiltWithDebiansHardeningFlags) {
     }
 }
 
-// The second build ran at another path, with another umask, time zone and language.
+// The second build ran from a copy of the source at another path, into another folder, with
+// another umask, time zone and language.
 TEST_F(PackageTest, SameSourceBuildsTheSameDebByteForByte) {
     if (readWholeFile(deb) == readWholeFile(secondDeb)) {
         return;
