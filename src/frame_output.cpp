@@ -9,6 +9,16 @@
 
 #include <GL/glew.h>
 #include <unistd.h>
+#ifdef _WIN32
+// Without its min and max macros, which would stand in for std::min and std::max.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -199,9 +209,25 @@ void showProgress(Pipeline &pipeline, bool final) {
     }
 }
 
+// Encoders give way to the drawing. A software rasteriser (llvmpipe) splits each frame among
+// one thread per core and waits for the slowest, so an encoder holding a core delays every
+// frame; at idle priority the encoders run on what the drawing leaves free, and the GL thread
+// leaves a core free whenever it waits for a buffer. Measured at 500 x 500 on 15 cores: 400
+// frames a second to files at normal priority, 585 at idle, against 526 on screen. Where the
+// system refuses, the encoders simply keep the normal priority.
+void giveWayToDrawing() {
+#ifdef _WIN32
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+#elif defined(SCHED_IDLE)
+    const sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+#endif
+}
+
 // An encoder thread: writes the pictures the GL thread hands over until there are no more.
 // After a failure the files still queued are not written, as the run has failed anyway.
 void encodeFrames(Pipeline &pipeline) {
+    giveWayToDrawing();
     const Options &options = *pipeline.options;
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     for (;;) {
