@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,16 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in a folder, sorted.
-std::vector<std::string> filesIn(const std::string &dir) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // How a run of the viewer ended: its exit code (-1 if it did not end by itself) and output.
 struct Outcome {

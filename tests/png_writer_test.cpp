@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesIn(const std::string &dir) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
 // Any name the file system takes is written, the temporary name next to it included: a
 // name at the limit must not fail for the temporary's suffix.
 TEST(PngWriter, WritesAnyNameTheFileSystemTakesAndNothingElse) {

@@ -33,6 +33,8 @@ std::string readWholeFile(const std::string &path);
 // A fresh directory under the system's temporary directory.
 std::string makeTempDir();
 void removeTree(const std::string &path);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> filesIn(const std::string &dir);
 
 // A fresh temporary directory, removed with everything in it at the end of the scope.
 class TempDir {
