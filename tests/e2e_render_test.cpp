@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -278,12 +279,28 @@ TEST(RenderToFiles, FewerThreadsThanCoresStillWriteEveryFile) {
     for (const std::string &path : {binary, vert, frag}) {
         ASSERT_EQ(chmod(path.c_str(), 0755), 0);
     }
+    // So are the display's authority file and, in the sanitizer build, the leak
+    // suppressions, which the environment names by their paths.
     std::vector<std::string> env = {"LP_NUM_THREADS=0"};
     if (const char *authority = std::getenv("XAUTHORITY")) {
         const std::string copy = dir.path + "/xauthority";
         fs::copy_file(authority, copy);
         ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
         env.push_back("XAUTHORITY=" + copy);
+    }
+    if (const char *lsan = std::getenv("LSAN_OPTIONS")) {
+        std::string options = lsan;
+        const std::string key = "suppressions=";
+        const size_t at = options.find(key);
+        if (at != std::string::npos) {
+            const size_t start = at + key.size();
+            const size_t end = std::min(options.find(':', start), options.size());
+            const std::string copy = dir.path + "/lsan.supp";
+            fs::copy_file(options.substr(start, end - start), copy);
+            ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
+            options.replace(start, end - start, copy);
+            env.push_back("LSAN_OPTIONS=" + options);
+        }
     }
     Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", vert, frag}, env, binary,
                   binary, asAUserWithFewThreads);
