@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_viewer.h"
@@ -226,8 +227,27 @@ TEST(PlainRunTrace, CallsAndValuesAreThoseOfTheListing) {
                       ":verify_asan_link_order=0");
         Viewer viewer({examplePath("wobble.vert"), examplePath("wobble.frag")}, env);
         ASSERT_TRUE(viewer.waitForWindow());
-        ASSERT_TRUE(
-            viewer.waitForPicture([](const Image &image) { return countLit(image) > 5000; }));
+        // The listing holds the first three frames. The teapot turns a degree a frame, so
+        // three different pictures on screen mean at least three frames were drawn; on a
+        // slow driver Escape would otherwise end the run after the first.
+        std::vector<std::vector<int>> pictures;
+        ASSERT_TRUE(viewer.waitForPicture(
+            [&pictures](const Image &image) {
+                if (countLit(image) <= 5000) {
+                    return false;
+                }
+                std::vector<int> values;
+                values.reserve(image.pixels.size() * 3);
+                for (const Rgb &pixel : image.pixels) {
+                    values.insert(values.end(), {pixel.r, pixel.g, pixel.b});
+                }
+                if (pictures.empty() || values != pictures.back()) {
+                    pictures.push_back(std::move(values));
+                }
+                return pictures.size() >= 3;
+            },
+            30000))
+            << pictures.size() << " different pictures seen";
         viewer.type("Escape");
         ASSERT_EQ(viewer.waitForExitCode(10000), 0) << viewer.standardError();
         EXPECT_EQ(viewer.standardOutput(), "");
