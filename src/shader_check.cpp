@@ -13,29 +13,11 @@
 namespace {
 
 std::string shaderLog(GLuint shader) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return {};
-    }
-    std::string log(static_cast<size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetShaderInfoLog(shader, length, &written, log.data());
-    log.resize(static_cast<size_t>(written));
-    return log;
+    return objectText(shader, GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string programLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return {};
-    }
-    std::string log(static_cast<size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, length, &written, log.data());
-    log.resize(static_cast<size_t>(written));
-    return log;
+    return objectText(program, GL_INFO_LOG_LENGTH, glGetProgramiv, glGetProgramInfoLog);
 }
 
 bool skipNumber(const std::string &line, size_t &at) {
@@ -77,6 +59,21 @@ void keepCompilerWarnings() {
 #else
     setenv(name, "true", 0);
 #endif
+}
+
+std::string objectText(GLuint object, GLenum lengthName,
+                       void(GLAPIENTRY *getLength)(GLuint, GLenum, GLint *),
+                       void(GLAPIENTRY *getText)(GLuint, GLsizei, GLsizei *, GLchar *)) {
+    GLint length = 0;
+    getLength(object, lengthName, &length);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    getText(object, length, &written, text.data());
+    text.resize(static_cast<size_t>(written));
+    return text;
 }
 
 bool readShaderSource(const char *path, std::string &text, std::string &reason) {

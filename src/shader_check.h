@@ -28,6 +28,12 @@ struct BuildMessages {
     int errors = 0;
 };
 
+// A text GL keeps for a shader or a program (a log, a source): its length asked with
+// getLength(object, lengthName), its characters with getText; empty when there is none.
+std::string objectText(GLuint object, GLenum lengthName,
+                       void(GLAPIENTRY *getLength)(GLuint, GLenum, GLint *),
+                       void(GLAPIENTRY *getText)(GLuint, GLsizei, GLsizei *, GLchar *));
+
 // The shaders attached to program, told apart by their type; 0 for a kind it has none of.
 void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShader);
 

@@ -117,19 +117,6 @@ void readInto(WatchedFile &file, Clock::time_point now) {
     }
 }
 
-std::string shaderSource(GLuint shader) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
-    if (length <= 0) {
-        return {};
-    }
-    std::string source(static_cast<size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetShaderSource(shader, length, &written, source.data());
-    source.resize(static_cast<size_t>(written));
-    return source;
-}
-
 GLuint compileShader(GLenum type, const std::string &source) {
     const GLuint shader = glCreateShader(type);
     const char *text = source.c_str();
@@ -295,7 +282,9 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
     for (int i = 0; i < 2; ++i) {
         WatchedFile &file = watched[i];
         file.path = paths[i];
-        file.built = shaders[i] != 0 ? shaderSource(shaders[i]) : std::string();
+        file.built = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                  glGetShaderiv, glGetShaderSource)
+                                     : std::string();
         // Unless read again below, the file holds what start-up built.
         file.content = file.built;
         file.readable = true;
