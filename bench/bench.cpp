@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "frame_output.h"
+#include "modes/frame_output.h"
 #include "live_edit_bench.h"
-#include "options.h"
-#include "png_writer.h"
-#include "render.h"
-#include "scene_setup.h"
-#include "scene_state.h"
-#include "shader_source.h"
+#include "process/options.h"
+#include "modes/png_writer.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
+#include "viewer/shader_source.h"
 
 // Allocation counters. operator new is where any C++ code, ours included, allocates; malloc
 // is counted for the whole process, the driver's C code included.

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "render.h"
-#include "scene_setup.h"
-#include "scene_state.h"
-#include "shader_source.h"
-#include "shader_watch.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
+#include "viewer/shader_source.h"
+#include "modes/shader_watch.h"
 
 namespace {
 

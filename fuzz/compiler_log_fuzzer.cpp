@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler_log.h"
+#include "program/compiler_log.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "shader_source.h"
+#include "viewer/shader_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const int file = memfd_create("shader-source", 0);

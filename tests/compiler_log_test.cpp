@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler_log.h"
+#include "program/compiler_log.h"
 
 namespace {
 

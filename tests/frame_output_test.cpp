@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame_output.h"
+#include "modes/frame_output.h"
 #include "gl_environment.h"
-#include "options.h"
+#include "process/options.h"
 #include "png_file.h"
 #include "process.h"
-#include "render.h"
-#include "scene_state.h"
+#include "viewer/render.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "render.h"
-#include "scene_setup.h"
-#include "scene_state.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "gl_environment.h"
-#include "keyboard.h"
-#include "render.h"
-#include "scene_setup.h"
-#include "scene_state.h"
+#include "viewer/keyboard.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "gl_environment.h"
-#include "keyboard.h"
+#include "viewer/keyboard.h"
 #include "process.h"
-#include "render.h"
-#include "scene_setup.h"
-#include "scene_state.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "png_file.h"
-#include "png_writer.h"
+#include "modes/png_writer.h"
 #include "process.h"
 
 namespace {

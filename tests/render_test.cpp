@@ -7,8 +7,8 @@
 
 #include "gl_environment.h"
 #include "teapot_pose.h"
-#include "render.h"
-#include "scene_state.h"
+#include "viewer/render.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "process.h"
-#include "shader_source.h"
+#include "viewer/shader_source.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "process.h"
-#include "source_file.h"
+#include "process/source_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Writes one rendered picture as an 8-bit RGB PNG file, so that no half-written file is ever
 // seen under the final name.
-#include "png_writer.h"
+#include "modes/png_writer.h"
 
 #include <png.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // no writer, must know what kind of file it has, and must wait for data with a deadline,
 // none of which a standard stream can do. Windows has no FIFOs or devices among ordinary
 // paths, so a text-mode C stream, bounded in size, serves there.
-#include "source_file.h"
+#include "process/source_file.h"
 
 #include <cerrno>
 #include <cstdio>

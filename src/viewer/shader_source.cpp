@@ -1,11 +1,11 @@
 // Reads a text file into one NUL-terminated string for the shader compiler.
-#include "shader_source.h"
+#include "viewer/shader_source.h"
 
 #include <cstring>
 #include <sstream>
 #include <string>
 
-#include "source_file.h"
+#include "process/source_file.h"
 
 char *readTextFile(const char *path) {
     // Read whole first, bounded: a device or a FIFO may never end or never produce. A file

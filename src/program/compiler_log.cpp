@@ -3,7 +3,7 @@
 // Scanned by hand rather than with std::regex: the logs are short, but a driver (or a fuzzer)
 // may hand over one very long line, and libstdc++'s regex matcher recurses once per
 // character, which can run out of stack. Every scan below is a single forward pass.
-#include "compiler_log.h"
+#include "program/compiler_log.h"
 
 #include <algorithm>
 #include <set>

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "frame_output.h"
-#include "keyboard.h"
-#include "options.h"
-#include "process_setup.h"
-#include "render.h"
-#include "scene_setup.h"
-#include "shader_check.h"
-#include "shader_watch.h"
+#include "modes/frame_output.h"
+#include "viewer/keyboard.h"
+#include "process/options.h"
+#include "process/process_setup.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "program/shader_check.h"
+#include "modes/shader_watch.h"
 
 namespace {
 

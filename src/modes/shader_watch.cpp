@@ -8,7 +8,7 @@
 // writing, writing a temporary file and renaming it over the original, deleting and
 // creating); looking at the path's status and content, never at a file handle, catches all
 // of them alike.
-#include "shader_watch.h"
+#include "modes/shader_watch.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -19,9 +19,9 @@
 #include <string>
 #include <system_error>
 
-#include "keyboard.h"
-#include "scene_state.h"
-#include "shader_check.h"
+#include "viewer/keyboard.h"
+#include "viewer/scene_state.h"
+#include "program/shader_check.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The viewer's keyboard commands.
-#include "keyboard.h"
+#include "viewer/keyboard.h"
 
 #include <GL/glew.h>
 
 #include <cstdlib>
 
-#include "scene_state.h"
+#include "viewer/scene_state.h"
 
 // Frames are redrawn continuously, so no key requests a redisplay: every change shows in the
 // next frame anyway.

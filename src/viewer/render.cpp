@@ -1,12 +1,12 @@
 // Draws the frames of the teapot scene and keeps the projection in step with the window.
-#include "render.h"
+#include "viewer/render.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cmath>
 
-#include "scene_state.h"
+#include "viewer/scene_state.h"
 
 void drawScene() {
     const float angle =

@@ -1,15 +1,15 @@
 // One-time scene set-up: GLSL availability, fixed-function light and material, and the
 // shader program built from the user's two source files.
-#include "scene_setup.h"
+#include "viewer/scene_setup.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "process_setup.h"
-#include "scene_state.h"
-#include "shader_source.h"
+#include "process/process_setup.h"
+#include "viewer/scene_state.h"
+#include "viewer/shader_source.h"
 
 namespace {
 

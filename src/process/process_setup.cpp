@@ -1,6 +1,6 @@
 // What the process was handed at start, made safe before anything else runs, and the check
 // that standard output really reached its file or pipe.
-#include "process_setup.h"
+#include "process/process_setup.h"
 
 #include <cerrno>
 #include <csignal>

@@ -5,7 +5,7 @@
 // and reads it back. Encoding a PNG costs several times what drawing a frame does, so worker
 // threads encode and write the pictures, which pass through a fixed set of buffers that
 // bounds the memory in flight.
-#include "frame_output.h"
+#include "modes/frame_output.h"
 
 #include <GL/glew.h>
 #include <unistd.h>
@@ -33,9 +33,9 @@
 #include <thread>
 #include <vector>
 
-#include "png_writer.h"
-#include "render.h"
-#include "scene_state.h"
+#include "modes/png_writer.h"
+#include "viewer/render.h"
+#include "viewer/scene_state.h"
 
 namespace {
 

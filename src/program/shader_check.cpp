@@ -1,14 +1,14 @@
 // --check: builds the pair once and reports the compiler's messages in editor form, and the
 // pieces --watch shares with it.
-#include "shader_check.h"
+#include "program/shader_check.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "compiler_log.h"
-#include "scene_setup.h"
-#include "scene_state.h"
-#include "source_file.h"
+#include "program/compiler_log.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
+#include "process/source_file.h"
 
 namespace {
 
