@@ -21,6 +21,7 @@
 
 #include "viewer/keyboard.h"
 #include "viewer/scene_state.h"
+#include "program/program_builder.h"
 #include "program/shader_check.h"
 
 namespace {
@@ -117,14 +118,6 @@ void readInto(WatchedFile &file, Clock::time_point now) {
     }
 }
 
-GLuint compileShader(GLenum type, const std::string &source) {
-    const GLuint shader = glCreateShader(type);
-    const char *text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 // The program and the shaders attached to it. The shaders initScene made are never flagged
 // for deletion, so they are deleted here explicitly.
 void deleteProgramAndShaders(GLuint program) {
@@ -141,11 +134,7 @@ void deleteProgramAndShaders(GLuint program) {
 
 void replaceProgram(GLuint program) {
     const GLuint old = shaderProgram;
-    shaderProgram = program;
-    timeLoc = glGetUniformLocationARB(program, "time");
-    if (!fixedFunctionChosen) {
-        glUseProgram(program);
-    }
+    adoptProgram(program, !fixedFunctionChosen);
     deleteProgramAndShaders(old);
 }
 
@@ -162,12 +151,10 @@ std::string changedFiles() {
 void rebuild() {
     const std::string names = changedFiles();
     const Clock::time_point start = Clock::now();
-    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, watched[0].content);
-    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, watched[1].content);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
+    const GLuint program = compileAndLink(watched[0].content.c_str(), watched[1].content.c_str());
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    attachedShaders(program, vertexShader, fragmentShader);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process/process_setup.h"
+#include "program/program_builder.h"
 #include "viewer/scene_state.h"
 #include "viewer/shader_source.h"
 
@@ -80,20 +81,7 @@ void setFixedFunctionState() {
 
 void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr) {
     // Compile and link results are not examined: the program's log is the one report.
-    const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vertexShader, 1, &vertexShaderCodeStr, nullptr);
-    glCompileShader(vertexShader);
-    const GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fragmentShader, 1, &fragmentShaderCodeStr, nullptr);
-    glCompileShader(fragmentShader);
-
-    shaderProgram = glCreateProgram();
-    glAttachObjectARB(shaderProgram, vertexShader);
-    glAttachObjectARB(shaderProgram, fragmentShader);
-    glLinkProgram(shaderProgram);
-    // Refused by GL when the link failed: frames are then drawn by the fixed function.
-    glUseProgram(shaderProgram);
-    timeLoc = glGetUniformLocationARB(shaderProgram, "time");
+    adoptProgram(compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr), true);
 }
 
 void printProgramLog() {
