@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "viewer/keyboard.h"
 #include "viewer/scene_state.h"
@@ -76,6 +78,16 @@ struct WatchedFile {
 };
 
 WatchedFile watched[2];
+
+// A file the shaders read through an option, reloaded whole when its status has settled.
+struct InputFile {
+    std::string path;
+    std::function<InputReload()> reload;
+    FileStatus status;
+    bool pending = false;
+    Clock::time_point changedAt;
+};
+std::vector<InputFile> inputs;
 // Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
 bool fixedFunctionChosen = false;
 double buildSeconds = 0.0;
@@ -225,6 +237,37 @@ bool considerRebuild(Clock::time_point now) {
     return false;
 }
 
+// Reloads the inputs whose change has settled; true while one is still settling.
+bool considerInputs(Clock::time_point now) {
+    bool settling = false;
+    for (InputFile &input : inputs) {
+        const FileStatus status = statusOf(input.path);
+        if (!(status == input.status)) {
+            input.status = status;
+            input.changedAt = now;
+            input.pending = true;
+        }
+        if (!input.pending) {
+            continue;
+        }
+        const bool empty = !status.exists || status.size == 0;
+        if (now - input.changedAt < (empty ? settleEmptyTime : settleTime)) {
+            settling = true;
+            continue;
+        }
+        input.pending = false;
+        const Clock::time_point start = Clock::now();
+        const InputReload result = input.reload();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::fprintf(stderr, "shader-viewer: %s changed: %s (load %.1f ms)\n", input.path.c_str(),
+                     result.outcome.c_str(), seconds * 1e3);
+        for (const std::string &line : result.lines) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+    return settling;
+}
+
 void poll(int value) {
     if (value != generation) {
         return;
@@ -240,7 +283,8 @@ void poll(int value) {
             readInto(file, now);
         }
     }
-    const bool settling = considerRebuild(now);
+    const bool rebuilding = considerRebuild(now);
+    const bool settling = considerInputs(now) || rebuilding;
     glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
 }
 
@@ -280,9 +324,20 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         readInto(file, now);
         file.contentSince = now;
     }
+    for (InputFile &input : inputs) {
+        input.status = statusOf(input.path);
+        input.pending = false;
+    }
     glutKeyboardFunc(onWatchedKey);
     ++generation;
     glutTimerFunc(pollMs, poll, generation);
+}
+
+void watchInputFile(const std::string &path, std::function<InputReload()> reload) {
+    InputFile input;
+    input.path = path;
+    input.reload = std::move(reload);
+    inputs.push_back(std::move(input));
 }
 
 void stopWatching() {

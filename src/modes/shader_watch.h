@@ -2,6 +2,24 @@
 // keeps the last program that linked on screen.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
+// What reloading one input file came to: the status line's outcome ("ok", or what went wrong
+// and what stays on screen) and the messages printed after it.
+struct InputReload {
+    std::string outcome;
+    std::vector<std::string> lines;
+};
+
+// Watches one more file the shaders read (a uniforms file, an image, a model) besides the
+// pair: once a change to it has settled, reload runs on the GL thread, between frames, and its
+// outcome is printed as a rebuild's is. Register before startWatching; without --watch nothing
+// is ever watched. The change is told by the file's status (size, time, presence), so a touch
+// reloads too.
+void watchInputFile(const std::string &path, std::function<InputReload()> reload);
+
 // Call after initScene and the callbacks are registered. Polls both files from a GLUT timer
 // on the GL thread, and takes over the keyboard callback (passing every key on to onKey) to
 // know whether the fixed-function key f is in effect.

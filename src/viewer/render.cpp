@@ -37,7 +37,14 @@ void drawScene() {
     if (rotateTeapot) {
         glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
     }
-    glutSolidTeapot(1.0);
+    if (beforeDraw != nullptr) {
+        beforeDraw();
+    }
+    if (drawModel != nullptr) {
+        drawModel();
+    } else {
+        glutSolidTeapot(1.0);
+    }
 }
 
 void drawFrame() {

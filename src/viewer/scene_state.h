@@ -1,4 +1,4 @@
-// The scene state shared by the GLUT callbacks: the only data that passes between them.
+// The scene state shared by the GLUT callbacks, and the hooks by which options add to a frame.
 #pragma once
 
 #include <GL/glew.h>
@@ -14,3 +14,10 @@ inline bool orbitLight = true;
 // Whether the context offers the shader entry points we call. While false, every shader
 // call is skipped and the scene is drawn by the fixed-function pipeline.
 inline bool glslAvailable = false;
+
+// What options add to a frame; both null in a plain run, which then draws exactly as it
+// always has. beforeDraw runs once the model-view matrix is final (camera, light, spin), so
+// values taken from the fixed-function state follow the spin and the orbit; drawModel draws
+// in the teapot's place.
+inline void (*beforeDraw)() = nullptr;
+inline void (*drawModel)() = nullptr;
