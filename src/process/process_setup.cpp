@@ -30,9 +30,14 @@ void reportLostOutput(int error) {
     }
 }
 
-// Runs last of the exit handlers (it is registered first), after everything else has
-// written. _exit, because exit may not be called again from an exit handler; the streams
-// that matter are flushed by then and standard error is unbuffered.
+// exit runs the exit handlers and the destructors of statics in the reverse order of their
+// registration and construction. Registered first thing in main, this one runs after every
+// handler registered later and every static constructed later (function-local ones, what the
+// libraries set up once running), and before the destructors of the statics constructed
+// before main and the shared libraries' own finalisers, none of which writes to standard
+// output; when it calls _exit, those never run. _exit, because exit may not be called again
+// from an exit handler; standard output has just been flushed and standard error is
+// unbuffered.
 void checkOutputAtExit() {
     errno = 0;
     const bool flushFailed = std::fflush(stdout) != 0;

@@ -1,11 +1,16 @@
-// The scene state shared by the GLUT callbacks, and the hooks by which options add to a frame.
+// The plain viewer's scene state, which its GLUT callbacks share, and the hooks by which
+// options add to a frame. The options keep state of their own in their own files (--watch
+// its files and the f key's effect, frames to files their encoders).
 #pragma once
 
 #include <GL/glew.h>
 
 // The program built from the user's two shaders (0 until it exists).
 inline GLuint shaderProgram = 0;
-// Location of the uniform float "time" in shaderProgram (-1 when the program has none).
+// Location of the uniform float "time" in shaderProgram, set whenever a program is adopted:
+// -1 when the program has none (not declared, or removed as unused), and sending to -1 does
+// nothing. It starts at 0, as the scene always has: the program is built before the first
+// frame, and without GLSL nothing is ever sent.
 inline GLint timeLoc = 0;
 // Frame counter: the value of "time", and read as degrees, the spin and orbit angle.
 inline float frameTime = 0.0f;
