@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string tooLargeMessage(const std::string &path) {
-    return "shader-viewer: " + path +
-           ": larger than 16 MiB, the limit for a shader source; read as an empty shader\n";
-}
-
 TEST(SourceFileLimit, AFileOfExactlyTheLimitIsReadAndOneByteMoreIsRefused) {
     const TempDir dir;
     for (const std::size_t size : {maxSourceBytes, maxSourceBytes + 1}) {
@@ -26,17 +21,17 @@ TEST(SourceFileLimit, AFileOfExactlyTheLimitIsReadAndOneByteMoreIsRefused) {
         const std::string path = dir.path + "/big.vert";
         std::ofstream(path, std::ios::binary) << std::string(size, 'a');
         std::string text = "left over";
+        std::string reason;
         testing::internal::CaptureStderr();
-        const bool read = readSourceFile(path.c_str(), text);
-        const std::string error = testing::internal::GetCapturedStderr();
+        const FileRead read = readBoundedFile(path.c_str(), text, reason);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller says it";
         if (size <= maxSourceBytes) {
-            EXPECT_TRUE(read);
+            EXPECT_EQ(read, FileRead::whole);
             EXPECT_EQ(text.size(), size);
-            EXPECT_EQ(error, "");
         } else {
-            EXPECT_FALSE(read);
+            EXPECT_EQ(read, FileRead::limitCrossed);
             EXPECT_EQ(text, "");
-            EXPECT_EQ(error, tooLargeMessage(path));
+            EXPECT_EQ(reason, "larger than 16 MiB, the limit for a shader source");
         }
     }
 }
@@ -57,11 +52,10 @@ TEST(SourceFilePipes, AWriterThatEndsIsReadWhole) {
         close(fifo);
     });
     std::string text;
-    testing::internal::CaptureStderr();
-    const bool read = readSourceFile(path.c_str(), text);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::string reason;
+    const FileRead read = readBoundedFile(path.c_str(), text, reason);
     writer.join();
-    EXPECT_TRUE(read);
+    EXPECT_EQ(read, FileRead::whole) << reason;
     EXPECT_EQ(text, source);
 }
 

@@ -116,7 +116,7 @@ void readInto(WatchedFile &file, Clock::time_point now) {
     }
     std::string text;
     std::string reason;
-    const bool readable = readShaderSource(file.path.c_str(), text, reason);
+    const bool readable = readWholeSource(file.path.c_str(), text, reason);
     // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
     text.resize(std::char_traits<char>::length(text.c_str()));
     if (readable != file.readable || text != file.content) {

@@ -21,41 +21,25 @@
 
 namespace {
 
-// A limit crossed: said on standard error as the loader's own message, or handed to the
-// caller as the reason, who says it in its own form.
-bool limitCrossed(const char *path, const std::string &limit, std::string &text,
-                  std::string *reason) {
+FileRead tooLarge(std::string &text, std::string &reason) {
     text.clear();
-    if (reason != nullptr) {
-        *reason = limit;
-    } else {
-        std::fprintf(stderr, "shader-viewer: %s: %s; read as an empty shader\n", path,
-                     limit.c_str());
-    }
-    return false;
-}
-
-bool tooLarge(const char *path, std::string &text, std::string *reason) {
-    return limitCrossed(path,
-                        "larger than " + std::to_string(maxSourceBytes >> 20) +
-                            " MiB, the limit for a shader source",
-                        text, reason);
+    reason = "larger than " + std::to_string(maxSourceBytes >> 20) +
+             " MiB, the limit for a shader source";
+    return FileRead::limitCrossed;
 }
 
 // The C library's text for a failure that errno describes.
-bool failed(int error, std::string *reason) {
-    if (reason != nullptr) {
-        *reason = std::strerror(error);
-    }
-    return false;
+FileRead failed(FileRead outcome, int error, std::string &reason) {
+    reason = std::strerror(error);
+    return outcome;
 }
 
 #ifndef _WIN32
-bool tooSlow(const char *path, std::string &text, std::string *reason) {
-    return limitCrossed(path,
-                        "not ended within " + std::to_string(maxSourceWaitSeconds) +
-                            " seconds, the limit for a source that is not a regular file",
-                        text, reason);
+FileRead tooSlow(std::string &text, std::string &reason) {
+    text.clear();
+    reason = "not ended within " + std::to_string(maxSourceWaitSeconds) +
+             " seconds, the limit for a source that is not a regular file";
+    return FileRead::limitCrossed;
 }
 
 // Waits until fd has data or its end, at most until deadline; false on time-out.
@@ -84,46 +68,46 @@ bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 #ifdef _WIN32
 
-bool readSourceFile(const char *path, std::string &text, std::string *reason) {
+FileRead readBoundedFile(const char *path, std::string &text, std::string &reason) {
     text.clear();
+    // The path is UTF-8, as the manifest makes every ANSI function take it (main.cpp).
     std::FILE *file = std::fopen(path, "r");
     if (file == nullptr) {
-        return failed(errno, reason);
+        return failed(FileRead::notOpened, errno, reason);
     }
-    bool whole = true;
+    FileRead outcome = FileRead::whole;
     char chunk[65536];
     std::size_t count = 0;
     while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         if (text.size() + count > maxSourceBytes) {
-            whole = tooLarge(path, text, reason);
+            outcome = tooLarge(text, reason);
             break;
         }
         text.append(chunk, count);
     }
-    // A read error part-way keeps what was read; one before any text is a file not read.
-    if (whole && std::ferror(file) && text.empty()) {
-        whole = failed(errno, reason);
+    if (outcome == FileRead::whole && std::ferror(file)) {
+        outcome = failed(FileRead::cutShort, errno != 0 ? errno : EIO, reason);
     }
     std::fclose(file);
-    return whole;
+    return outcome;
 }
 
 #else
 
 namespace {
 
-// Reads the open file to its end; false when it is a directory or crosses a limit.
-bool readDescriptor(const char *path, int fd, std::string &text, std::string *reason) {
+// Reads the open file to its end.
+FileRead readDescriptor(int fd, std::string &text, std::string &reason) {
     struct stat info {};
     if (fstat(fd, &info) != 0) {
-        return failed(errno, reason);
+        return failed(FileRead::notOpened, errno, reason);
     }
     if (S_ISDIR(info.st_mode)) {
-        return failed(EISDIR, reason);
+        return failed(FileRead::notOpened, EISDIR, reason);
     }
     const bool regular = S_ISREG(info.st_mode);
     if (regular && static_cast<unsigned long long>(info.st_size) > maxSourceBytes) {
-        return tooLarge(path, text, reason);
+        return tooLarge(text, reason);
     }
     // Regular files and disks always have their data at hand; everything else may keep the
     // viewer waiting, so it gets a deadline.
@@ -133,21 +117,20 @@ bool readDescriptor(const char *path, int fd, std::string &text, std::string *re
     char chunk[65536];
     for (;;) {
         if (mayWait && !waitReadable(fd, deadline)) {
-            return tooSlow(path, text, reason);
+            return tooSlow(text, reason);
         }
         const ssize_t count = read(fd, chunk, sizeof chunk);
         if (count == 0) {
-            return true;
+            return FileRead::whole;
         }
         if (count < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
-            // A read error ends the text where it happened.
-            return true;
+            return failed(FileRead::cutShort, errno, reason);
         }
         if (text.size() + static_cast<std::size_t>(count) > maxSourceBytes) {
-            return tooLarge(path, text, reason);
+            return tooLarge(text, reason);
         }
         text.append(chunk, static_cast<std::size_t>(count));
     }
@@ -155,17 +138,17 @@ bool readDescriptor(const char *path, int fd, std::string &text, std::string *re
 
 } // namespace
 
-bool readSourceFile(const char *path, std::string &text, std::string *reason) {
+FileRead readBoundedFile(const char *path, std::string &text, std::string &reason) {
     text.clear();
     // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, without limit.
     // O_NOCTTY: a terminal named as a shader must not become the viewer's own.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd == -1) {
-        return failed(errno, reason);
+        return failed(FileRead::notOpened, errno, reason);
     }
-    const bool whole = readDescriptor(path, fd, text, reason);
+    const FileRead outcome = readDescriptor(fd, text, reason);
     close(fd);
-    return whole;
+    return outcome;
 }
 
 #endif

@@ -14,10 +14,22 @@ constexpr std::size_t maxSourceBytes = std::size_t{16} << 20;
 // FIFO nobody writes to would otherwise hold the viewer before its first frame for ever.
 constexpr int maxSourceWaitSeconds = 5;
 
-// Reads the file at path into text, in text mode. Returns false with text empty when the
-// path cannot be opened (missing, no permission, a directory: nothing is said), or when the
-// file is larger than maxSourceBytes or has not ended within maxSourceWaitSeconds (said on
-// standard error, naming the file and the limit). A read error part-way keeps what was read.
-// Given a reason, every failure is described there instead (the C library's text, or the
-// limit) and nothing is said.
-bool readSourceFile(const char *path, std::string &text, std::string *reason = nullptr);
+// How readBoundedFile ended.
+enum class FileRead {
+    // text holds the whole file.
+    whole,
+    // The path could not be opened or is a directory: text is empty.
+    notOpened,
+    // Larger than maxSourceBytes, or not ended within maxSourceWaitSeconds: text is empty.
+    limitCrossed,
+    // A read failed after the file was opened: text holds what came before the failure,
+    // which may end in the middle of a line.
+    cutShort,
+};
+
+// Reads the file at path into text, in text mode, within the limits above; says nothing.
+// Unless the file was read whole, reason says why not: the C library's text, or the limit
+// crossed ("larger than 16 MiB, the limit for a shader source"). Each caller decides what a
+// text cut short is worth: the plain loader keeps its complete lines, --check and --watch
+// refuse it.
+FileRead readBoundedFile(const char *path, std::string &text, std::string &reason);

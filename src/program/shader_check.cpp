@@ -76,9 +76,10 @@ std::string objectText(GLuint object, GLenum lengthName,
     return text;
 }
 
-bool readShaderSource(const char *path, std::string &text, std::string &reason) {
+bool readWholeSource(const char *path, std::string &text, std::string &reason) {
     // With the loader's limits: a FIFO or a device must not hold the frame loop either.
-    if (!readSourceFile(path, text, &reason)) {
+    if (readBoundedFile(path, text, reason) != FileRead::whole) {
+        text.clear();
         return false;
     }
     if (!text.empty() && text.back() != '\n') {
@@ -135,7 +136,7 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     const char *paths[2] = {vertexPath, fragmentPath};
     for (int i = 0; i < 2; ++i) {
         std::string reason;
-        readable[i] = readShaderSource(paths[i], texts[i], reason);
+        readable[i] = readWholeSource(paths[i], texts[i], reason);
         if (!readable[i]) {
             std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", paths[i], reason.c_str());
         }
@@ -146,7 +147,8 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     }
     // initScene's steps, in its order, with these texts for its reads: the same GL calls as
     // start-up makes, and standard output gets the same "InfoLog:" block. A file that cannot
-    // be read is an empty text, as the loader reads it.
+    // be read whole is built as an empty text, as the loader reads a file it cannot open; the
+    // part before a read error, which the loader would build, is not.
     setFixedFunctionState();
     buildShaderProgram(texts[0].c_str(), texts[1].c_str());
     printProgramLog();

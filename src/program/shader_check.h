@@ -1,6 +1,6 @@
 // --check: builds the pair once and reports the compiler's messages in editor form. Also the
-// pieces --watch shares with it: reading a source with the reason it cannot be read, and
-// collecting a build's messages.
+// pieces --watch shares with it: reading a source whole or saying why not, and collecting a
+// build's messages.
 #pragma once
 
 #include <GL/glew.h>
@@ -14,10 +14,12 @@
 // that cache off for this process, unless the user has set it either way.
 void keepCompilerWarnings();
 
-// Reads path as the start-up loader does (every line ends in '\n', the same size and time
-// limits), but says why it could not: false with reason set (the C library's text, or the
-// limit crossed) when the file cannot be opened or read.
-bool readShaderSource(const char *path, std::string &text, std::string &reason);
+// Reads path for --check and --watch: the whole text or nothing. Within the start-up loader's
+// limits, and a last line without a line end gets one, as the loader gives it; but where the
+// loader makes do with less (nothing for a file it cannot open, the complete lines before a
+// read error), this says why: false with text empty and reason set (the C library's text, or
+// the limit crossed). A text cut short by a read error is never built, nor taken for a change.
+bool readWholeSource(const char *path, std::string &text, std::string &reason);
 
 struct BuildMessages {
     // Editor-form lines, the vertex shader's compile log first, then the fragment shader's,

@@ -1,6 +1,7 @@
 // Reads a text file into one NUL-terminated string for the shader compiler.
 #include "viewer/shader_source.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -11,7 +12,21 @@ char *readTextFile(const char *path) {
     // Read whole first, bounded: a device or a FIFO may never end or never produce. A file
     // that cannot be read, or crosses a limit, arrives as no text at all.
     std::string text;
-    readSourceFile(path, text);
+    std::string reason;
+    switch (readBoundedFile(path, text, reason)) {
+    case FileRead::limitCrossed:
+        std::fprintf(stderr, "shader-viewer: %s: %s; read as an empty shader\n", path,
+                     reason.c_str());
+        break;
+    case FileRead::cutShort:
+        // A line read in part is no line: the text ends after the last line end before the
+        // failure, as a line-by-line read that stops at its first failed read ends it.
+        text.erase(text.find_last_of('\n') + 1);
+        break;
+    case FileRead::whole:
+    case FileRead::notOpened:
+        break;
+    }
     std::istringstream in(text);
     std::string line;
     std::string strbuf;
