@@ -127,7 +127,8 @@ void touch(const std::string &path) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
 }
 
-std::vector<std::string> statusLines(const Viewer &viewer) {
+// The lines of standard error that begin with the program's name, start-up's report included.
+std::vector<std::string> allStatusLines(const Viewer &viewer) {
     std::vector<std::string> lines;
     const std::string err = viewer.standardError();
     size_t start = 0;
@@ -137,6 +138,19 @@ std::vector<std::string> statusLines(const Viewer &viewer) {
             lines.push_back(line);
         }
         start = end + 1;
+    }
+    return lines;
+}
+
+bool isStartUpLine(const std::string &line) {
+    return line.find(" built at start-up: ") != std::string::npos;
+}
+
+// The status lines that follow start-up's report: what the watching said.
+std::vector<std::string> statusLines(const Viewer &viewer) {
+    std::vector<std::string> lines = allStatusLines(viewer);
+    if (!lines.empty() && isStartUpLine(lines[0])) {
+        lines.erase(lines.begin());
     }
     return lines;
 }
@@ -279,6 +293,81 @@ TEST(Watch, AStartUpThatFailedToLinkIsReplacedByTheFirstGoodSave) {
     EXPECT_EQ(viewer.standardOutput().rfind("InfoLog:\n", 0), 0u) << "start-up's log, once";
 }
 
+std::string plainRunOutput(const std::string &vert, const std::string &frag);
+
+// The environment --check and --watch runs need for their messages to be the driver's own.
+std::vector<std::string> compilerMessagesEnv() {
+    // The viewer turns Mesa's shader cache off in its own environment; in a wine process that
+    // is the Windows side's, while Mesa, on the Unix side, reads the environment it started
+    // with. A Windows driver keeps its own cache, which no variable of Mesa's reaches.
+    if (testingWindowsBuild()) {
+        return {"MESA_SHADER_CACHE_DISABLE=true"};
+    }
+    return {};
+}
+
+std::vector<std::string> linesOf(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Started on a pair, --watch says how start-up's build went as a rebuild says it: the status
+// line, then --check's messages for the same pair; standard output is a plain run's.
+TEST(Watch, StartUpsBuildIsReportedAsARebuildIs) {
+    const std::string greenVert = fixturePath("green.vert");
+    const std::string greenFrag = fixturePath("green.frag");
+    const std::string brokenVert = fixturePath("broken.vert");
+    const std::string missing = fixturePath("no-such.frag");
+    const std::string fixedFunction = ", the fixed-function teapot is shown until a save links";
+    struct Case {
+        std::string vert;
+        std::string frag;
+        std::string outcome;
+        bool (*picture)(const Image &);
+    };
+    const Case cases[] = {
+        {greenVert, greenFrag, "ok", centreIsGreen},
+        {greenVert, fixturePath("uninitialized.frag"), "ok",
+         [](const Image &image) { return countLit(image) > 0; }},
+        {brokenVert, greenFrag, "2 errors" + fixedFunction, centreIsRed},
+        {greenVert, missing, "1 error" + fixedFunction, centreIsRed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.vert + " " + c.frag);
+        // What --check says of the pair: its messages, and the files it could not read.
+        Viewer check({"--check", c.vert, c.frag}, compilerMessagesEnv());
+        ASSERT_NE(check.waitForExitCode(10000), -1);
+        std::string unreadable;
+        std::string messages;
+        for (const std::string &line : linesOf(check.standardError())) {
+            if (line.rfind("shader-viewer: cannot read ", 0) == 0) {
+                unreadable += line + "; waiting for it\n";
+            } else {
+                messages += line + "\n";
+            }
+        }
+        EXPECT_EQ(c.outcome == "ok", messages.find(": error: ") == std::string::npos);
+
+        Viewer viewer({"--watch", c.vert, c.frag}, compilerMessagesEnv());
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture(c.picture));
+        const std::string err = viewer.standardError();
+        const std::string status = "shader-viewer: " + c.vert + " and " + c.frag +
+                                   " built at start-up: " + c.outcome + " (build ";
+        ASSERT_EQ(err.compare(0, unreadable.size(), unreadable), 0) << err;
+        const size_t statusEnd = err.find(" ms)\n", unreadable.size());
+        ASSERT_NE(statusEnd, std::string::npos) << err;
+        EXPECT_EQ(err.substr(unreadable.size(), status.size()), status) << err;
+        EXPECT_EQ(err.substr(statusEnd + 5), messages);
+        EXPECT_EQ(viewer.standardOutput(), plainRunOutput(c.vert, c.frag));
+    }
+}
+
 TEST(Watch, AVertexShaderChangeIsNamedAndAMissingFileIsReportedOnceUntilItReturns) {
     EditedPair pair(green);
     Viewer viewer({"--watch", pair.vert, pair.frag});
@@ -372,7 +461,10 @@ TEST(Watch, APipedShaderIsNotReadAgainAsAChange) {
     ASSERT_TRUE(viewer.waitForPicture(centreIsGreen));
     pause(600);
     EXPECT_TRUE(centreIsGreen(viewer.grab()));
-    EXPECT_EQ(viewer.standardError(), "") << "nothing changed";
+    const std::string startUp =
+        "shader-viewer: " + vertex.path + " and " + pair.frag + " built at start-up: ok (build ";
+    EXPECT_EQ(viewer.standardError().rfind(startUp, 0), 0u) << viewer.standardError();
+    EXPECT_EQ(allStatusLines(viewer).size(), 1u) << "nothing changed: " << viewer.standardError();
     // The other file is still watched.
     saveTemporaryThenRename(pair.frag, blue);
     ASSERT_TRUE(waitForStatusLines(viewer, 1)) << viewer.standardError();
@@ -385,8 +477,10 @@ TEST(Watch, APipedShaderIsNotReadAgainAsAChange) {
 std::string plainRunOutput(const std::string &vert, const std::string &frag) {
     Viewer viewer({vert, frag});
     EXPECT_TRUE(viewer.waitForWindow());
-    // A drawn frame means the scene, and so the log, is done.
-    EXPECT_TRUE(viewer.waitForPicture([](const Image &image) { return countLit(image) > 0; }));
+    // ESC is read only once the scene, and so the log, is done. A lit picture would not say
+    // so: a new window can show what an earlier viewer's left on the screen.
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
     return viewer.standardOutput();
 }
 

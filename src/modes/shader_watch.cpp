@@ -25,6 +25,7 @@
 #include "viewer/scene_state.h"
 #include "program/program_builder.h"
 #include "program/shader_check.h"
+#include "viewer/scene_setup.h"
 
 namespace {
 
@@ -160,6 +161,31 @@ std::string changedFiles() {
     return names;
 }
 
+// The status line of a build and its messages. subject is what was built and why ("FILE
+// changed", "FILE and FILE built at start-up"); otherwise says what is on screen when the
+// program does not link.
+void reportBuild(const std::string &subject, bool linked, const BuildMessages &messages,
+                 const char *otherwise, double seconds) {
+    std::string outcome = "ok";
+    if (!linked) {
+        outcome = messages.errors == 0 ? std::string("does not link")
+                                       : std::to_string(messages.errors) +
+                                             (messages.errors == 1 ? " error" : " errors");
+        outcome += otherwise;
+    }
+    std::fprintf(stderr, "shader-viewer: %s: %s (build %.1f ms)\n", subject.c_str(),
+                 outcome.c_str(), seconds * 1e3);
+    for (const std::string &line : messages.lines) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+bool linkedProgram(GLuint program) {
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
 void rebuild() {
     const std::string names = changedFiles();
     const Clock::time_point start = Clock::now();
@@ -167,8 +193,7 @@ void rebuild() {
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     attachedShaders(program, vertexShader, fragmentShader);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    const bool linked = linkedProgram(program);
     buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (WatchedFile &file : watched) {
         file.built = file.content;
@@ -176,23 +201,19 @@ void rebuild() {
 
     const BuildMessages messages = collectBuildMessages(
         watched[0].path.c_str(), vertexShader, watched[1].path.c_str(), fragmentShader, program);
-    std::string outcome = "ok";
-    if (linked != GL_TRUE) {
-        outcome = messages.errors == 0 ? std::string("does not link")
-                                       : std::to_string(messages.errors) +
-                                             (messages.errors == 1 ? " error" : " errors");
-        outcome += ", the last good program stays";
-    }
-    std::fprintf(stderr, "shader-viewer: %s changed: %s (build %.1f ms)\n", names.c_str(),
-                 outcome.c_str(), buildSeconds * 1e3);
-    for (const std::string &line : messages.lines) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    if (linked == GL_TRUE) {
+    reportBuild(names + " changed", linked, messages, ", the last good program stays",
+                buildSeconds);
+    if (linked) {
         replaceProgram(program);
     } else {
         deleteProgramAndShaders(program);
     }
+}
+
+void reportUnreadable(WatchedFile &file) {
+    std::fprintf(stderr, "shader-viewer: cannot read %s: %s; waiting for it\n", file.path.c_str(),
+                 file.reason.c_str());
+    file.reportedUnreadable = true;
 }
 
 bool needsAttention(const WatchedFile &file) {
@@ -225,9 +246,7 @@ bool considerRebuild(Clock::time_point now) {
         if (!file.readable) {
             readable = false;
             if (!file.reportedUnreadable) {
-                std::fprintf(stderr, "shader-viewer: cannot read %s: %s; waiting for it\n",
-                             file.path.c_str(), file.reason.c_str());
-                file.reportedUnreadable = true;
+                reportUnreadable(file);
             }
         }
     }
@@ -298,6 +317,38 @@ void onWatchedKey(unsigned char key, int x, int y) {
 }
 
 } // namespace
+
+void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
+    setFixedFunctionState();
+    if (!glslAvailable) {
+        return;
+    }
+    // Both files are read, as a rebuild reads them, before any shader object exists. Each
+    // once: a pipe or a FIFO gives its text to the first read only.
+    const char *paths[2] = {vertexPath, fragmentPath};
+    for (int i = 0; i < 2; ++i) {
+        WatchedFile &file = watched[i];
+        file.path = paths[i];
+        file.readable = readWholeSource(paths[i], file.content, file.reason);
+        file.content.resize(std::char_traits<char>::length(file.content.c_str()));
+        if (!file.readable) {
+            reportUnreadable(file);
+        }
+    }
+    const Clock::time_point start = Clock::now();
+    buildShaderProgram(watched[0].content.c_str(), watched[1].content.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    printProgramLog();
+    // The shaders' logs as a rebuild reports them; a file not read has none worth reading.
+    GLuint shaders[2] = {0, 0};
+    attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    const BuildMessages messages =
+        collectBuildMessages(vertexPath, watched[0].readable ? shaders[0] : 0, fragmentPath,
+                             watched[1].readable ? shaders[1] : 0, shaderProgram);
+    reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up",
+                linkedProgram(shaderProgram), messages,
+                ", the fixed-function teapot is shown until a save links", seconds);
+}
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
     if (!glslAvailable) {

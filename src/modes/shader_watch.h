@@ -20,9 +20,16 @@ struct InputReload {
 // reloads too.
 void watchInputFile(const std::string &path, std::function<InputReload()> reload);
 
-// Call after initScene and the callbacks are registered. Polls both files from a GLUT timer
-// on the GL thread, and takes over the keyboard callback (passing every key on to onKey) to
-// know whether the fixed-function key f is in effect.
+// Under --watch, in initScene's place: the same steps and GL calls, and standard output gets
+// the same "InfoLog:" block, but each file is read as a rebuild reads it (a file that cannot
+// be read whole is said so and built as an empty shader) and the build is reported on
+// standard error as a rebuild is: "shader-viewer: VERT and FRAG built at start-up: OUTCOME
+// (build N ms)", then the messages.
+void initWatchedScene(const char *vertexPath, const char *fragmentPath);
+
+// Call after initScene or initWatchedScene and the callbacks are registered. Polls both files from
+// a GLUT timer on the GL thread, and takes over the keyboard callback (passing every key on to
+// onKey) to know whether the fixed-function key f is in effect.
 void startWatching(const char *vertexPath, const char *fragmentPath);
 
 // Ends the polling; the program on screen stays. For the benchmark, which compares frames

@@ -73,7 +73,11 @@ int main(int argc, char **argv) {
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);
     }
-    initScene(vertexPath, fragmentPath);
+    if (options.watch) {
+        initWatchedScene(vertexPath, fragmentPath);
+    } else {
+        initScene(vertexPath, fragmentPath);
+    }
     if (options.render) {
         return renderFrames(options);
     }
