@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "process/utf8_path.h"
+
 namespace {
 
 // What the libpng callbacks found out, for the message.
@@ -122,7 +124,7 @@ bool writePng(const std::string &path, const unsigned char *pixels, int width, i
     const int closeErrno = errno;
     std::error_code renameError;
     if (encoded && closed) {
-        std::filesystem::rename(temporary, path, renameError);
+        std::filesystem::rename(filePath(temporary), filePath(path), renameError);
         if (!renameError) {
             return true;
         }

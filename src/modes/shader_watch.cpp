@@ -24,6 +24,7 @@
 #include "viewer/keyboard.h"
 #include "viewer/scene_state.h"
 #include "program/program_builder.h"
+#include "process/utf8_path.h"
 #include "program/shader_check.h"
 #include "viewer/scene_setup.h"
 
@@ -96,9 +97,10 @@ double buildSeconds = 0.0;
 // (or from after stopWatching) sees a different number and ends its chain.
 int generation = 0;
 
-FileStatus statusOf(const std::string &path) {
+FileStatus statusOf(const std::string &name) {
     FileStatus status;
     std::error_code error;
+    const std::filesystem::path path = filePath(name);
     status.exists = std::filesystem::exists(path, error);
     if (status.exists) {
         status.readOnce = std::filesystem::is_other(path, error);

@@ -70,7 +70,7 @@ bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 FileRead readBoundedFile(const char *path, std::string &text, std::string &reason) {
     text.clear();
-    // The path is UTF-8, as the manifest makes every ANSI function take it (main.cpp).
+    // The path is UTF-8, which the manifest makes the ANSI functions take (src/process/windows/).
     std::FILE *file = std::fopen(path, "r");
     if (file == nullptr) {
         return failed(FileRead::notOpened, errno, reason);

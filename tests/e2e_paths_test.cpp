@@ -1,0 +1,122 @@
+// Shader and output names beyond ASCII, on the real binary: a folder "Zoë", Greek and
+// Japanese file names, given to the viewer, --check, --watch and --frames. On Windows such
+// names reach the viewer as UTF-8 only through its manifest, and std::filesystem takes them
+// only through u8path: the Windows suite runs these against the .exe too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_viewer.h"
+#include "png_file.h"
+
+namespace {
+
+bool centreIsGreen(const Image &image) {
+    return isGreenish(image.at(250, 250));
+}
+bool centreIsBlue(const Image &image) {
+    const Rgb c = image.at(250, 250);
+    return c.b > 200 && c.r < 40 && c.g < 40;
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The green pair, and a broken vertex shader, in a folder of a user named Zoë.
+struct ForeignNames {
+    TempDir dir;
+    std::string folder = dir.path + "/Zoë";
+    std::string vert = folder + "/πράσινο.vert";
+    std::string frag = folder + "/緑.frag";
+    std::string broken = folder + "/σπασμένο.vert";
+    ForeignNames() {
+        std::filesystem::create_directory(std::filesystem::u8path(folder));
+        writeFile(vert, readWholeFile(fixturePath("green.vert")));
+        writeFile(frag, readWholeFile(fixturePath("green.frag")));
+        writeFile(broken, readWholeFile(fixturePath("broken.vert")));
+    }
+};
+
+// The viewer turns Mesa's shader cache off in its own environment, which under wine is the
+// Windows side's; Mesa reads the Unix side's.
+std::vector<std::string> compilerMessagesEnv() {
+    if (testingWindowsBuild()) {
+        return {"MESA_SHADER_CACHE_DISABLE=true"};
+    }
+    return {};
+}
+
+TEST(ForeignNames, TheViewerDrawsThePair) {
+    const ForeignNames names;
+    Viewer viewer({names.vert, names.frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    EXPECT_TRUE(viewer.waitForPicture(centreIsGreen));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(centreIsGreen(viewer.grab()));
+    EXPECT_EQ(viewer.standardOutput(), "") << "both files were read";
+    EXPECT_EQ(viewer.standardError(), "");
+}
+
+TEST(ForeignNames, CheckReadsThemAndNamesThemInItsMessages) {
+    const ForeignNames names;
+    {
+        Viewer viewer({"--check", names.vert, names.frag}, compilerMessagesEnv());
+        EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+    Viewer viewer({"--check", names.broken, names.frag}, compilerMessagesEnv());
+    EXPECT_EQ(viewer.waitForExitCode(10000), 1);
+    EXPECT_EQ(viewer.standardError().rfind(names.broken + ":3:42: error: syntax error", 0), 0u)
+        << viewer.standardError();
+}
+
+TEST(ForeignNames, WatchSeesASave) {
+    const ForeignNames names;
+    Viewer viewer({"--watch", names.vert, names.frag}, compilerMessagesEnv());
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture(centreIsGreen));
+    EXPECT_EQ(viewer.standardError().rfind("shader-viewer: " + names.vert + " and " + names.frag +
+                                               " built at start-up: ok (",
+                                           0),
+              0u)
+        << viewer.standardError();
+    std::string blue = readWholeFile(fixturePath("green.frag"));
+    blue.replace(blue.find("vec4(0.0, 1.0, 0.0, 1.0)"), 24, "vec4(0.0, 0.0, 1.0, 1.0)");
+    // After the first 3 s, in which --watch reads both files on every poll whatever their
+    // status says: from then on only a change of status (size, time) makes it read, so the
+    // save is seen only if the file's status can be asked under its name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    writeFile(names.frag, blue);
+    EXPECT_TRUE(viewer.waitForPicture(centreIsBlue));
+    EXPECT_NE(viewer.standardError().find("shader-viewer: " + names.frag + " changed: ok ("),
+              std::string::npos)
+        << viewer.standardError();
+}
+
+TEST(ForeignNames, FramesAreWrittenUnderTheirNames) {
+    const ForeignNames names;
+    Viewer viewer({"--frames", "0:2", "--size", "64x64", "--output",
+                   names.folder + "/画像-%02d.png", names.vert, names.frag});
+    ASSERT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+    std::vector<std::string> files;
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::u8path(names.folder))) {
+        files.push_back(entry.path().filename().u8string());
+    }
+    std::sort(files.begin(), files.end());
+    // Sorted by their UTF-8 bytes: Greek before Japanese.
+    EXPECT_EQ(files, (std::vector<std::string>{"πράσινο.vert", "σπασμένο.vert", "画像-00.png",
+                                               "画像-01.png", "画像-02.png", "緑.frag"}));
+    const PngFile png = readPng(names.folder + "/画像-01.png");
+    EXPECT_TRUE(png.complete);
+    EXPECT_TRUE(isGreenish(png.image.at(32, 32)));
+}
+
+} // namespace
