@@ -1,7 +1,10 @@
 // The command line of the real binary: the window it opens, GLUT's options, bad use.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,7 +111,9 @@ TEST(CommandLine, BadOptionsGiveTheUsageLineOneProblemAndStatus2WithoutADisplay)
     const std::string vert = fixturePath("green.vert");
     const std::string frag = fixturePath("green.frag");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--wacth", vert, frag}, "unknown option '--wacth'"},
+        {{"--wacth", vert, frag}, "unknown option '--wacth'; did you mean '--watch'?"},
+        {{"-check", vert, frag},
+         "unknown option '-check' (no file has that name either); did you mean '--check'?"},
         {{vert, frag, "--frame"}, "--frame needs a value"},
         {{"--frames", "0:9", "--output", "same.png", vert, frag},
          "bad --output pattern 'same.png': --frames needs one integer field such as %04d"},
@@ -120,6 +125,34 @@ TEST(CommandLine, BadOptionsGiveTheUsageLineOneProblemAndStatus2WithoutADisplay)
         EXPECT_EQ(viewer.standardError(), usageLine() + "shader-viewer: " + problem + "\n");
         EXPECT_EQ(viewer.standardOutput(), "");
     }
+}
+
+// Files whose names begin with a dash, in the working folder: a word that names a file is a
+// path, and after "--" any word is.
+TEST(CommandLine, FilesWhoseNamesBeginWithADashAreRead) {
+    const TempDir dir;
+    std::filesystem::copy_file(fixturePath("green.vert"), dir.path + "/-green.vert");
+    std::filesystem::copy_file(fixturePath("green.frag"), dir.path + "/-check");
+    const auto inDir = [&dir] {
+        if (chdir(dir.path.c_str()) != 0) {
+            _exit(127);
+        }
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        {"--check", "-green.vert", "-check"},
+        {"--check", "--", "-green.vert", "-check"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Viewer viewer(args, {}, viewerArgv0(), SV_BINARY, inDir);
+        EXPECT_EQ(viewer.waitForExitCode(10000), 0) << viewer.standardError();
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+    // After "--" a word that names no file is a path too: a missing shader, not an option.
+    Viewer viewer({"--check", "--", "-green.vert", "-watch"}, {}, viewerArgv0(), SV_BINARY, inDir);
+    EXPECT_EQ(viewer.waitForExitCode(10000), 1);
+    EXPECT_EQ(viewer.standardError().rfind("shader-viewer: cannot read -watch: ", 0), 0u)
+        << viewer.standardError();
 }
 
 TEST(CommandLine, WithoutADisplayGlutReportsAndFails) {

@@ -1,15 +1,19 @@
 // The command-line options: where they may stand, their values, and bad use.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "process/options.h"
 
 namespace {
 
 // Runs the parser on argv[1..] given as words; argv[0] is added.
-bool parse(const std::vector<std::string> &words, Options &options, std::string &problem) {
+bool parse(const std::vector<std::string> &words, Options &options, std::string &problem,
+           bool (*fileExists)(const char *) = pathExists) {
     std::vector<std::string> storage = {"shader-viewer"};
     storage.insert(storage.end(), words.begin(), words.end());
     std::vector<char *> argv;
@@ -18,7 +22,8 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    const bool ok = parseOptions(static_cast<int>(storage.size()), argv.data(), options, problem);
+    const bool ok =
+        parseOptions(static_cast<int>(storage.size()), argv.data(), options, problem, fileExists);
     // The positionals point into storage, which goes away: keep copies for the caller.
     static std::vector<std::string> kept;
     kept.assign(options.positionals.begin(), options.positionals.end());
@@ -97,7 +102,8 @@ TEST(Options, BadUseNamesTheProblem) {
         const char *problem;
     };
     const Case cases[] = {
-        {{"--wacth", "a", "b"}, "unknown option '--wacth'"},
+        {{"--wacth", "a", "b"}, "unknown option '--wacth'; did you mean '--watch'?"},
+        {{"--colour", "a", "b"}, "unknown option '--colour'"},
         {{"--watch=yes", "a", "b"}, "--watch takes no value"},
         {{"a", "b", "--frame"}, "--frame needs a value"},
         {{"--frame", "-1", "--output", "x.png", "a", "b"},
@@ -129,6 +135,75 @@ TEST(Options, BadUseNamesTheProblem) {
         EXPECT_FALSE(parse(c.words, options, problem));
         EXPECT_EQ(problem, c.problem);
     }
+}
+
+// The files that exist for the cases below.
+bool fakeFileExists(const char *path) {
+    return std::string(path) == "-a.vert" || std::string(path) == "a" || std::string(path) == "b";
+}
+
+// A word with one dash is GLUT's option, a file, or a mistyped option.
+TEST(Options, AWordWithOneDashThatIsNeitherGlutsOptionNorAFileIsAnUnknownOption) {
+    struct Case {
+        std::vector<std::string> words;
+        // Empty when the words are fine.
+        std::string problem;
+    };
+    const std::string noFile = " (no file has that name either)";
+    const Case cases[] = {
+        {{"-check", "a", "b"}, "unknown option '-check'" + noFile + "; did you mean '--check'?"},
+        {{"a", "b", "-watch"}, "unknown option '-watch'" + noFile + "; did you mean '--watch'?"},
+        // With its value, as a user might type it.
+        {{"-frame=3", "a", "b"},
+         "unknown option '-frame=3'" + noFile + "; did you mean '--frame'?"},
+        // Near misses by one or two edits, and abbreviations.
+        {{"-chek", "a", "b"}, "unknown option '-chek'" + noFile + "; did you mean '--check'?"},
+        {{"-wacth", "a", "b"}, "unknown option '-wacth'" + noFile + "; did you mean '--watch'?"},
+        {{"-outptu", "x", "a", "b"},
+         "unknown option '-outptu'" + noFile + "; did you mean '--output'?"},
+        {{"-o", "x", "a", "b"}, "unknown option '-o'" + noFile + "; did you mean '--output'?"},
+        {{"-h", "a", "b"}, "unknown option '-h'" + noFile + "; did you mean '--help'?"},
+        {{"--fames", "1:2", "a", "b"}, "unknown option '--fames'; did you mean '--frames'?"},
+        // No suggestion where none is near, or more than one is as near.
+        {{"-x", "a", "b"}, "unknown option '-x'" + noFile},
+        {{"-fr", "a", "b"}, "unknown option '-fr'" + noFile},
+        {{"-sizes-of-things", "a", "b"}, "unknown option '-sizes-of-things'" + noFile},
+        // GLUT's options, freeglut's whole list, each with its value where it takes one, even
+        // a value that begins with a dash.
+        {{"-display", ":1", "-geometry", "-0-0", "-direct", "-iconic", "-gldebug", "-sync", "a",
+          "b"},
+         ""},
+        {{"-indirect", "a", "b"}, ""},
+        // Only GLUT's whole words: GLUT takes no abbreviation.
+        {{"-disp", ":1", "a", "b"}, "unknown option '-disp'" + noFile},
+        // Files whose names begin with a dash, a lone dash, and anything after "--".
+        {{"-a.vert", "b"}, ""},
+        {{"-", "b"}, ""},
+        {{"--", "-check", "-b.frag"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        Options options;
+        std::string problem;
+        EXPECT_EQ(parse(c.words, options, problem, fakeFileExists), c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(Options, AWordWithOneDashNamingARealFileIsAPath) {
+    const TempDir dir;
+    const std::string path = dir.path + "/-check";
+    std::ofstream(path) << "void main() {}\n";
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({path, "b"}, options, problem)) << problem;
+    EXPECT_EQ(positionals(options), (std::vector<std::string>{path, "b"}));
+    // Made relative, it begins with the dash.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    EXPECT_TRUE(parse({"-check", "b"}, options, problem)) << problem;
+    EXPECT_FALSE(parse({"-watch", "b"}, options, problem));
+    std::filesystem::current_path(before);
 }
 
 TEST(Options, OutputPatternsHoldOneIntegerField) {

@@ -12,6 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "process/utf8_path.h"
 
 namespace {
 
@@ -36,7 +41,9 @@ const char help[] =
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
-    "  --              end of the options: a path may then begin with '-'\n";
+    "  --              end of the options: every word after it is a path\n"
+    "A word that begins with '-' and is neither a GLUT option nor a file's name is\n"
+    "taken for a mistyped option (status 2).\n";
 
 // A whole decimal number in [low, high], nothing before or after it.
 bool parseNumber(const char *text, long low, long high, long &value) {
@@ -83,6 +90,90 @@ const OptionName *findOption(const std::string &name) {
         }
     }
     return nullptr;
+}
+
+// Edits that turn one word into the other: a letter inserted, removed or changed, or two
+// neighbours swapped (the optimal string alignment distance).
+size_t editDistance(const std::string &a, const std::string &b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) {
+        for (size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The option a mistyped word most likely meant, as "--name"; empty when none, or more than
+// one, fits. Tried in turn: the same name (a word with one dash too few), the one option the
+// name begins (an abbreviation such as -o), the one option nearest by edit distance, within 1
+// for names of up to four letters and 2 for longer ones (-chek, -wacth, --fames).
+std::string suggestedOption(const std::string &word) {
+    const size_t start = word.find_first_not_of('-');
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::string name = word.substr(start, word.find('=') - start);
+    if (name.empty()) {
+        return {};
+    }
+    if (findOption(name) != nullptr) {
+        return "--" + name;
+    }
+    std::vector<std::string> found;
+    for (const OptionName &option : knownOptions) {
+        if (std::string(option.name).compare(0, name.size(), name) == 0) {
+            found.emplace_back(option.name);
+        }
+    }
+    if (found.empty()) {
+        size_t best = name.size() <= 4 ? 1 : 2;
+        for (const OptionName &option : knownOptions) {
+            const size_t distance = editDistance(name, option.name);
+            if (distance < best) {
+                best = distance;
+                found.clear();
+            }
+            if (distance == best) {
+                found.emplace_back(option.name);
+            }
+        }
+    }
+    return found.size() == 1 ? "--" + found[0] : std::string();
+}
+
+std::string unknownOption(const std::string &word, const char *besides) {
+    std::string problem = "unknown option '" + word + "'" + besides;
+    const std::string suggestion = suggestedOption(word);
+    if (!suggestion.empty()) {
+        problem += "; did you mean '" + suggestion + "'?";
+    }
+    return problem;
+}
+
+// GLUT's own options, which glutInit takes out of the command line: freeglut's list, each
+// matched as a whole word. The first two take the next word as their value.
+const char *const glutOptions[] = {"-display", "-geometry", "-direct", "-indirect",
+                                   "-iconic",  "-gldebug",  "-sync"};
+constexpr size_t glutValueOptions = 2;
+
+// How a word that is not the viewer's option stands: 0 for a path, 1 for a GLUT option
+// alone, 2 for one followed by its value.
+int glutWords(const std::string &word) {
+    for (size_t i = 0; i < std::size(glutOptions); ++i) {
+        if (word == glutOptions[i]) {
+            return i < glutValueOptions ? 2 : 1;
+        }
+    }
+    return 0;
 }
 
 // Stores one option's value; false with problem set when the value is bad.
@@ -172,14 +263,34 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
 
 } // namespace
 
-bool parseOptions(int argc, char **argv, Options &options, std::string &problem) {
+bool pathExists(const char *path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(filePath(path), error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
+                  bool (*fileExists)(const char *path)) {
     options = Options();
     std::vector<std::string> given;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (optionsEnded || word.size() < 2 || word.compare(0, 2, "--") != 0) {
+            // A word that begins with a dash, is none of GLUT's options and names no file is
+            // an option mistyped (-check for --check), not a shader to read as empty. After
+            // "--", and for a lone "-", it is a path whatever it is.
+            const int glut = optionsEnded ? 0 : glutWords(word);
+            if (!optionsEnded && glut == 0 && word.size() >= 2 && word[0] == '-' &&
+                !fileExists(argv[i])) {
+                problem = unknownOption(word, " (no file has that name either)");
+                return false;
+            }
             options.positionals.push_back(argv[i]);
+            // A GLUT option's value is GLUT's, whatever it looks like (-geometry -0-0).
+            if (glut == 2 && i + 1 < argc) {
+                options.positionals.push_back(argv[++i]);
+            }
             continue;
         }
         if (word == "--") {
@@ -190,7 +301,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem)
         const std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
         const OptionName *option = findOption(name);
         if (option == nullptr) {
-            problem = "unknown option '" + word.substr(0, equals) + "'";
+            problem = unknownOption(word.substr(0, equals), "");
             return false;
         }
         std::string value;

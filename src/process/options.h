@@ -31,9 +31,16 @@ struct Options {
     std::vector<const char *> positionals;
 };
 
+// Whether anything (a file, a directory, a link) has that name.
+bool pathExists(const char *path);
+
 // Reads argv[1..argc-1]. Returns false and sets problem (one line, no program name, no line
-// end) on an unknown option, a missing or bad value, or options that do not go together.
-bool parseOptions(int argc, char **argv, Options &options, std::string &problem);
+// end) on an unknown option, a missing or bad value, or options that do not go together; an
+// unknown option names the option it most likely meant ("did you mean '--check'?"). A word
+// with one dash that is none of GLUT's options is a path only when fileExists says a file has
+// that name (or after "--"); otherwise it is an unknown option too.
+bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
+                  bool (*fileExists)(const char *path) = pathExists);
 
 // The usage line and the list of options that --help prints, each ending in a line end.
 const char *usageText();
