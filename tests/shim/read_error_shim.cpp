@@ -44,15 +44,15 @@ ssize_t allowedCount(int fd, size_t count) {
 } // namespace
 
 // The viewer's builds call read itself (none of them sets _FORTIFY_SOURCE, which would make it
-// call __read_chk).
-extern "C" ssize_t read(int fd, void *buffer, size_t count) {
+// call __read_chk). The parameters are named as unistd.h names them.
+extern "C" ssize_t read(int fd, void *buf, size_t nbytes) {
     static const auto real = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, "read"));
     const int saved = errno;
-    const ssize_t allowed = allowedCount(fd, count);
+    const ssize_t allowed = allowedCount(fd, nbytes);
     errno = saved;
     if (allowed < 0) {
         errno = EIO;
         return -1;
     }
-    return real(fd, buffer, static_cast<size_t>(allowed));
+    return real(fd, buf, static_cast<size_t>(allowed));
 }
