@@ -93,7 +93,8 @@ const OptionName *findOption(const std::string &name) {
 }
 
 // Edits that turn one word into the other: a letter inserted, removed or changed, or two
-// neighbours swapped (the optimal string alignment distance).
+// neighbours swapped (the optimal string alignment distance). A dozen lines for words of a
+// few letters; none of the libraries the viewer links offers it.
 size_t editDistance(const std::string &a, const std::string &b) {
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
     for (size_t i = 0; i <= a.size(); ++i) {
@@ -113,8 +114,8 @@ size_t editDistance(const std::string &a, const std::string &b) {
 }
 
 // The option a mistyped word most likely meant, as "--name"; empty when none, or more than
-// one, fits. Tried in turn: the same name (a word with one dash too few), the one option the
-// name begins (an abbreviation such as -o), the one option nearest by edit distance, within 1
+// one, fits. Tried in turn: the same name (a word with one dash too few), the one option whose
+// name begins with it (an abbreviation such as -o), the one nearest by edit distance, within 1
 // for names of up to four letters and 2 for longer ones (-chek, -wacth, --fames).
 std::string suggestedOption(const std::string &word) {
     const size_t start = word.find_first_not_of('-');
