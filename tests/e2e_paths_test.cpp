@@ -4,6 +4,8 @@
 // only through u8path: the Windows suite runs these against the .exe too.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -117,6 +119,29 @@ TEST(ForeignNames, FramesAreWrittenUnderTheirNames) {
     const PngFile png = readPng(names.folder + "/画像-01.png");
     EXPECT_TRUE(png.complete);
     EXPECT_TRUE(isGreenish(png.image.at(32, 32)));
+}
+
+// A name near the file system's limit of 255 bytes, of characters of three bytes each: its
+// temporary name, cut short to take the suffix, must not end in part of a character, which
+// Windows cannot spell at all. Given from within the folder: wine 8.0 itself shortens a long
+// name that follows "Zoë" in an absolute Unix path.
+TEST(ForeignNames, ALongNameOfWideCharactersIsWritten) {
+    const ForeignNames names;
+    std::string longName;
+    for (int i = 0; i < 83; ++i) {
+        longName += "画";
+    }
+    longName += ".png";
+    const std::string folder = names.folder;
+    Viewer viewer({"--frame", "0", "--size", "16x16", "--output", longName, names.vert, names.frag},
+                  {}, viewerArgv0(), SV_BINARY, [&folder] {
+                      if (chdir(folder.c_str()) != 0) {
+                          _exit(127);
+                      }
+                  });
+    ASSERT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+    EXPECT_TRUE(readPng(folder + "/" + longName).complete);
+    EXPECT_EQ(viewer.standardError(), "");
 }
 
 } // namespace

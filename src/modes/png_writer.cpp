@@ -94,7 +94,12 @@ std::string temporaryName(const std::string &path) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string name = path;
     if (name.size() - nameStart + suffix.size() > maxNameBytes) {
-        name.resize(nameStart + maxNameBytes - suffix.size());
+        // Cut before a whole UTF-8 character: part of one is no name Windows can spell.
+        size_t cut = nameStart + maxNameBytes - suffix.size();
+        while (cut > nameStart && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
     }
     return name + suffix;
 }
