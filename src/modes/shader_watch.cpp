@@ -25,6 +25,7 @@
 #include "viewer/scene_state.h"
 #include "program/program_builder.h"
 #include "program/shader_check.h"
+#include "program/shader_defines.h"
 
 namespace {
 
@@ -322,6 +323,10 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         file.status = statusOf(file.path);
         file.readUntil = now + readWindow;
         readInto(file, now);
+        // GL holds the text --define's lines went into; the file holds it without them.
+        if (shaderDefinesGiven() && withDefines(file.content) == file.built) {
+            file.built = file.content;
+        }
         file.contentSince = now;
     }
     for (InputFile &input : inputs) {
