@@ -72,7 +72,8 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
                 if (word != std::string::npos && isDigit(directive[word])) {
                     const long number = std::strtol(directive.c_str() + word, nullptr, 10);
                     // The line after the directive is number (+ 1 under the older rule).
-                    line = static_cast<int>(number) - 1 + (lineDirectiveNamesNextLine(version, es) ? 0 : 1);
+                    line = static_cast<int>(number) - 1 +
+                           (lineDirectiveNamesNextLine(version, es) ? 0 : 1);
                 }
             }
             at = end;
@@ -106,7 +107,7 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
                     inDeclaration = false;
                 }
             }
-            if (c == '[' || c == ']' ) {
+            if (c == '[' || c == ']') {
                 depth += c == '[' ? 1 : -1;
             }
         }

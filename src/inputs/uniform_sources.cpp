@@ -104,9 +104,9 @@ void normalMatrix(const GLfloat *m, GLfloat *out) {
     const double a = m[0], b = m[4], c = m[8];
     const double d = m[1], e = m[5], f = m[9];
     const double g = m[2], h = m[6], i = m[10];
-    const double cofactors[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                                 -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                                 b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const double cofactors[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                                 -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                                 b * f - c * e,    -(a * f - c * d), a * e - b * d};
     const double determinant = a * cofactors[0] + b * cofactors[1] + c * cofactors[2];
     const double scale = determinant != 0.0 ? 1.0 / determinant : 0.0;
     // The inverse's transpose is the cofactor matrix over the determinant; row r of it is

@@ -9,12 +9,12 @@
 // The values the viewer computes itself, written "@NAME".
 enum class LiveSource {
     none,
-    frame,         // the frame counter, the value of time
-    seconds,       // seconds since the first frame
-    resolution,    // the drawing's size in pixels
-    mouse,         // the pointer's last position, in pixels from the bottom left
-    date,          // year, month, day, seconds since midnight
-    modelView,     // the fixed-function matrices and light, taken at the draw
+    frame,      // the frame counter, the value of time
+    seconds,    // seconds since the first frame
+    resolution, // the drawing's size in pixels
+    mouse,      // the pointer's last position, in pixels from the bottom left
+    date,       // year, month, day, seconds since midnight
+    modelView,  // the fixed-function matrices and light, taken at the draw
     projection,
     mvp,
     normalMatrix,
@@ -50,8 +50,7 @@ void registerValueSource(const std::string &word);
 // Reads "NAME=VALUES" (spaces around the name and the values are allowed). False with
 // problem set (one line, no program name) when there is no '=', the name is empty or not a
 // uniform's name, a value is not a number, or a source is unknown.
-bool parseUniformAssignment(const std::string &text, UniformSetting &setting,
-                            std::string &problem);
+bool parseUniformAssignment(const std::string &text, UniformSetting &setting, std::string &problem);
 
 // One line of a uniforms file that could not be read.
 struct UniformsFileProblem {

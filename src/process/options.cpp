@@ -84,8 +84,10 @@ struct OptionName {
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},   {"version", Kind::flag}, {"check", Kind::flag},   {"watch", Kind::flag},
-    {"frame", Kind::value}, {"frames", Kind::value}, {"output", Kind::value}, {"size", Kind::value},
+    {"help", Kind::flag},           {"version", Kind::flag},
+    {"check", Kind::flag},          {"watch", Kind::flag},
+    {"frame", Kind::value},         {"frames", Kind::value},
+    {"output", Kind::value},        {"size", Kind::value},
     {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
     {"define", Kind::value, true},  {"fps", Kind::value},
 };
@@ -181,8 +183,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
     } else if (name == "fps") {
         char *end = nullptr;
         const double fps = std::strtod(value.c_str(), &end);
-        const bool digitFirst = !value.empty() && ((value[0] >= '0' && value[0] <= '9') ||
-                                                   value[0] == '.');
+        const bool digitFirst =
+            !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '.');
         if (!digitFirst || *end != '\0' || !std::isfinite(fps) || fps <= 0.0) {
             problem = bad + " (frames a second, a number above 0)";
             return false;
