@@ -49,7 +49,7 @@ const UniformType types[] = {
 
 std::string numberText(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
+    std::snprintf(text, sizeof text, "%.12g", value);
     return text;
 }
 
@@ -73,7 +73,8 @@ bool isWhole(double value) {
 
 std::string withArticle(const std::string &what) {
     const char c = what.empty() ? 'x' : what[0];
-    const bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+    // GLSL's type names that begin with u (uint, uvec2) are read "you": "a uint".
+    const bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o';
     return (vowel ? "an " : "a ") + what;
 }
 
