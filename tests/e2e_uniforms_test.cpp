@@ -195,6 +195,29 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
     }
 }
 
+TEST(Uniforms, OnScreenTheMouseIsThePointersLastPositionFromTheBottomLeft) {
+    TempDir dir;
+    const std::string frag = dir.path + "/mouse.frag";
+    writeFile(frag, colourShader("uniform vec2 m;", "vec3(m.x, m.y - 200.0, 200.0)"));
+    Viewer viewer({"--uniform", "m=@mouse", vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    const auto centreIs = [](int r, int g, int b) {
+        return [=](const Image &image) {
+            const Rgb c = image.at(250, 250);
+            return c.r == r && c.g == g && c.b == b;
+        };
+    };
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 0, 200))) << "0,0 until the pointer moves";
+    // 100 from the left, 150 from the top: 349 from the bottom, as gl_FragCoord counts.
+    movePointer(viewer.display, viewer.window, 100, 150);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(100, 149, 200)));
+    movePointer(viewer.display, viewer.window, 30, 60);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(30, 239, 200)));
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+    EXPECT_EQ(viewer.standardError(), "");
+}
+
 TEST(Uniforms, TheMatrixSourcesEqualTheBuiltInsAsTheTeapotSpinsAndTheLightOrbits) {
     TempDir dir;
     const std::string matrixVert = dir.path + "/matrices.vert";
@@ -440,19 +463,26 @@ TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {
     writeFile(values, "c = 255, 0, 0\nc = 1, 2\n");
     ASSERT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
     ASSERT_TRUE(waitForError("is a vec3 (3 numbers), given 2 numbers"));
+    // A rebuilt program starts from zeros: the values are sent to it again.
+    writeFile(frag, colourShader("uniform vec3 c;", "c.bgr"));
+    ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 0, 255), 10000)) << viewer.standardError();
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(10000), 0);
-    // Every status line, its load time left out: three reloads and no rebuild.
+    // Every status line, its time left out: three reloads without a rebuild, then the one
+    // rebuild, after which the line in error is said again.
     std::string err = viewer.standardError();
-    for (size_t at = err.find("(load "); at != std::string::npos; at = err.find("(load ", at)) {
-        err.replace(at, err.find(')', at) + 1 - at, "(load)");
-        ++at;
+    for (const std::string time : {"(load ", "(build "}) {
+        for (size_t at = err.find(time); at != std::string::npos; at = err.find(time, at + 1)) {
+            err.replace(at, err.find(')', at) + 1 - at, time.substr(0, time.size() - 1) + ")");
+        }
     }
     const std::string changed = "shader-viewer: " + values + " changed: ";
     const std::string kept = "1 error, those uniforms keep their last good values (load)\n";
     EXPECT_EQ(err, changed + "ok (load)\n" + changed + kept + "shader-viewer: " + values +
                        ":2: '2x5' is not a number\n" + changed + kept + "shader-viewer: " + values +
-                       ":2: uniform 'c' is a vec3 (3 numbers), given 2 numbers (1,2)\n");
+                       ":2: uniform 'c' is a vec3 (3 numbers), given 2 numbers (1,2)\n" +
+                       "shader-viewer: " + frag + " changed: ok (build)\n" + "shader-viewer: " +
+                       values + ":2: uniform 'c' is a vec3 (3 numbers), given 2 numbers (1,2)\n");
 }
 
 } // namespace
