@@ -29,7 +29,7 @@ void main() {
     if (escaped >= 0) {
         // A smooth count: the fraction of a step by which |z| passed 2.
         float smoothCount = float(escaped) + 1.0 - log2(log2(dot(z, z)) * 0.5);
-        float phase = smoothCount * 0.15 + Seconds * 0.5;
+        float phase = smoothCount * 0.06 + Seconds * 0.5;
         colour = 0.5 + 0.5 * cos(6.2832 * (phase + vec3(0.0, 0.33, 0.67)));
     }
     gl_FragColor = vec4(colour * lighting, 1.0);
