@@ -31,6 +31,9 @@ struct Entry {
 std::vector<Entry> entries;
 std::vector<UniformsFile> files;
 bool pointerUsed = false;
+// Under --watch a file may come to use any source: the hooks are made ready for it.
+bool watchingFiles = false;
+std::vector<UniformsReloadStep> reloadSteps;
 // The uniforms the last application named (given a value, or said why not), by GL's name.
 std::set<std::string> given;
 
@@ -180,8 +183,15 @@ bool anyLive() {
             return true;
         }
     }
-    // A file may gain live values when it changes: the hook costs nothing without bindings.
-    return !files.empty();
+    for (const UniformsFile &file : files) {
+        for (const UniformSetting &setting : file.settings) {
+            if (setting.live != LiveSource::none) {
+                return true;
+            }
+        }
+    }
+    // A watched file may gain live values: the hook costs nothing without bindings.
+    return watchingFiles;
 }
 
 InputReload reload(int index) {
@@ -212,6 +222,9 @@ InputReload reload(int index) {
         report.lines = &result.lines;
         applyAll(shaderProgram, report);
         errors += report.errors;
+        for (const UniformsReloadStep step : reloadSteps) {
+            step(result.lines);
+        }
         if (static_cast<GLuint>(current) != shaderProgram) {
             glUseProgram(static_cast<GLuint>(current));
         }
@@ -251,6 +264,7 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
     if (!onScreen) {
         useFixedFrameRate(fps);
     }
+    watchingFiles = watch && !files.empty();
     addAfterLinkStep(afterLink);
     if (anyLive()) {
         startLiveValues();
@@ -264,10 +278,27 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
 }
 
 void followPointerIfUsed() {
-    // A file watched for changes may come to use the pointer later.
-    if (pointerUsed || !files.empty()) {
+    if (pointerUsed || watchingFiles) {
         followPointer();
     }
+}
+
+std::vector<UniformSetting> settingsWithSource(const std::string &word) {
+    std::vector<UniformSetting> found;
+    for (const Entry &entry : entries) {
+        const std::vector<UniformSetting> own = {entry.setting};
+        for (const UniformSetting &setting :
+             entry.file < 0 ? own : files[static_cast<size_t>(entry.file)].settings) {
+            if (setting.source == word) {
+                found.push_back(setting);
+            }
+        }
+    }
+    return found;
+}
+
+void addUniformsReloadStep(UniformsReloadStep step) {
+    reloadSteps.push_back(step);
 }
 
 void applyUniformInputs(GLuint program) {

@@ -25,6 +25,15 @@ void followPointerIfUsed();
 // after-link step. Exposed for tests, which build programs of their own.
 void applyUniformInputs(GLuint program);
 
+// For a module that gives another kind of value through the same lines ("NAME = @WORD
+// ARGUMENT", see registerValueSource): the settings with that source word, from the options
+// and the files in the order given.
+std::vector<UniformSetting> settingsWithSource(const std::string &word);
+// Runs after a uniforms file has been read again under --watch, with the program current; it
+// may add lines to the status line's messages.
+using UniformsReloadStep = void (*)(std::vector<std::string> &lines);
+void addUniformsReloadStep(UniformsReloadStep step);
+
 // --check: for each active uniform of the linked program that no setting gives a value (time
 // and samplers aside), "FILE:LINE: note: uniform 'Zoom' is given no value; it reads 0" at its
 // declaration in the shader's source as GL holds it.
