@@ -380,6 +380,10 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
                     "void main() {\n"
                     "    gl_FragColor = vec4(colours[1] * Zoom + Xcenter + Ycenter + time, 1.0);\n"
                     "}\n");
+    // At the declarators' own lines, with or without the lines --define adds.
+    const std::string notes = frag + ":4: note: uniform 'Zoom' is given no value; it reads 0\n" +
+                              frag + ":5: note: uniform 'Ycenter' is given no value; it reads 0\n" +
+                              frag + ":7: note: uniform 'colours' is given no value; it reads 0\n";
     for (const bool defines : {false, true}) {
         SCOPED_TRACE(defines);
         std::vector<std::string> args = {"--check", "--uniform", "Xcenter=0.5"};
@@ -390,10 +394,7 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
         args.push_back(frag);
         const Outcome checked = run(args);
         EXPECT_EQ(checked.exitCode, 0) << "notes do not change the status";
-        EXPECT_EQ(checked.err,
-                  frag + ":4: note: uniform 'Zoom' is given no value; it reads 0\n" + frag +
-                      ":5: note: uniform 'Ycenter' is given no value; it reads 0\n" + frag +
-                      ":7: note: uniform 'colours' is given no value; it reads 0\n");
+        EXPECT_EQ(checked.err, notes);
     }
 }
 

@@ -71,7 +71,7 @@ class UniformValuesTest : public testing::Test {
         return true;
     }
 
-    std::vector<GLfloat> floats(const char *name, int count) {
+    std::vector<GLfloat> floats(const char *name, int count) const {
         std::vector<GLfloat> values(16, -1.0f);
         glGetUniformfv(program, glGetUniformLocation(program, name), values.data());
         values.resize(static_cast<size_t>(count));

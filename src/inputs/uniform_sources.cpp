@@ -101,9 +101,16 @@ void multiply(const GLfloat *a, const GLfloat *b, GLfloat *out) {
 
 // The inverse transpose of the model-view matrix's upper left 3 x 3, as gl_NormalMatrix.
 void normalMatrix(const GLfloat *m, GLfloat *out) {
-    const double a = m[0], b = m[4], c = m[8];
-    const double d = m[1], e = m[5], f = m[9];
-    const double g = m[2], h = m[6], i = m[10];
+    // Rows a b c, d e f, g h i.
+    const double a = m[0];
+    const double b = m[4];
+    const double c = m[8];
+    const double d = m[1];
+    const double e = m[5];
+    const double f = m[9];
+    const double g = m[2];
+    const double h = m[6];
+    const double i = m[10];
     const double cofactors[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
                                  -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
                                  b * f - c * e,    -(a * f - c * d), a * e - b * d};

@@ -154,7 +154,8 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name) {
             if (!rest.empty()) {
-                problem = word + " takes nothing after it, given '" + rest + "'";
+                problem = word;
+                problem += " takes nothing after it, given '" + rest + "'";
                 return false;
             }
             setting.live = live.source;
