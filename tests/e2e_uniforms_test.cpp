@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -207,7 +208,10 @@ TEST(Uniforms, OnScreenTheMouseIsThePointersLastPositionFromTheBottomLeft) {
             return c.r == r && c.g == g && c.b == b;
         };
     };
-    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 0, 200))) << "0,0 until the pointer moves";
+    // wine tells a window that opens under the pointer where the pointer is.
+    if (!testingWindowsBuild()) {
+        EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 0, 200))) << "0,0 until the pointer moves";
+    }
     // 100 from the left, 150 from the top: 349 from the bottom, as gl_FragCoord counts.
     movePointer(viewer.display, viewer.window, 100, 150);
     EXPECT_TRUE(viewer.waitForPicture(centreIs(100, 149, 200)));
@@ -451,8 +455,11 @@ TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {
     ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 255, 0)));
     writeFile(values, "# now blue\nc = 0, 0, 255\n");
     ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 0, 255), 10000)) << viewer.standardError();
-    // A line in error keeps the last good value, and says so.
+    // A line in error keeps the last good value, and says so. The save has the size and the
+    // time of the one before, as on a file system whose clock is coarser than the saves.
+    const std::filesystem::file_time_type blueTime = std::filesystem::last_write_time(values);
     writeFile(values, "# now blue\nc = 0, 0, 2x5\n");
+    std::filesystem::last_write_time(values, blueTime);
     const auto waitForError = [&](const std::string &text) {
         for (int i = 0; i < 200 && viewer.standardError().find(text) == std::string::npos; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
