@@ -131,6 +131,11 @@ void onPointer(int x, int y) {
 }
 
 void sendLiveValues() {
+    // @seconds counts from the first frame, even when a uniforms file gives it later.
+    if (!clockStarted) {
+        firstFrame = Clock::now();
+        clockStarted = true;
+    }
     if (bindings.empty()) {
         return;
     }
