@@ -175,6 +175,13 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
     EXPECT_EQ(centreOf(dir.path + "/time-10.png").g, 20);
     EXPECT_EQ(centreOf(dir.path + "/time-11.png").g, 22);
 
+    // A number for time holds on every frame: the frame counter no longer reaches it.
+    const Outcome fixed = run({"--frames", "3:4", "--size", "40x30", "--output",
+                               dir.path + "/fixed-%d.png", "--uniform", "time=7", vert, frag});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+    EXPECT_EQ(centreOf(dir.path + "/fixed-3.png").g, 7);
+    EXPECT_EQ(centreOf(dir.path + "/fixed-4.png").g, 7);
+
     // @date: the run's start, the same for every frame.
     const std::string dateFrag = dir.path + "/date.frag";
     writeFile(dateFrag, colourShader("uniform vec4 d;", "vec3(d.x - 2000.0, d.y, d.z)"));
