@@ -24,6 +24,7 @@
 
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
+#include "uniforms_bench.h"
 #include "process/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -456,7 +457,20 @@ int main(int argc, char **argv) {
     resizeWindow(500, 500);
     measureLiveEditing(argv[1], argv[2]);
 
+    const UniformFrameCost uniforms = measureUniformFrames([] { return newCalls.load(); });
+    std::printf("\nThe program's own uniforms: 16 set (floats, vectors, a mat3, an int, a bool)\n"
+                "and two live values (@seconds, @mouse), against the same program without them\n"
+                "(40 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "with the values", 1.0 / uniforms.withValues,
+                uniforms.withValues * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "plain frame", 1.0 / uniforms.plain,
+                uniforms.plain * 1e3);
+    std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
+                uniforms.newCallsPerFrame);
+
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
+    std::printf("frame with 16 uniforms, @seconds and @mouse / plain frame: %.4f (goal <= 1.01)\n",
+                uniforms.ratio);
     return 0;
 }

@@ -14,4 +14,8 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
         kill "$viewer"
         wait "$viewer" 2>/dev/null || true
         echo "screenshots: $SV_OUT/$pair.png"
-    done'
+    done
+    # A pair written for other programs, its uniforms set from a file: one frame, rendered.
+    "$SV_BUILD/shader-viewer" --frame 30 --output "$SV_OUT/mandelbrot.png" \
+        --uniforms examples/mandelbrot.uniforms examples/mandelbrot.vert examples/mandelbrot.frag
+    echo "screenshots: $SV_OUT/mandelbrot.png"'

@@ -206,6 +206,38 @@ TEST(Options, AWordWithOneDashNamingARealFileIsAPath) {
     std::filesystem::current_path(before);
 }
 
+TEST(Options, UniformsAndDefinesRepeatAndKeepTheirOrder) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"--uniform", "Zoom=2", "a.vert", "--uniforms=view.uniforms",
+                       "--uniform=t=@seconds", "--define", "A=1 + 2", "--define=B", "b.frag",
+                       "--frames", "0:1", "--output", "%d.png", "--fps", "29.97"},
+                      options, problem))
+        << problem;
+    EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
+    ASSERT_EQ(options.uniformInputs.size(), 3u);
+    EXPECT_EQ(options.uniformInputs[0].setting.name, "Zoom");
+    EXPECT_EQ(options.uniformInputs[0].setting.origin, "--uniform Zoom=2");
+    EXPECT_EQ(options.uniformInputs[1].file, "view.uniforms");
+    EXPECT_EQ(options.uniformInputs[2].setting.live, LiveSource::seconds);
+    EXPECT_EQ(options.defines,
+              (std::vector<std::pair<std::string, std::string>>{{"A", "1 + 2"}, {"B", ""}}));
+    EXPECT_DOUBLE_EQ(options.fps, 29.97);
+
+    ASSERT_TRUE(parse({"a.vert", "b.frag"}, options, problem));
+    EXPECT_TRUE(options.uniformInputs.empty());
+    EXPECT_TRUE(options.defines.empty());
+    EXPECT_EQ(options.fps, 60.0);
+    for (const char *fps : {"-1", "1e", "abc", "inf", "nan", ""}) {
+        EXPECT_FALSE(
+            parse({"--fps", fps, "--frame", "0", "--output", "x.png", "a", "b"}, options, problem))
+            << fps;
+    }
+    EXPECT_FALSE(parse({"--fps", "30", "--frame", "0", "--fps", "25", "--output", "x.png"}, options,
+                       problem));
+    EXPECT_EQ(problem, "--fps is given twice");
+}
+
 TEST(Options, OutputPatternsHoldOneIntegerField) {
     struct Case {
         const char *pattern;

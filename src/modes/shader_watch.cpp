@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "process/utf8_path.h"
 #include "program/shader_check.h"
 #include "viewer/scene_setup.h"
+#include "program/shader_defines.h"
 
 namespace {
 
@@ -88,7 +91,25 @@ struct InputFile {
     FileStatus status;
     bool pending = false;
     Clock::time_point changedAt;
+    // As for the shaders, the content is read for a while after the status last changed: a
+    // second save of the same size within the clock's step leaves the status as it was (the
+    // Windows C library keeps file times to the second).
+    Clock::time_point readUntil;
+    std::string content;
 };
+
+// The bytes of an input file, for telling one save from the next; empty when it cannot be
+// read, or is larger than is worth reading on every poll (its status alone then tells).
+std::string inputContent(const std::string &path, const FileStatus &status) {
+    constexpr std::uintmax_t largestCompared = std::uintmax_t{64} << 20;
+    if (!status.exists || status.readOnce || status.size > largestCompared) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 std::vector<InputFile> inputs;
 // Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
 bool fixedFunctionChosen = false;
@@ -267,6 +288,15 @@ bool considerInputs(Clock::time_point now) {
             input.status = status;
             input.changedAt = now;
             input.pending = true;
+            input.readUntil = now + readWindow;
+        }
+        if (now < input.readUntil) {
+            std::string content = inputContent(input.path, status);
+            if (content != input.content) {
+                input.content = std::move(content);
+                input.changedAt = now;
+                input.pending = true;
+            }
         }
         if (!input.pending) {
             continue;
@@ -375,11 +405,17 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         file.status = statusOf(file.path);
         file.readUntil = now + readWindow;
         readInto(file, now);
+        // GL holds the text --define's lines went into; the file holds it without them.
+        if (shaderDefinesGiven() && withDefines(file.content) == file.built) {
+            file.built = file.content;
+        }
         file.contentSince = now;
     }
     for (InputFile &input : inputs) {
         input.status = statusOf(input.path);
         input.pending = false;
+        input.content = inputContent(input.path, input.status);
+        input.readUntil = now + readWindow;
     }
     glutKeyboardFunc(onWatchedKey);
     ++generation;

@@ -16,8 +16,9 @@ struct InputReload {
 // Watches one more file the shaders read (a uniforms file, an image, a model) besides the
 // pair: once a change to it has settled, reload runs on the GL thread, between frames, and its
 // outcome is printed as a rebuild's is. Register before startWatching; without --watch nothing
-// is ever watched. The change is told by the file's status (size, time, presence), so a touch
-// reloads too.
+// is ever watched. A change is told by the file's status (size, time, presence), so a touch
+// reloads too, and for a few seconds after one by its content, so a second save that leaves
+// the status as it was is seen as well.
 void watchInputFile(const std::string &path, std::function<InputReload()> reload);
 
 // Under --watch, in initScene's place: the same steps and GL calls, and standard output gets

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "inputs/input_report.h"
+#include "inputs/uniform_inputs.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "process/options.h"
@@ -14,6 +16,7 @@
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "program/shader_check.h"
+#include "program/shader_defines.h"
 #include "modes/shader_watch.h"
 
 namespace {
@@ -70,6 +73,11 @@ int main(int argc, char **argv) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
+    for (const auto &define : options.defines) {
+        addShaderDefine(define.first, define.second);
+    }
+    setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
+                       options.watch);
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);
     }
@@ -79,11 +87,17 @@ int main(int argc, char **argv) {
         initScene(vertexPath, fragmentPath);
     }
     if (options.render) {
+        // A value that does not fit its uniform would make every file wrong.
+        if (inputErrorCount() > 0) {
+            std::fputs("shader-viewer: no files written\n", stderr);
+            return 1;
+        }
         return renderFrames(options);
     }
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
+    followPointerIfUsed();
     if (options.watch) {
         startWatching(vertexPath, fragmentPath);
     }

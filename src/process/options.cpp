@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -39,6 +40,16 @@ const char help[] =
     "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
     "                  field, such as frame-%04d.png\n"
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
+    "                  commas (true/false for bool), typed by the program's declaration;\n"
+    "                  w=1,2 fills an array from element 0, w[2]=3 one element; or a\n"
+    "                  live value: @frame, @seconds, @resolution, @mouse, @date,\n"
+    "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition\n"
+    "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
+    "                  change under --watch; options and files apply in order\n"
+    "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
+    "  --fps R         frames a second that @seconds counts under --frame and --frames\n"
+    "                  (default 60)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -76,12 +87,39 @@ enum class Kind { flag, value };
 struct OptionName {
     const char *name;
     Kind kind;
+    bool repeatable = false;
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},   {"version", Kind::flag}, {"check", Kind::flag},   {"watch", Kind::flag},
-    {"frame", Kind::value}, {"frames", Kind::value}, {"output", Kind::value}, {"size", Kind::value},
+    {"help", Kind::flag},           {"version", Kind::flag},
+    {"check", Kind::flag},          {"watch", Kind::flag},
+    {"frame", Kind::value},         {"frames", Kind::value},
+    {"output", Kind::value},        {"size", Kind::value},
+    {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
+    {"define", Kind::value, true},  {"fps", Kind::value},
 };
+
+// A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
+bool parseDefine(const std::string &value, Options &options, std::string &problem) {
+    const size_t equals = value.find('=');
+    const std::string name = value.substr(0, equals);
+    bool valid = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+    for (const char c : name) {
+        valid = valid && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_');
+    }
+    if (!valid) {
+        problem = "bad value for --define: '" + value + "' (NAME or NAME=VALUE, NAME a macro name)";
+        return false;
+    }
+    const std::string text = equals == std::string::npos ? std::string() : value.substr(equals + 1);
+    if (text.find_first_of("\n\r") != std::string::npos) {
+        problem = "bad value for --define: the value of '" + name + "' must be one line";
+        return false;
+    }
+    options.defines.emplace_back(name, text);
+    return true;
+}
 
 const OptionName *findOption(const std::string &name) {
     for (const OptionName &option : knownOptions) {
@@ -215,6 +253,35 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.output = value;
+    } else if (name == "uniform") {
+        UniformInput input;
+        std::string why;
+        if (!parseUniformAssignment(value, input.setting, why)) {
+            problem = "bad value for --uniform: " + why;
+            return false;
+        }
+        input.setting.origin = "--uniform " + value;
+        options.uniformInputs.push_back(input);
+    } else if (name == "uniforms") {
+        if (value.empty()) {
+            problem = bad + " (a file name)";
+            return false;
+        }
+        UniformInput input;
+        input.file = value;
+        options.uniformInputs.push_back(input);
+    } else if (name == "define") {
+        return parseDefine(value, options, problem);
+    } else if (name == "fps") {
+        char *end = nullptr;
+        const double fps = std::strtod(value.c_str(), &end);
+        const bool digitFirst =
+            !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '.');
+        if (!digitFirst || *end != '\0' || !std::isfinite(fps) || fps <= 0.0) {
+            problem = bad + " (frames a second, a number above 0)";
+            return false;
+        }
+        options.fps = fps;
     } else if (name == "size") {
         long width = 0;
         long height = 0;
@@ -250,7 +317,7 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
         problem = std::string("--") + firstMode + " needs --output";
         return false;
     }
-    for (const char *renderOnly : {"output", "size"}) {
+    for (const char *renderOnly : {"output", "size", "fps"}) {
         if (wasGiven(renderOnly) && !options.render) {
             problem = std::string("--") + renderOnly + " goes with --frame or --frames";
             return false;
@@ -320,7 +387,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             return false;
         }
         for (const std::string &g : given) {
-            if (g == name) {
+            if (g == name && !option->repeatable) {
                 problem = "--" + name + " is given twice";
                 return false;
             }

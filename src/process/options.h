@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "inputs/uniform_syntax.h"
 
 // The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
 // whole number it reaches by adding 1.0.
@@ -26,6 +29,12 @@ struct Options {
     // --size WxH of the rendered pictures.
     int width = 500;
     int height = 500;
+    // --uniform NAME=VALUES and --uniforms FILE, in the order given.
+    std::vector<UniformInput> uniformInputs;
+    // --define NAME[=VALUE], in the order given: the name and the value ("" when none).
+    std::vector<std::pair<std::string, std::string>> defines;
+    // --fps R: the frame rate @seconds counts under --frame and --frames.
+    double fps = 60.0;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

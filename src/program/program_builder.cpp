@@ -1,8 +1,10 @@
 // The one road by which the viewer builds a shader program, and the steps its inputs hook in.
 #include "program/program_builder.h"
 
+#include <string>
 #include <vector>
 
+#include "program/shader_defines.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -12,6 +14,12 @@ std::vector<ProgramStep> afterLinkSteps;
 
 GLuint compileShader(GLenum type, const char *text) {
     const GLuint shader = glCreateShader(type);
+    // --define's lines go in here, on every road; without them the text is passed as it is.
+    std::string defined;
+    if (shaderDefinesGiven()) {
+        defined = withDefines(text);
+        text = defined.c_str();
+    }
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     return shader;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "inputs/input_report.h"
+#include "inputs/uniform_inputs.h"
 #include "program/compiler_log.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -163,7 +165,8 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     for (const std::string &line : messages.lines) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    noteUnsetUniforms(shaderProgram, vertexPath, fragmentPath);
     GLint linked = GL_FALSE;
     glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
-    return linked == GL_TRUE && readable[0] && readable[1] ? 0 : 1;
+    return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;
 }

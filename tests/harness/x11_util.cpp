@@ -282,6 +282,12 @@ void clickWindow(Display *display, Window window) {
     XSync(display, False);
 }
 
+void movePointer(Display *display, Window window, int x, int y) {
+    const Box geometry = windowGeometry(display, window);
+    XTestFakeMotionEvent(display, -1, geometry.left + x, geometry.top + y, CurrentTime);
+    XSync(display, False);
+}
+
 void typeKey(Display *display, Window window, const char *keysymName, bool shift) {
     const XErrorsNoted errors(display);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);

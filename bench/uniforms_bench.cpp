@@ -1,0 +1,127 @@
+// The benchmark's figures for the program's own uniforms: what 16 set values and two live ones
+// cost a frame. The values set once are sent after the link, so the frame's only extra work is
+// the live values' hook: asking which program is current, computing @seconds and @mouse, and
+// sending the one that changed.
+#include "uniforms_bench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "inputs/uniform_inputs.h"
+#include "inputs/uniform_syntax.h"
+#include "program/program_builder.h"
+#include "viewer/render.h"
+#include "viewer/scene_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char *vertexText = "#version 120\n"
+                         "varying vec3 normal;\n"
+                         "void main() {\n"
+                         "    normal = normalize(gl_NormalMatrix * gl_Normal);\n"
+                         "    gl_Position = ftransform();\n"
+                         "}\n";
+const char *fragmentText =
+    "#version 120\n"
+    "uniform float a0, a1, a2, a3, a4, a5, a6, a7;\n"
+    "uniform vec3 c0, c1, c2, c3;\n"
+    "uniform mat3 m;\n"
+    "uniform int n;\n"
+    "uniform bool b;\n"
+    "uniform vec2 v;\n"
+    "uniform float seconds;\n"
+    "uniform vec2 mouse;\n"
+    "varying vec3 normal;\n"
+    "void main() {\n"
+    "    float k = a0 + a1 + a2 + a3 + a4 + a5 + a6 + a7 + float(n) + (b ? 1.0 : 0.0);\n"
+    "    vec3 c = (c0 + c1 + c2 + c3) * k + m * normal + vec3(v, fract(seconds));\n"
+    "    gl_FragColor = vec4(c * 0.1 + vec3(mouse, 0.0) * 1e-3, 1.0);\n"
+    "}\n";
+
+const char *settings[] = {
+    "a0=0.1",
+    "a1=0.2",
+    "a2=0.3",
+    "a3=0.4",
+    "a4=0.5",
+    "a5=0.6",
+    "a6=0.7",
+    "a7=0.8",
+    "c0=1,0,0",
+    "c1=0,1,0",
+    "c2=0,0,1",
+    "c3=0.5,0.5,0.5",
+    "m=1,0,0,0,1,0,0,0,1",
+    "n=3",
+    "b=true",
+    "v=0.25,0.75",
+    "seconds=@seconds",
+    "mouse=@mouse",
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double block(void (*hook)(), int frames) {
+    beforeDraw = hook;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        drawFrame();
+    }
+    glFinish();
+    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+}
+
+} // namespace
+
+UniformFrameCost measureUniformFrames(long (*newCalls)()) {
+    std::vector<UniformInput> inputs;
+    for (const char *text : settings) {
+        UniformInput input;
+        std::string problem;
+        if (!parseUniformAssignment(text, input.setting, problem)) {
+            std::fprintf(stderr, "sv-bench: %s: %s\n", text, problem.c_str());
+        }
+        input.setting.origin = std::string("--uniform ") + text;
+        inputs.push_back(input);
+    }
+    setUpUniformInputs(inputs, true, 60.0, false);
+    const GLuint old = shaderProgram;
+    adoptProgram(compileAndLink(vertexText, fragmentText), true);
+    void (*const hook)() = beforeDraw;
+
+    block(hook, 200);
+    const long newBefore = newCalls();
+    block(hook, 1000);
+    const double newPerFrame = static_cast<double>(newCalls() - newBefore) / 1000.0;
+
+    std::vector<double> with;
+    std::vector<double> plain;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < 40; ++pair) {
+        double plainTime = 0.0;
+        if (pair % 2 == 1) {
+            plainTime = block(nullptr, 100);
+        }
+        const double withTime = block(hook, 100);
+        if (pair % 2 == 0) {
+            plainTime = block(nullptr, 100);
+        }
+        with.push_back(withTime);
+        plain.push_back(plainTime);
+        ratios.push_back(withTime / plainTime);
+    }
+    beforeDraw = nullptr;
+    const GLuint built = shaderProgram;
+    adoptProgram(old, true);
+    glDeleteProgram(built);
+    return {median(with), median(plain), median(ratios), newPerFrame};
+}

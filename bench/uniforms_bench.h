@@ -1,0 +1,15 @@
+// The benchmark's figures for the program's own uniforms: a frame with 16 uniforms set and two
+// live values (@seconds, @mouse) against the plain frame of the same program.
+#pragma once
+
+struct UniformFrameCost {
+    double withValues; // median seconds per frame
+    double plain;
+    double ratio; // median over the pairs of with / plain
+    double newCallsPerFrame;
+};
+
+// Needs the benchmark's window at 500 x 500 with the fixed-function state. Builds a pair of
+// its own, sets its values as the options would, and times alternating blocks of frames with
+// and without the live values' hook. newCalls counts operator new since the start.
+UniformFrameCost measureUniformFrames(long (*newCalls)());

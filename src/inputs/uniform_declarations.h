@@ -1,0 +1,10 @@
+// Where a shader's source declares a uniform, for messages in editor form (FILE:LINE). Line
+// numbers follow the source's #line directives, so a source with text placed before it (by
+// --define) still gives the file's own numbers.
+#pragma once
+
+#include <string>
+
+// The line of the declarator of the uniform name in source ("uniform float Zoom, Xcenter;"
+// declares Xcenter on that line), or 0 when none is found.
+int uniformDeclarationLine(const std::string &source, const std::string &name);

@@ -1,0 +1,343 @@
+// The values given to a program's own uniforms, in the order given, sent after every link
+// and when a uniforms file changes.
+#include "inputs/uniform_inputs.h"
+
+#include <set>
+
+#include "inputs/input_report.h"
+#include "inputs/uniform_declarations.h"
+#include "inputs/uniform_sources.h"
+#include "inputs/uniform_values.h"
+#include "modes/shader_watch.h"
+#include "process/source_file.h"
+#include "program/program_builder.h"
+#include "program/shader_check.h"
+#include "viewer/scene_state.h"
+
+namespace {
+
+struct UniformsFile {
+    std::string path;
+    // The settings of its last reading; a line in error keeps the setting its name had.
+    std::vector<UniformSetting> settings;
+};
+
+// In the order given: a setting of its own, or the settings of files[file].
+struct Entry {
+    int file = -1;
+    UniformSetting setting;
+};
+
+std::vector<Entry> entries;
+std::vector<UniformsFile> files;
+bool pointerUsed = false;
+// Under --watch a file may come to use any source: the hooks are made ready for it.
+bool watchingFiles = false;
+std::vector<UniformsReloadStep> reloadSteps;
+// The uniforms the last application named (given a value, or said why not), by GL's name.
+std::set<std::string> given;
+
+// Where the messages of one application go: said at once (a link) or kept for the status
+// line of a reloaded file, whose own lines alone are told.
+struct Report {
+    int onlyFile = -1;
+    std::vector<std::string> *lines = nullptr;
+    int errors = 0;
+};
+
+void error(Report &report, int file, const std::string &message) {
+    if (report.lines == nullptr) {
+        inputError(message);
+    } else if (file == report.onlyFile) {
+        report.lines->push_back("shader-viewer: " + message);
+        ++report.errors;
+    }
+}
+
+void warning(Report &report, int file, const std::string &message) {
+    if (report.lines == nullptr) {
+        inputWarning(message);
+    } else if (file == report.onlyFile) {
+        report.lines->push_back("shader-viewer: warning: " + message);
+    }
+}
+
+void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
+                  const UniformSetting &setting, int file, Report &report) {
+    // Another module's kind of value (an image for a sampler) is that module's to send.
+    if (!setting.source.empty()) {
+        return;
+    }
+    const ActiveUniform *uniform = nullptr;
+    int element = 0;
+    const UniformLookup found = findUniform(uniforms, setting.name, uniform, element);
+    if (found == UniformLookup::absent) {
+        warning(report, file,
+                setting.origin + ": the program has no active uniform '" + setting.name +
+                    "' (the compiler removes the uniforms a shader does not use)");
+        return;
+    }
+    if (found == UniformLookup::pastEnd) {
+        error(report, file,
+              setting.origin + ": uniform '" + uniform->name + "' is " +
+                  withArticle(describeUniform(*uniform)) + ", given element " +
+                  std::to_string(element));
+        return;
+    }
+    // Named, so --check does not add a note to the error already said.
+    given.insert(uniform->name);
+    const GLint location = uniformLocation(program, *uniform, element);
+    if (setting.live != LiveSource::none) {
+        if (!liveSourceFits(setting.live, uniform->type)) {
+            error(report, file,
+                  setting.origin + ": uniform '" + setting.name + "' is " +
+                      withArticle(uniformTypeName(uniform->type)) + ", given " +
+                      liveSourceName(setting.live) + ", which gives " +
+                      liveSourceGives(setting.live));
+            return;
+        }
+        addLiveBinding(location, uniform->type, setting.live);
+    } else {
+        UniformValue value;
+        std::string problem;
+        if (!fitNumbers(*uniform, element, setting, value, problem)) {
+            error(report, file, setting.origin + ": " + problem);
+            return;
+        }
+        value.location = location;
+        removeLiveBinding(location);
+        sendUniformValue(value);
+    }
+    // The viewer sends its frame counter to time before every draw: a value of the user's
+    // for it wins by taking that location away.
+    if (uniform->name == "time" && !uniform->array) {
+        timeLoc = -1;
+    }
+}
+
+void applyAll(GLuint program, Report &report) {
+    const std::vector<ActiveUniform> uniforms = activeUniforms(program);
+    clearLiveBindings(program);
+    given.clear();
+    for (const Entry &entry : entries) {
+        if (entry.file < 0) {
+            applySetting(program, uniforms, entry.setting, -1, report);
+            continue;
+        }
+        for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
+            applySetting(program, uniforms, setting, entry.file, report);
+        }
+    }
+}
+
+void afterLink(GLuint program) {
+    Report report;
+    applyAll(program, report);
+}
+
+// Reads files[index] again: its settings replace those of the reading before, except that a
+// line in error keeps what its name had. Problems go to lines, or are said when lines is null.
+bool readUniformsFile(int index, std::vector<std::string> *lines, int &errors,
+                      std::string &reason) {
+    UniformsFile &file = files[static_cast<size_t>(index)];
+    std::string text;
+    if (readBoundedFile(file.path.c_str(), text, reason) != FileRead::whole) {
+        const std::string message = "cannot read " + file.path + ": " + reason;
+        if (lines == nullptr) {
+            inputError(message);
+        }
+        ++errors;
+        return false;
+    }
+    std::vector<UniformsFileProblem> problems;
+    std::vector<UniformSetting> settings = parseUniformsText(text, file.path, problems);
+    for (const UniformsFileProblem &problem : problems) {
+        const std::string message =
+            file.path + ":" + std::to_string(problem.line) + ": " + problem.message;
+        if (lines == nullptr) {
+            inputError(message);
+        } else {
+            lines->push_back("shader-viewer: " + message);
+        }
+        ++errors;
+        if (problem.name.empty()) {
+            continue;
+        }
+        for (const UniformSetting &old : file.settings) {
+            if (old.name == problem.name) {
+                settings.push_back(old);
+            }
+        }
+    }
+    file.settings = settings;
+    return true;
+}
+
+bool usesPointer(const UniformSetting &setting) {
+    return setting.live == LiveSource::mouse;
+}
+
+bool anyLive() {
+    for (const Entry &entry : entries) {
+        if (entry.file < 0 && entry.setting.live != LiveSource::none) {
+            return true;
+        }
+    }
+    for (const UniformsFile &file : files) {
+        for (const UniformSetting &setting : file.settings) {
+            if (setting.live != LiveSource::none) {
+                return true;
+            }
+        }
+    }
+    // A watched file may gain live values: the hook costs nothing without bindings.
+    return watchingFiles;
+}
+
+InputReload reload(int index) {
+    InputReload result;
+    int errors = 0;
+    std::string reason;
+    if (!readUniformsFile(index, &result.lines, errors, reason)) {
+        result.outcome = "cannot read it (" + reason + "), the last values stay";
+        return result;
+    }
+    for (const UniformSetting &setting : files[static_cast<size_t>(index)].settings) {
+        pointerUsed = pointerUsed || usesPointer(setting);
+    }
+    GLint linked = GL_FALSE;
+    if (glslAvailable && shaderProgram != 0) {
+        glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    }
+    if (linked == GL_TRUE) {
+        // Values are set on the current program; behind the fixed function (key f) it is
+        // made current for them only.
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        if (static_cast<GLuint>(current) != shaderProgram) {
+            glUseProgram(shaderProgram);
+        }
+        Report report;
+        report.onlyFile = index;
+        report.lines = &result.lines;
+        applyAll(shaderProgram, report);
+        errors += report.errors;
+        for (const UniformsReloadStep step : reloadSteps) {
+            step(result.lines);
+        }
+        if (static_cast<GLuint>(current) != shaderProgram) {
+            glUseProgram(static_cast<GLuint>(current));
+        }
+    }
+    result.outcome = errors == 0 ? std::string("ok")
+                                 : std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                                       ", those uniforms keep their last good values";
+    return result;
+}
+
+} // namespace
+
+void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
+                        bool watch) {
+    if (inputs.empty()) {
+        return;
+    }
+    for (const UniformInput &input : inputs) {
+        Entry entry;
+        if (input.file.empty()) {
+            entry.setting = input.setting;
+            pointerUsed = pointerUsed || usesPointer(input.setting);
+        } else {
+            entry.file = static_cast<int>(files.size());
+            UniformsFile file;
+            file.path = input.file;
+            files.push_back(file);
+            int errors = 0;
+            std::string reason;
+            readUniformsFile(entry.file, nullptr, errors, reason);
+            for (const UniformSetting &setting : files.back().settings) {
+                pointerUsed = pointerUsed || usesPointer(setting);
+            }
+        }
+        entries.push_back(entry);
+    }
+    if (!onScreen) {
+        useFixedFrameRate(fps);
+    }
+    watchingFiles = watch && !files.empty();
+    addAfterLinkStep(afterLink);
+    if (anyLive()) {
+        startLiveValues();
+    }
+    if (watch) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const int index = static_cast<int>(i);
+            watchInputFile(files[i].path, [index] { return reload(index); });
+        }
+    }
+}
+
+void followPointerIfUsed() {
+    if (pointerUsed || watchingFiles) {
+        followPointer();
+    }
+}
+
+std::vector<UniformSetting> settingsWithSource(const std::string &word) {
+    std::vector<UniformSetting> found;
+    for (const Entry &entry : entries) {
+        const std::vector<UniformSetting> own = {entry.setting};
+        for (const UniformSetting &setting :
+             entry.file < 0 ? own : files[static_cast<size_t>(entry.file)].settings) {
+            if (setting.source == word) {
+                found.push_back(setting);
+            }
+        }
+    }
+    return found;
+}
+
+void addUniformsReloadStep(UniformsReloadStep step) {
+    reloadSteps.push_back(step);
+}
+
+void applyUniformInputs(GLuint program) {
+    afterLink(program);
+}
+
+void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        return;
+    }
+    GLuint shaders[2] = {0, 0};
+    attachedShaders(program, shaders[0], shaders[1]);
+    const char *paths[2] = {vertexPath, fragmentPath};
+    std::string sources[2];
+    for (int i = 0; i < 2; ++i) {
+        if (shaders[i] != 0) {
+            sources[i] =
+                objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
+        }
+    }
+    for (const ActiveUniform &uniform : activeUniforms(program)) {
+        const UniformType *type = uniformType(uniform.type);
+        if (uniform.name == "time" || given.count(uniform.name) != 0 ||
+            (type != nullptr && type->family == UniformFamily::samplers)) {
+            continue;
+        }
+        const std::string message = "uniform '" + uniform.name + "' is given no value; it reads 0";
+        bool said = false;
+        for (int i = 0; i < 2 && !said; ++i) {
+            const int line = uniformDeclarationLine(sources[i], uniform.declared);
+            if (line > 0) {
+                inputNoteAt(paths[i], line, message);
+                said = true;
+            }
+        }
+        if (!said) {
+            inputNote(message);
+        }
+    }
+}

@@ -1,0 +1,40 @@
+// The values given to a program's own uniforms (--uniform and --uniforms files, in the order
+// given): sent after every successful link and again when a uniforms file changes; live
+// values every frame they change. Problems are said through input_report.h.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+#include "inputs/uniform_syntax.h"
+
+// Reads the uniforms files (a file that cannot be read, or a line in error, is an input
+// error) and hooks the values into every link. onScreen: the window's frames, where @seconds
+// follows the clock; otherwise frames to files at fps frames a second. watch: the files are
+// watched under --watch. Call before the first program is built; nothing at all is hooked
+// when inputs is empty.
+void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
+                        bool watch);
+
+// On screen, once the window exists: follows the pointer when a setting uses @mouse.
+void followPointerIfUsed();
+
+// The values of a setting that fits the uniform it names, for the program current now: the
+// after-link step. Exposed for tests, which build programs of their own.
+void applyUniformInputs(GLuint program);
+
+// For a module that gives another kind of value through the same lines ("NAME = @WORD
+// ARGUMENT", see registerValueSource): the settings with that source word, from the options
+// and the files in the order given.
+std::vector<UniformSetting> settingsWithSource(const std::string &word);
+// Runs after a uniforms file has been read again under --watch, with the program current; it
+// may add lines to the status line's messages.
+using UniformsReloadStep = void (*)(std::vector<std::string> &lines);
+void addUniformsReloadStep(UniformsReloadStep step);
+
+// --check: for each active uniform of the linked program that no setting gives a value (time
+// and samplers aside), "FILE:LINE: note: uniform 'Zoom' is given no value; it reads 0" at its
+// declaration in the shader's source as GL holds it.
+void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);

@@ -1,0 +1,299 @@
+// How users write values for a program's own uniforms: NAME=VALUES, on the command line and in
+// a uniforms file.
+//
+// Numbers are read by hand before strtod converts them: strtod also takes "inf", "nan",
+// hexadecimal and leading spaces, none of which a uniform's value should be.
+#include "inputs/uniform_syntax.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct LiveSourceName {
+    const char *name;
+    LiveSource source;
+};
+
+const LiveSourceName liveSources[] = {
+    {"@frame", LiveSource::frame},
+    {"@seconds", LiveSource::seconds},
+    {"@resolution", LiveSource::resolution},
+    {"@mouse", LiveSource::mouse},
+    {"@date", LiveSource::date},
+    {"@modelview", LiveSource::modelView},
+    {"@projection", LiveSource::projection},
+    {"@mvp", LiveSource::mvp},
+    {"@normalmatrix", LiveSource::normalMatrix},
+    {"@lightposition", LiveSource::lightPosition},
+};
+
+std::vector<std::string> &valueSources() {
+    static std::vector<std::string> words;
+    return words;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trim(const std::string &text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isSpace(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A uniform's name as GL lists it: identifiers joined by '.', each with any number of
+// "[INDEX]" after it.
+bool validName(const std::string &name) {
+    size_t at = 0;
+    for (;;) {
+        if (at >= name.size() || !isLetter(name[at])) {
+            return false;
+        }
+        while (at < name.size() && (isLetter(name[at]) || isDigit(name[at]))) {
+            ++at;
+        }
+        while (at < name.size() && name[at] == '[') {
+            const size_t digits = ++at;
+            while (at < name.size() && isDigit(name[at])) {
+                ++at;
+            }
+            if (at == digits || at - digits > 9 || at >= name.size() || name[at] != ']') {
+                return false;
+            }
+            ++at;
+        }
+        if (at == name.size()) {
+            return true;
+        }
+        if (name[at] != '.') {
+            return false;
+        }
+        ++at;
+    }
+}
+
+// A decimal number: [+-] digits [. digits] [e [+-] digits], with digits on at least one side
+// of the point.
+bool readNumber(const std::string &word, double &value, bool &fraction) {
+    size_t at = 0;
+    if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+        ++at;
+    }
+    size_t digits = 0;
+    while (at < word.size() && isDigit(word[at])) {
+        ++at;
+        ++digits;
+    }
+    fraction = false;
+    if (at < word.size() && word[at] == '.') {
+        fraction = true;
+        ++at;
+        while (at < word.size() && isDigit(word[at])) {
+            ++at;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        fraction = true;
+        ++at;
+        if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+            ++at;
+        }
+        const size_t start = at;
+        while (at < word.size() && isDigit(word[at])) {
+            ++at;
+        }
+        if (at == start) {
+            return false;
+        }
+    }
+    if (at != word.size()) {
+        return false;
+    }
+    value = std::strtod(word.c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+std::string knownSources() {
+    std::string list;
+    for (const LiveSourceName &live : liveSources) {
+        list += (list.empty() ? "" : ", ") + std::string(live.name);
+    }
+    for (const std::string &word : valueSources()) {
+        list += ", @" + word;
+    }
+    return list;
+}
+
+bool parseSource(const std::string &values, UniformSetting &setting, std::string &problem) {
+    size_t end = 1;
+    while (end < values.size() && !isSpace(values[end])) {
+        ++end;
+    }
+    const std::string word = values.substr(0, end);
+    const std::string rest = trim(values.substr(end));
+    for (const LiveSourceName &live : liveSources) {
+        if (word == live.name) {
+            if (!rest.empty()) {
+                problem = word;
+                problem += " takes nothing after it, given '" + rest + "'";
+                return false;
+            }
+            setting.live = live.source;
+            return true;
+        }
+    }
+    for (const std::string &source : valueSources()) {
+        if (word.compare(1, std::string::npos, source) == 0) {
+            if (rest.empty()) {
+                problem = word + " needs a file after it";
+                return false;
+            }
+            setting.source = source;
+            setting.argument = rest;
+            return true;
+        }
+    }
+    problem = "unknown source '" + word + "' (known: " + knownSources() + ")";
+    return false;
+}
+
+bool parseNumbers(const std::string &values, UniformSetting &setting, std::string &problem) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = values.find(',', start);
+        const std::string word =
+            trim(values.substr(start, comma == std::string::npos ? comma : comma - start));
+        double value = 0.0;
+        bool fraction = false;
+        if (word == "true" || word == "false") {
+            setting.boolWords = true;
+            setting.numbers.push_back(word == "true" ? 1.0 : 0.0);
+        } else if (readNumber(word, value, fraction)) {
+            setting.fractions = setting.fractions || fraction;
+            setting.numbers.push_back(value);
+        } else if (word.empty()) {
+            problem = "an empty value in '" + values + "'";
+            return false;
+        } else {
+            problem = "'" + word + "' is not a number";
+            return false;
+        }
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+const char *liveSourceName(LiveSource source) {
+    for (const LiveSourceName &live : liveSources) {
+        if (live.source == source) {
+            return live.name;
+        }
+    }
+    return "";
+}
+
+void registerValueSource(const std::string &word) {
+    for (const LiveSourceName &live : liveSources) {
+        if (word == live.name + 1) {
+            return;
+        }
+    }
+    for (const std::string &known : valueSources()) {
+        if (known == word) {
+            return;
+        }
+    }
+    valueSources().push_back(word);
+}
+
+bool parseUniformAssignment(const std::string &text, UniformSetting &setting,
+                            std::string &problem) {
+    setting = UniformSetting();
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        problem = "'" + text + "' has no '=' (NAME=VALUES)";
+        return false;
+    }
+    setting.name = trim(text.substr(0, equals));
+    if (setting.name.empty()) {
+        problem = "'" + text + "' has no name before '='";
+        return false;
+    }
+    if (!validName(setting.name)) {
+        problem = "'" + setting.name + "' is not a uniform's name";
+        return false;
+    }
+    const std::string values = trim(text.substr(equals + 1));
+    if (values.empty()) {
+        problem = "no value for '" + setting.name + "'";
+        return false;
+    }
+    if (values[0] == '@') {
+        return parseSource(values, setting, problem);
+    }
+    return parseNumbers(values, setting, problem);
+}
+
+std::vector<UniformSetting> parseUniformsText(const std::string &text, const std::string &file,
+                                              std::vector<UniformsFileProblem> &problems) {
+    std::vector<UniformSetting> settings;
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        // A comment starts at a '#' that begins the line or follows a space, so that a file
+        // name given to a source may still hold one.
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || isSpace(line[i - 1]))) {
+                line.resize(i);
+                break;
+            }
+        }
+        if (trim(line).empty()) {
+            continue;
+        }
+        UniformSetting setting;
+        std::string problem;
+        if (!parseUniformAssignment(line, setting, problem)) {
+            UniformsFileProblem bad;
+            bad.line = lineNumber;
+            bad.name = setting.name;
+            bad.message = problem;
+            problems.push_back(bad);
+            continue;
+        }
+        setting.origin = file + ":" + std::to_string(lineNumber);
+        settings.push_back(setting);
+    }
+    return settings;
+}

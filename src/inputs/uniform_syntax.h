@@ -1,0 +1,73 @@
+// How users write values for a program's own uniforms: NAME=VALUES, as --uniform takes it and
+// as a uniforms file holds it one a line. Only the text is read here; whether the values fit
+// the uniform is for the linked program to say (uniform_values.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The values the viewer computes itself, written "@NAME".
+enum class LiveSource {
+    none,
+    frame,      // the frame counter, the value of time
+    seconds,    // seconds since the first frame
+    resolution, // the drawing's size in pixels
+    mouse,      // the pointer's last position, in pixels from the bottom left
+    date,       // year, month, day, seconds since midnight
+    modelView,  // the fixed-function matrices and light, taken at the draw
+    projection,
+    mvp,
+    normalMatrix,
+    lightPosition, // light 0's position in eye coordinates
+};
+
+// "@seconds" for LiveSource::seconds; "" for none.
+const char *liveSourceName(LiveSource source);
+
+struct UniformSetting {
+    // As written: "Zoom", "w[2]", "light.colour".
+    std::string name;
+    // Where it was written, for messages: "--uniform Zoom=1" or "view.uniforms:3".
+    std::string origin;
+    // The numbers given, true and false as 1 and 0.
+    std::vector<double> numbers;
+    // Whether true or false was written (they fit bool uniforms only).
+    bool boolWords = false;
+    // Whether a number was written with a fraction or an exponent.
+    bool fractions = false;
+    LiveSource live = LiveSource::none;
+    // A value another module reads, written "@WORD ARGUMENT" (see registerValueSource): the
+    // word without its @, and the rest of the line. Empty for numbers and live values.
+    std::string source;
+    std::string argument;
+};
+
+// Lets the parser accept "NAME = @WORD ARGUMENT" for a kind of value that another module
+// gives (an image for a sampler, say), which then finds the setting by its source word. Call
+// before the options are parsed. Words of live sources cannot be taken.
+void registerValueSource(const std::string &word);
+
+// Reads "NAME=VALUES" (spaces around the name and the values are allowed). False with
+// problem set (one line, no program name) when there is no '=', the name is empty or not a
+// uniform's name, a value is not a number, or a source is unknown.
+bool parseUniformAssignment(const std::string &text, UniformSetting &setting, std::string &problem);
+
+// One line of a uniforms file that could not be read.
+struct UniformsFileProblem {
+    int line = 0;
+    // The uniform's name when the line got that far, else empty.
+    std::string name;
+    std::string message;
+};
+
+// Reads a uniforms file's text: one NAME = VALUES a line, '#' starts a comment, blank lines
+// are skipped. Each setting's origin is "FILE:LINE".
+std::vector<UniformSetting> parseUniformsText(const std::string &text, const std::string &file,
+                                              std::vector<UniformsFileProblem> &problems);
+
+// One --uniform (a setting) or --uniforms (a file, read later), in the order given: a later
+// one wins.
+struct UniformInput {
+    std::string file;
+    UniformSetting setting;
+};

@@ -1,0 +1,20 @@
+// --define NAME[=VALUE]: "#define NAME VALUE" placed in both shaders after the #version line
+// (at the top when there is none), followed by a #line directive, so that every message
+// keeps the file's own line numbers. Without --define a source reaches the compiler exactly
+// as read.
+#pragma once
+
+#include <string>
+
+// Adds one definition, in the order given: "NAME VALUE" after #define (VALUE is 1 when none
+// is given, as a C compiler's -D does).
+void addShaderDefine(const std::string &name, const std::string &value);
+void clearShaderDefines();
+bool shaderDefinesGiven();
+
+// text with the definitions in place; text itself when there are none.
+std::string withDefines(const std::string &text);
+
+// Whether "#line N" numbers the line after it N (GLSL 3.30 on, and GLSL ES 3.00 on) rather
+// than N + 1 (the earlier versions' rule), for a source of that #version.
+bool lineDirectiveNamesNextLine(int version, bool es);
