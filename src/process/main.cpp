@@ -7,12 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "inputs/textures.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "process/options.h"
 #include "process/process_setup.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 #include "program/shader_check.h"
 #include "modes/shader_watch.h"
 
@@ -70,6 +72,15 @@ int main(int argc, char **argv) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
+    // The images before the program: every link, the first included, points the samplers at
+    // their units. Without GLSL nothing samples them.
+    if (glslAvailable) {
+        for (const Options::TextureOption &texture : options.textures) {
+            (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
+                                                     texture.cube ? "--cubemap" : "--texture");
+        }
+        setUpTextures(options.watch);
+    }
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);
     }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "inputs/textures.h"
+
 namespace {
 
 const char usage[] =
@@ -34,6 +36,12 @@ const char help[] =
     "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
     "                  field, such as frame-%04d.png\n"
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --texture NAME=FILE\n"
+    "                  give the PNG or JPEG image FILE to the sampler2D uniform NAME\n"
+    "                  (repeatable; texture units in the order given, from 0)\n"
+    "  --cubemap NAME=PATTERN\n"
+    "                  give six images to the samplerCube uniform NAME: PATTERN holds {},\n"
+    "                  replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: a path may then begin with '-'\n";
@@ -64,7 +72,8 @@ bool parsePair(const std::string &text, char separator, long low, long high, lon
            parseNumber(text.substr(at + 1).c_str(), low, high, second);
 }
 
-enum class Kind { flag, value };
+// repeated: a value option that may be given any number of times.
+enum class Kind { flag, value, repeated };
 
 struct OptionName {
     const char *name;
@@ -72,9 +81,42 @@ struct OptionName {
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},   {"version", Kind::flag}, {"check", Kind::flag},   {"watch", Kind::flag},
-    {"frame", Kind::value}, {"frames", Kind::value}, {"output", Kind::value}, {"size", Kind::value},
+    {"help", Kind::flag},        {"version", Kind::flag}, {"check", Kind::flag},
+    {"watch", Kind::flag},       {"frame", Kind::value},  {"frames", Kind::value},
+    {"output", Kind::value},     {"size", Kind::value},   {"texture", Kind::repeated},
+    {"cubemap", Kind::repeated},
 };
+
+// --texture NAME=FILE, --cubemap NAME=PATTERN.
+bool applyTextureOption(const std::string &name, const std::string &value, Options &options,
+                        std::string &problem) {
+    const bool cube = name == "cubemap";
+    const std::string bad = "bad value for --" + name + ": '" + value + "'";
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos) {
+        problem = bad + (cube ? " (NAME=PATTERN)" : " (NAME=FILE)");
+        return false;
+    }
+    Options::TextureOption texture;
+    texture.cube = cube;
+    texture.name = value.substr(0, equals);
+    texture.file = value.substr(equals + 1);
+    if (!validSamplerName(texture.name)) {
+        problem = bad + " (NAME must be a uniform's name, such as tex or maps[1])";
+        return false;
+    }
+    if (texture.file.empty()) {
+        problem =
+            bad + (cube ? " (a file name pattern after the =)" : " (a file name after the =)");
+        return false;
+    }
+    if (cube && !validCubeMapPattern(texture.file, problem)) {
+        problem = "bad value for --cubemap: " + problem;
+        return false;
+    }
+    options.textures.push_back(texture);
+    return true;
+}
 
 const OptionName *findOption(const std::string &name) {
     for (const OptionName &option : knownOptions) {
@@ -123,6 +165,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.output = value;
+    } else if (name == "texture" || name == "cubemap") {
+        return applyTextureOption(name, value, options, problem);
     } else if (name == "size") {
         long width = 0;
         long height = 0;
@@ -208,7 +252,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem)
             return false;
         }
         for (const std::string &g : given) {
-            if (g == name) {
+            if (g == name && option->kind != Kind::repeated) {
                 problem = "--" + name + " is given twice";
                 return false;
             }

@@ -26,6 +26,13 @@ struct Options {
     // --size WxH of the rendered pictures.
     int width = 500;
     int height = 500;
+    // --texture NAME=FILE and --cubemap NAME=PATTERN, in the order given: their texture units.
+    struct TextureOption {
+        bool cube = false;
+        std::string name;
+        std::string file;
+    };
+    std::vector<TextureOption> textures;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "inputs/input_report.h"
 #include "program/compiler_log.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -163,5 +164,7 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     }
     GLint linked = GL_FALSE;
     glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
-    return linked == GL_TRUE && readable[0] && readable[1] ? 0 : 1;
+    // The inputs' errors (an image that cannot be loaded, a value that does not fit) fail the
+    // check too; they were said as they were found.
+    return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;
 }
