@@ -103,12 +103,9 @@ bool decodePngData(png_structp png, png_infop info, PngState &state, bool bottom
     int colourType = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
-    // Checked before any transformation or allocation: the header's claim is all there is.
-    const int headerChannels = (colourType & PNG_COLOR_MASK_PALETTE) != 0 ? 4
-                               : (colourType & PNG_COLOR_MASK_COLOR) != 0 ? 4
-                                                                          : 2;
-    if (!withinLimits(width, height, headerChannels, bitDepth == 16 ? 16 : 8, limits,
-                      state.reason)) {
+    // The sides are checked on the header's word, before libpng sizes its row buffers; the
+    // bytes again below, once the channels the transformations give are known.
+    if (!withinLimits(width, height, 1, 8, limits, state.reason)) {
         return false;
     }
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
