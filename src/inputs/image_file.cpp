@@ -29,6 +29,11 @@ bool littleEndian() {
     return first == 1;
 }
 
+std::string sizeText(std::uint64_t bytes) {
+    return bytes >= (1U << 20) ? std::to_string(bytes >> 20) + " MiB"
+                               : std::to_string(bytes) + " bytes";
+}
+
 // Whether width x height of channels samples of bits each is within the limits; says why not.
 bool withinLimits(unsigned long width, unsigned long height, int channels, int bits,
                   const ImageLimits &limits, std::string &reason) {
@@ -49,8 +54,8 @@ bool withinLimits(unsigned long width, unsigned long height, int channels, int b
                                 static_cast<unsigned>(bits / 8);
     if (bytes > limits.maxBytes) {
         reason = std::to_string(width) + " x " + std::to_string(height) + " pixels take " +
-                 std::to_string(bytes >> 20) + " MiB decoded, more than the " +
-                 std::to_string(limits.maxBytes >> 20) + " MiB allowed for one image";
+                 sizeText(bytes) + " decoded, more than the " + sizeText(limits.maxBytes) +
+                 " allowed for one image";
         return false;
     }
     return true;
