@@ -14,4 +14,8 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
         kill "$viewer"
         wait "$viewer" 2>/dev/null || true
         echo "screenshots: $SV_OUT/$pair.png"
-    done'
+    done
+    # The textured example, with its image: a frame rendered to a file.
+    "$SV_BUILD/shader-viewer" --texture bricks=examples/brick.png --frame 40 \
+        --output "$SV_OUT/brick.png" examples/brick.vert examples/brick.frag
+    echo "screenshots: $SV_OUT/brick.png"'
