@@ -81,7 +81,8 @@ void writeJpeg(const std::string &path, const std::vector<unsigned char> &pixels
     jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto *row = const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * side * 3]);
+        auto *row =
+            const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * side * 3]);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -166,8 +167,7 @@ LoadCost measureLoad(const char *format, const std::string &path,
         alone.push_back(a);
         ratios.push_back(v / a);
     }
-    return {format, static_cast<long>(bytes.size()), median(viewer), median(alone),
-            median(ratios)};
+    return {format, static_cast<long>(bytes.size()), median(viewer), median(alone), median(ratios)};
 }
 
 double framesBlock(int frames) {
