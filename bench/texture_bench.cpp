@@ -90,9 +90,11 @@ void writeJpeg(const std::string &path, const std::vector<unsigned char> &pixels
     std::fclose(file);
 }
 
-// The decoders alone, on bytes already in memory, into one buffer.
-double decodePngAlone(const std::vector<unsigned char> &bytes, std::vector<unsigned char> &out) {
+// The decoders alone, on bytes already in memory, into a buffer of their own, as any program
+// using them would.
+double decodePngAlone(const std::vector<unsigned char> &bytes) {
     const Clock::time_point start = Clock::now();
+    std::vector<unsigned char> out;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
@@ -102,8 +104,9 @@ double decodePngAlone(const std::vector<unsigned char> &bytes, std::vector<unsig
     return secondsSince(start);
 }
 
-double decodeJpegAlone(const std::vector<unsigned char> &bytes, std::vector<unsigned char> &out) {
+double decodeJpegAlone(const std::vector<unsigned char> &bytes) {
     const Clock::time_point start = Clock::now();
+    std::vector<unsigned char> out;
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -133,41 +136,65 @@ double loadThroughViewer(const std::string &path) {
     return seconds;
 }
 
+// Our own part of the road: reading the file and decoding it, with the checks and the flip.
+double loadThroughDecoder(const std::string &path) {
+    const Clock::time_point start = Clock::now();
+    DecodedImage image;
+    std::string reason;
+    loadImageFile(path, true, ImageLimits(), image, reason);
+    return secondsSince(start);
+}
+
 struct LoadCost {
     const char *format;
     long bytes;
-    double viewer;
-    double decoder;
-    double ratio;
+    double viewer;  // file to texture, mipmaps included
+    double load;    // file to decoded pixels
+    double decoder; // the decoder alone, bytes in memory to pixels
+    double ratio;   // viewer / decoder, the median of the rounds' ratios
+    double loadRatio;
 };
 
 LoadCost measureLoad(const char *format, const std::string &path,
-                     double (*decoder)(const std::vector<unsigned char> &,
-                                       std::vector<unsigned char> &)) {
+                     double (*decoder)(const std::vector<unsigned char> &)) {
     std::vector<unsigned char> bytes;
     std::string reason;
     readBinaryFile(path, maxImageFileBytes, bytes, reason);
-    std::vector<unsigned char> out;
     std::vector<double> viewer;
+    std::vector<double> load;
     std::vector<double> alone;
     std::vector<double> ratios;
+    std::vector<double> loadRatios;
     // A first round of each warms the caches and the driver's paths.
     loadThroughViewer(path);
-    decoder(bytes, out);
+    decoder(bytes);
     for (int round = 0; round < 7; ++round) {
+        // ABC, CBA, ...: each measure goes first as often as last.
+        double v = 0.0;
+        double l = 0.0;
         double a = 0.0;
-        if (round % 2 == 1) {
-            a = decoder(bytes, out);
-        }
-        const double v = loadThroughViewer(path);
         if (round % 2 == 0) {
-            a = decoder(bytes, out);
+            a = decoder(bytes);
+            l = loadThroughDecoder(path);
+            v = loadThroughViewer(path);
+        } else {
+            v = loadThroughViewer(path);
+            l = loadThroughDecoder(path);
+            a = decoder(bytes);
         }
         viewer.push_back(v);
+        load.push_back(l);
         alone.push_back(a);
         ratios.push_back(v / a);
+        loadRatios.push_back(l / a);
     }
-    return {format, static_cast<long>(bytes.size()), median(viewer), median(alone), median(ratios)};
+    return {format,
+            static_cast<long>(bytes.size()),
+            median(viewer),
+            median(load),
+            median(alone),
+            median(ratios),
+            median(loadRatios)};
 }
 
 double framesBlock(int frames) {
@@ -233,17 +260,21 @@ double measureTextures() {
 
     std::printf("\nTextures: decode and upload of a %d x %d image (7 rounds AB BA ..., medians)\n",
                 side, side);
-    std::printf("  %-6s %12s %16s %14s %8s\n", "format", "file", "viewer (upload)", "decoder alone",
-                "ratio");
+    std::printf("  %-6s %12s %14s %14s %14s %14s %8s %8s\n", "format", "file", "decoder alone",
+                "read, decode", "upload, mips", "file to GL", "ours", "all");
     for (const LoadCost &load : loads) {
-        std::printf("  %-6s %8ld KiB %13.1f ms %11.1f ms %8.3f\n", load.format, load.bytes / 1024,
-                    load.viewer * 1e3, load.decoder * 1e3, load.ratio);
+        std::printf("  %-6s %8ld KiB %11.1f ms %11.1f ms %11.1f ms %11.1f ms %8.3f %8.3f\n",
+                    load.format, load.bytes / 1024, load.decoder * 1e3, load.load * 1e3,
+                    (load.viewer - load.load) * 1e3, load.viewer * 1e3, load.loadRatio, load.ratio);
     }
+    std::printf("  (ours: read and decode / decoder alone; all: file to GL with mipmaps / decoder "
+                "alone)\n");
     const double ratio = median(ratios);
     std::printf("  frame with four 4096 x 4096 textures bound  %.3f ms, none bound %.3f ms\n",
                 median(withTextures) * 1e3, median(without) * 1e3);
-    std::printf("\ndecode and upload / decoder alone: PNG %.3f, JPEG %.3f (goal <= 1.25)\n",
-                loads[0].ratio, loads[1].ratio);
+    std::printf("\ndecode and upload / decoder alone: PNG %.3f, JPEG %.3f (goal <= 1.25); "
+                "read and decode alone: PNG %.3f, JPEG %.3f\n",
+                loads[0].ratio, loads[1].ratio, loads[0].loadRatio, loads[1].loadRatio);
     std::printf("frame with four textures bound / without: %.4f (40 pairs of 100-frame blocks, "
                 "median; goal <= 1.01)\n",
                 ratio);

@@ -42,6 +42,17 @@ TEST(ImageLimits, ASideBeyondTheLimitOrTooManyBytesIsRefusedBeforeDecoding) {
         EXPECT_EQ(reason, c.reason);
         EXPECT_EQ(image.pixels.size(), c.decoded ? 2400u : 0u);
     }
+    // The height alone beyond the limit.
+    spec.width = 20;
+    spec.height = 40;
+    writePng(dir.path + "/tall.png", spec);
+    const std::vector<unsigned char> tall = readBytes(dir.path + "/tall.png");
+    ImageLimits limits;
+    limits.maxSide = 39;
+    DecodedImage image;
+    std::string reason;
+    EXPECT_FALSE(decodeImage(tall.data(), tall.size(), true, limits, image, reason));
+    EXPECT_EQ(reason, "20 x 40 pixels is larger than the viewer's limit of 39 pixels a side");
 }
 
 } // namespace
