@@ -489,7 +489,7 @@ struct BadFile {
 };
 
 std::string goodPng(const std::string &dir) {
-    const std::string path = dir + "/good.png";
+    std::string path = dir + "/good.png";
     writeFlat(path, {10, 20, 30});
     return path;
 }
@@ -533,13 +533,13 @@ const BadFile badFiles[] = {
      "the file is empty"},
     {"OtherFormat",
      [](const std::string &dir) {
-         writeText(dir + "/image.gif", "GIF89a\x01\x00\x01\x00");
+         writeBytes(dir + "/image.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
          return dir + "/image.gif";
      },
      "not a PNG or JPEG image (the formats textures are read from)"},
     {"TruncatedPng",
      [](const std::string &dir) {
-         const std::string path = goodPng(dir);
+         std::string path = goodPng(dir);
          std::vector<unsigned char> bytes = readBytes(path);
          bytes.resize(bytes.size() - 20);
          writeBytes(path, bytes);
@@ -548,7 +548,7 @@ const BadFile badFiles[] = {
      "the PNG file ends early (truncated)"},
     {"CorruptPng",
      [](const std::string &dir) {
-         const std::string path = goodPng(dir);
+         std::string path = goodPng(dir);
          std::vector<unsigned char> bytes = readBytes(path);
          // A byte of the compressed pixels' own checksum: zlib finds the damage before the
          // chunk's CRC is read.
@@ -559,7 +559,7 @@ const BadFile badFiles[] = {
      "corrupt PNG data: IDAT: incorrect data check"},
     {"TruncatedJpeg",
      [](const std::string &dir) {
-         const std::string path = dir + "/cut.jpg";
+         std::string path = dir + "/cut.jpg";
          writeJpeg(path, jpeg(3, false, {1, 2, 3}, {4, 5, 6}));
          std::vector<unsigned char> bytes = readBytes(path);
          // The end of the scan's data and the end-of-image marker.

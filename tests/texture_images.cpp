@@ -96,6 +96,7 @@ void writePng(const std::string &path, const PngSpec &spec) {
         }
     }
     std::vector<png_bytep> pointers;
+    pointers.reserve(rows.size());
     for (auto &row : rows) {
         pointers.push_back(row.data());
     }
@@ -135,7 +136,8 @@ void writeJpeg(const std::string &path, const JpegSpec &spec) {
             static_cast<int>(info.next_scanline) < spec.height / 2 ? spec.top : spec.bottom;
         for (int x = 0; x < spec.width; ++x) {
             for (int c = 0; c < spec.channels; ++c) {
-                row[static_cast<size_t>(x * spec.channels + c)] = samples[static_cast<size_t>(c)];
+                row[static_cast<size_t>(x) * static_cast<size_t>(spec.channels) +
+                    static_cast<size_t>(c)] = samples[static_cast<size_t>(c)];
             }
         }
         JSAMPROW rowPointer = row.data();
@@ -165,7 +167,8 @@ void writeRgbPng(const std::string &path, int width, int height,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(pixels[static_cast<size_t>(y * width)].data()));
+        png_write_row(png, const_cast<png_bytep>(
+                               pixels[static_cast<size_t>(y) * static_cast<size_t>(width)].data()));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -146,7 +146,7 @@ TEST_F(TextureTest, A16BitImageIsKeptAt16BitsTopRowLast) {
     GLint redBits = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &redBits);
     EXPECT_EQ(redBits, 16);
-    std::vector<GLushort> texels(16 * 16 * 3);
+    std::vector<GLushort> texels(size_t{16} * 16 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_SHORT, texels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -154,7 +154,7 @@ TEST_F(TextureTest, A16BitImageIsKeptAt16BitsTopRowLast) {
     EXPECT_EQ(texels[0], 1);
     EXPECT_EQ(texels[1], 2);
     EXPECT_EQ(texels[2], 3);
-    const size_t top = 15 * 16 * 3;
+    const size_t top = size_t{15} * 16 * 3;
     EXPECT_EQ(texels[top], 0x64f0);
     EXPECT_EQ(texels[top + 1], 0x12f0);
     EXPECT_EQ(texels[top + 2], 0xffff);

@@ -80,7 +80,7 @@ void pngError(png_structp png, png_const_charp message) {
 }
 
 // Warnings are for damage libpng repairs or skips (a bad ancillary chunk): the image is whole.
-void pngWarning(png_structp, png_const_charp) {}
+void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void pngRead(png_structp png, png_bytep out, std::size_t count) {
     auto *state = static_cast<PngState *>(png_get_io_ptr(png));

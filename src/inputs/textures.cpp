@@ -354,6 +354,7 @@ bool texturesGiven() {
 
 std::vector<std::string> texturedSamplerNames() {
     std::vector<std::string> names;
+    names.reserve(textures.size());
     for (const Texture &texture : textures) {
         names.push_back(texture.name);
     }
@@ -379,7 +380,7 @@ void setUpTextures(bool watch) {
         std::string file;
         std::string reason;
         if (!reloadTexture(texture, file, reason)) {
-            inputError(file + ": " + reason);
+            inputError(file.append(": ").append(reason));
             storeBlack(texture);
         }
         if (watch) {
