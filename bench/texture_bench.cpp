@@ -258,8 +258,9 @@ double measureTextures() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 
-    std::printf("\nTextures: decode and upload of a %d x %d image (7 rounds ABC CBA ..., medians)\n",
-                side, side);
+    std::printf(
+        "\nTextures: decode and upload of a %d x %d image (7 rounds ABC CBA ..., medians)\n", side,
+        side);
     std::printf("  %-6s %12s %14s %14s %14s %14s %8s %8s\n", "format", "file", "decoder alone",
                 "read, decode", "upload, mips", "file to GL", "ours", "all");
     for (const LoadCost &load : loads) {
