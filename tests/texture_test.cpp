@@ -160,6 +160,35 @@ TEST_F(TextureTest, A16BitImageIsKeptAt16BitsTopRowLast) {
     EXPECT_EQ(texels[top + 2], 0xffff);
 }
 
+TEST_F(TextureTest, ACubeMapsFacesOfDifferentFormsShareTheFormatThatHoldsThemAll) {
+    // A grey face and a grey-and-alpha one among colour faces: without one format for all six
+    // the cube map would be incomplete and read black.
+    const int forms[6] = {0, 4, 2, 2, 2, 2};
+    const char *const names[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    for (int face = 0; face < 6; ++face) {
+        PngSpec spec;
+        spec.width = spec.height = 4;
+        spec.colourType = forms[face];
+        spec.top = spec.bottom = {100, 200, 50, 255};
+        writePng(dir.path + "/m-" + names[face] + ".png", spec);
+    }
+    addCubeMap("m", dir.path + "/m-{}.png", "--cubemap");
+    setUpTextures(false);
+    EXPECT_EQ(inputErrorCount(), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (GLenum face = 0; face < 6; ++face) {
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0,
+                                 GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, GL_RGBA8) << names[face];
+    }
+    unsigned char texel[4] = {};
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(texel[0], 100);
+    EXPECT_EQ(texel[1], 100) << "grey reads (g, g, g, 1)";
+    EXPECT_EQ(texel[3], 255);
+}
+
 TEST_F(TextureTest, AnImageThatCannotBeLoadedIsOneErrorAndABlackTexel) {
     addTexture("a", dir.path + "/none.png", "--texture");
     setUpTextures(false);

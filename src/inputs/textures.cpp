@@ -98,15 +98,35 @@ void formatOf(const DecodedImage &image, GLint &internalFormat, GLenum &format) 
     }
 }
 
-void uploadImage(GLenum target, const DecodedImage &image) {
-    GLint internalFormat = GL_RGBA8;
+// internalFormat 0: the image's own.
+void uploadImage(GLenum target, const DecodedImage &image, GLint internalFormat) {
+    GLint ownFormat = GL_RGBA8;
     GLenum format = GL_RGBA;
-    formatOf(image, internalFormat, format);
+    formatOf(image, ownFormat, format);
     // Rows are packed; GL's default expects each to start on four bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, format,
-                 image.bits == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(target, 0, internalFormat != 0 ? internalFormat : ownFormat, image.width,
+                 image.height, 0, format, image.bits == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
+                 image.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// A cube map is complete only when its six faces share one format: the one that holds every
+// face's channels and depth (a grey face among colour ones is stored as colour).
+GLint commonFormat(const std::vector<DecodedImage> &faces) {
+    DecodedImage widest;
+    bool colour = false;
+    bool alpha = false;
+    for (const DecodedImage &face : faces) {
+        colour = colour || face.channels >= 3;
+        alpha = alpha || face.channels == 2 || face.channels == 4;
+        widest.bits = std::max(widest.bits, face.bits);
+    }
+    widest.channels = colour ? (alpha ? 4 : 3) : (alpha ? 2 : 1);
+    GLint internalFormat = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    formatOf(widest, internalFormat, format);
+    return internalFormat;
 }
 
 DecodedImage blackImage() {
@@ -131,10 +151,11 @@ void storeImages(const Texture &texture, const std::vector<DecodedImage> &images
         // GL 1.4's way: the levels follow every upload of level 0.
         glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
     }
+    const GLint internalFormat = texture.cube ? commonFormat(images) : 0;
     for (std::size_t i = 0; i < images.size(); ++i) {
         uploadImage(texture.cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i)
                                  : GL_TEXTURE_2D,
-                    images[i]);
+                    images[i], internalFormat);
     }
     if (generate) {
         glGenerateMipmap(target);
@@ -279,6 +300,10 @@ bool activeUniformType(GLuint program, const std::string &name, GLenum &type) {
 // After every link: each sampler given an image reads its unit.
 void pointSamplers(GLuint program) {
     for (const Texture &texture : textures) {
+        // One beyond the driver's units has none: said once, at set-up.
+        if (texture.object == 0) {
+            continue;
+        }
         const char *option = texture.cube ? "--cubemap" : "--texture";
         const char *wanted = texture.cube ? "samplerCube" : "sampler2D";
         GLenum type = 0;
