@@ -20,7 +20,8 @@ WINDOWS_DIR ?= build-windows
 # libraries.
 PACKAGES = cmake make g++ pkg-config \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
-           xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev
+           xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
+           libjpeg62-turbo-dev
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
 # packages) and file, which CPack runs to find the binaries whose libraries it looks up.
 PACKAGE_PACKAGES = dpkg-dev file

@@ -25,6 +25,7 @@
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
+#include "texture_bench.h"
 #include "process/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -456,6 +457,7 @@ int main(int argc, char **argv) {
 
     resizeWindow(500, 500);
     measureLiveEditing(argv[1], argv[2]);
+    measureTextures();
 
     const UniformFrameCost uniforms = measureUniformFrames([] { return newCalls.load(); });
     std::printf("\nThe program's own uniforms: 16 set (floats, vectors, a mat3, an int, a bool)\n"

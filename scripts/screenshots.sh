@@ -18,4 +18,11 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     # A pair written for other programs, its uniforms set from a file: one frame, rendered.
     "$SV_BUILD/shader-viewer" --frame 30 --output "$SV_OUT/mandelbrot.png" \
         --uniforms examples/mandelbrot.uniforms examples/mandelbrot.vert examples/mandelbrot.frag
-    echo "screenshots: $SV_OUT/mandelbrot.png"'
+    echo "screenshots: $SV_OUT/mandelbrot.png"
+    # The textured example, with its image: a frame rendered to a file.
+    "$SV_BUILD/shader-viewer" --texture bricks=examples/brick.png --frame 40 \
+        --output "$SV_OUT/brick.png" examples/brick.vert examples/brick.frag
+    echo "screenshots: $SV_OUT/brick.png"
+    "$SV_BUILD/shader-viewer" --cubemap "sky=examples/sky/{}.png" --frame 40 \
+        --output "$SV_OUT/chrome.png" examples/chrome.vert examples/chrome.frag
+    echo "screenshots: $SV_OUT/chrome.png"'

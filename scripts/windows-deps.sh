@@ -12,6 +12,8 @@ prefix="$dir/prefix"
 toolchain="$top/cmake/mingw-w64-x86_64.cmake"
 jobs=${JOBS:-$(nproc)}
 packages="freeglut glew zlib libpng1.6"
+# JPEG images for textures: libjpeg-turbo.
+packages="$packages libjpeg-turbo"
 
 # apt-get or apt-cache with its own sources list, lists and cache under $dir/apt.
 apt="$dir/apt"
@@ -102,6 +104,12 @@ cmake_build freeglut "$(source_dir freeglut)" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
     -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_PRINT_WARNINGS=OFF
 
 cmake_build glew "$(source_dir glew)/build/cmake" -DBUILD_UTILS=OFF
+
+# libjpeg-turbo's static library alone, with the libjpeg API the viewer calls (not the
+# TurboJPEG one). Its SIMD code needs nasm, which the cross build does without: the viewer
+# decodes each image once, at start-up or on a change.
+cmake_build libjpeg-turbo "$(source_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
 
 echo "$stamp" >"$prefix/.stamp"
 echo "windows-deps: installed in $prefix"

@@ -360,7 +360,7 @@ TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
         {{"--uniform", "t=@time"},
          "bad value for --uniform: unknown source '@time' (known: @frame, @seconds, "
          "@resolution, @mouse, @date, @modelview, @projection, @mvp, @normalmatrix, "
-         "@lightposition)"},
+         "@lightposition, @texture, @cubemap)"},
         {{"--define", "2X=1"},
          "bad value for --define: '2X=1' (NAME or NAME=VALUE, NAME a macro name)"},
         {{"--fps", "0", "--frame", "1", "--output", "x.png"},

@@ -279,3 +279,60 @@ TEST(Options, OutputPatternsHoldOneIntegerField) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextureOptions, RepeatableKeptInTheirOrderAcrossBothKinds) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"--texture", "a=x.png", "--cubemap=sky=s/{}.jpg", "a.vert",
+                       "--texture=maps[1]=y=z.png", "b.frag", "--texture", "a=w.png"},
+                      options, problem))
+        << problem;
+    ASSERT_EQ(options.textures.size(), 4u);
+    const struct {
+        bool cube;
+        const char *name;
+        const char *file;
+    } expected[] = {{false, "a", "x.png"},
+                    {true, "sky", "s/{}.jpg"},
+                    // Only the first = ends the name: a file name may hold one.
+                    {false, "maps[1]", "y=z.png"},
+                    {false, "a", "w.png"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(options.textures[i].cube, expected[i].cube) << i;
+        EXPECT_EQ(options.textures[i].name, expected[i].name) << i;
+        EXPECT_EQ(options.textures[i].file, expected[i].file) << i;
+    }
+    EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
+}
+
+TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--texture", "tex"}, "bad value for --texture: 'tex' (NAME=FILE)"},
+        {{"--texture", "=a.png"},
+         "bad value for --texture: '=a.png' (NAME must be a uniform's name, such as tex or "
+         "maps[1])"},
+        {{"--texture", "1tex=a.png"},
+         "bad value for --texture: '1tex=a.png' (NAME must be a uniform's name, such as tex or "
+         "maps[1])"},
+        {{"--texture", "tex="}, "bad value for --texture: 'tex=' (a file name after the =)"},
+        {{"--cubemap", "sky"}, "bad value for --cubemap: 'sky' (NAME=PATTERN)"},
+        {{"--cubemap", "sky=a.png"},
+         "bad value for --cubemap: a cube map's PATTERN must hold {} exactly once, for the face "
+         "names px nx py ny pz nz: 'a.png'"},
+        {{"--cubemap", "sky={}{}.png"},
+         "bad value for --cubemap: a cube map's PATTERN must hold {} exactly once, for the face "
+         "names px nx py ny pz nz: '{}{}.png'"},
+        {{"--texture"}, "--texture needs a value"},
+    };
+    for (const auto &[words, message] : cases) {
+        SCOPED_TRACE(words.back());
+        Options options;
+        std::string problem;
+        EXPECT_FALSE(parse(words, options, problem));
+        EXPECT_EQ(problem, message);
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "inputs/input_report.h"
+#include "inputs/textures.h"
 #include "inputs/uniform_declarations.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
@@ -15,6 +16,17 @@
 #include "viewer/scene_state.h"
 
 namespace {
+
+// Whether a sampler (as GL lists it: "env", or "maps" for an array) is given an image, whole
+// or any element of it.
+bool imageGiven(const std::string &sampler) {
+    for (const std::string &name : texturedSamplerNames()) {
+        if (name == sampler || name.compare(0, sampler.size() + 1, sampler + "[") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct UniformsFile {
     std::string path;
@@ -323,11 +335,14 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
     }
     for (const ActiveUniform &uniform : activeUniforms(program)) {
         const UniformType *type = uniformType(uniform.type);
-        if (uniform.name == "time" || given.count(uniform.name) != 0 ||
-            (type != nullptr && type->family == UniformFamily::samplers)) {
+        const bool sampler = type != nullptr && type->family == UniformFamily::samplers;
+        // An image given to a uniform that is no sampler was an error, said already.
+        if (uniform.name == "time" || given.count(uniform.name) != 0 || imageGiven(uniform.name)) {
             continue;
         }
-        const std::string message = "uniform '" + uniform.name + "' is given no value; it reads 0";
+        const std::string message =
+            sampler ? "sampler '" + uniform.name + "' is given no image; it reads black"
+                    : "uniform '" + uniform.name + "' is given no value; it reads 0";
         bool said = false;
         for (int i = 0; i < 2 && !said; ++i) {
             const int line = uniformDeclarationLine(sources[i], uniform.declared);

@@ -35,6 +35,7 @@ using UniformsReloadStep = void (*)(std::vector<std::string> &lines);
 void addUniformsReloadStep(UniformsReloadStep step);
 
 // --check: for each active uniform of the linked program that no setting gives a value (time
-// and samplers aside), "FILE:LINE: note: uniform 'Zoom' is given no value; it reads 0" at its
-// declaration in the shader's source as GL holds it.
+// aside), "FILE:LINE: note: uniform 'Zoom' is given no value; it reads 0" at its
+// declaration in the shader's source as GL holds it; for a sampler given no image, "sampler
+// 'env' is given no image; it reads black".
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);

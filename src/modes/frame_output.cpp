@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "inputs/input_report.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
@@ -67,6 +68,12 @@ bool canRender(const Options &options) {
         // hide the failure.
         std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
                      options.positionals[0], options.positionals[1]);
+        return false;
+    }
+    if (inputErrorCount() > 0) {
+        // Said as they were found: an image that cannot be loaded, a value that does not fit.
+        // A picture drawn without them would not be the one asked for.
+        std::fprintf(stderr, "shader-viewer: the shaders' inputs have errors; no files written\n");
         return false;
     }
     const bool hasFramebuffers = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&

@@ -9,12 +9,14 @@
 
 #include "inputs/input_report.h"
 #include "inputs/uniform_inputs.h"
+#include "inputs/textures.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "process/options.h"
 #include "process/process_setup.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 #include "program/shader_check.h"
 #include "program/shader_defines.h"
 #include "modes/shader_watch.h"
@@ -40,6 +42,9 @@ int main(int argc, char **argv) {
         std::fputs(helpText(), stdout);
         return 0;
     }
+    // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
+    registerValueSource("texture");
+    registerValueSource("cubemap");
     Options options;
     // Checked before GLUT so that a usage error needs no display...
     if (!parseOptions(argc, argv, options, problem)) {
@@ -78,6 +83,16 @@ int main(int argc, char **argv) {
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);
+    // The images before the program: every link, the first included, points the samplers at
+    // their units. Without GLSL nothing samples them.
+    if (glslAvailable) {
+        for (const Options::TextureOption &texture : options.textures) {
+            (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
+                                                     texture.cube ? "--cubemap" : "--texture");
+        }
+        addTextureSettings();
+        setUpTextures(options.watch);
+    }
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);
     }
@@ -87,11 +102,6 @@ int main(int argc, char **argv) {
         initScene(vertexPath, fragmentPath);
     }
     if (options.render) {
-        // A value that does not fit its uniform would make every file wrong.
-        if (inputErrorCount() > 0) {
-            std::fputs("shader-viewer: no files written\n", stderr);
-            return 1;
-        }
         return renderFrames(options);
     }
     glutDisplayFunc(drawFrame);

@@ -19,6 +19,8 @@
 
 #include "process/utf8_path.h"
 
+#include "inputs/textures.h"
+
 namespace {
 
 const char usage[] =
@@ -50,6 +52,12 @@ const char help[] =
     "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
     "  --fps R         frames a second that @seconds counts under --frame and --frames\n"
     "                  (default 60)\n"
+    "  --texture NAME=FILE\n"
+    "                  give the PNG or JPEG image FILE to the sampler2D uniform NAME\n"
+    "                  (repeatable; texture units in the order given, from 0)\n"
+    "  --cubemap NAME=PATTERN\n"
+    "                  give six images to the samplerCube uniform NAME: PATTERN holds {},\n"
+    "                  replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -97,6 +105,7 @@ const OptionName knownOptions[] = {
     {"output", Kind::value},        {"size", Kind::value},
     {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
     {"define", Kind::value, true},  {"fps", Kind::value},
+    {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
 };
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -118,6 +127,37 @@ bool parseDefine(const std::string &value, Options &options, std::string &proble
         return false;
     }
     options.defines.emplace_back(name, text);
+    return true;
+}
+
+// --texture NAME=FILE, --cubemap NAME=PATTERN.
+bool applyTextureOption(const std::string &name, const std::string &value, Options &options,
+                        std::string &problem) {
+    const bool cube = name == "cubemap";
+    const std::string bad = "bad value for --" + name + ": '" + value + "'";
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos) {
+        problem = bad + (cube ? " (NAME=PATTERN)" : " (NAME=FILE)");
+        return false;
+    }
+    Options::TextureOption texture;
+    texture.cube = cube;
+    texture.name = value.substr(0, equals);
+    texture.file = value.substr(equals + 1);
+    if (!validSamplerName(texture.name)) {
+        problem = bad + " (NAME must be a uniform's name, such as tex or maps[1])";
+        return false;
+    }
+    if (texture.file.empty()) {
+        problem =
+            bad + (cube ? " (a file name pattern after the =)" : " (a file name after the =)");
+        return false;
+    }
+    if (cube && !validCubeMapPattern(texture.file, problem)) {
+        problem = "bad value for --cubemap: " + problem;
+        return false;
+    }
+    options.textures.push_back(texture);
     return true;
 }
 
@@ -282,6 +322,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.fps = fps;
+    } else if (name == "texture" || name == "cubemap") {
+        return applyTextureOption(name, value, options, problem);
     } else if (name == "size") {
         long width = 0;
         long height = 0;

@@ -35,6 +35,13 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> defines;
     // --fps R: the frame rate @seconds counts under --frame and --frames.
     double fps = 60.0;
+    // --texture NAME=FILE and --cubemap NAME=PATTERN, in the order given: their texture units.
+    struct TextureOption {
+        bool cube = false;
+        std::string name;
+        std::string file;
+    };
+    std::vector<TextureOption> textures;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

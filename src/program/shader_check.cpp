@@ -168,5 +168,7 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     noteUnsetUniforms(shaderProgram, vertexPath, fragmentPath);
     GLint linked = GL_FALSE;
     glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    // The inputs' errors (an image that cannot be loaded, a value that does not fit) fail the
+    // check too; they were said as they were found.
     return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;
 }

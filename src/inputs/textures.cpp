@@ -1,0 +1,477 @@
+// The textures and cube maps given with --texture and --cubemap: loading their images into GL,
+// one texture unit each, the samplers pointed at their units after every link, and reloading
+// under --watch.
+//
+// Each texture is bound to its unit once, at set-up, and stays bound: nothing else in the
+// viewer binds textures (frames to files draw into renderbuffers), so no frame pays for it.
+#include "inputs/textures.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "inputs/image_file.h"
+#include "inputs/input_report.h"
+#include "inputs/uniform_inputs.h"
+#include "inputs/uniform_values.h"
+#include "modes/shader_watch.h"
+#include "process/utf8_path.h"
+#include "program/program_builder.h"
+
+namespace {
+
+struct Texture {
+    bool cube = false;
+    std::string name;
+    // The file, or the cube map's pattern, as given.
+    std::string given;
+    std::string origin;
+    GLuint object = 0;
+    GLuint unit = 0;
+};
+
+std::vector<Texture> textures;
+bool stepAdded = false;
+// The units of black for samplers given no image (0: none), and their textures.
+GLuint blackUnit = 0;
+GLuint blackCubeUnit = 0;
+std::vector<GLuint> blackObjects;
+// The image lines of the uniforms files when the textures were set up.
+std::string imageSettingsAtStart;
+
+const char *const shortFaces[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+const char *const longFaces[6] = {"posx", "negx", "posy", "negy", "posz", "negz"};
+
+bool isFile(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+std::string withFace(const std::string &pattern, const char *face) {
+    std::string path = pattern;
+    path.replace(path.find("{}"), 2, face);
+    return path;
+}
+
+// The six files of a cube map, in GL's face order (+x, -x, +y, -y, +z, -z).
+std::vector<std::string> faceFiles(const std::string &pattern) {
+    std::vector<std::string> files;
+    for (int face = 0; face < 6; ++face) {
+        const std::string shortName = withFace(pattern, shortFaces[face]);
+        const std::string longName = withFace(pattern, longFaces[face]);
+        files.push_back(!isFile(shortName) && isFile(longName) ? longName : shortName);
+    }
+    return files;
+}
+
+std::vector<std::string> filesOf(const Texture &texture) {
+    return texture.cube ? faceFiles(texture.given) : std::vector<std::string>{texture.given};
+}
+
+ImageLimits limitsFor(bool cube) {
+    GLint driverSide = 0;
+    glGetIntegerv(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &driverSide);
+    ImageLimits limits;
+    if (driverSide > 0 && driverSide < limits.maxSide) {
+        limits.maxSide = driverSide;
+        limits.sideLimitName =
+            cube ? "the driver's limit for cube maps" : "the driver's limit for textures";
+    }
+    return limits;
+}
+
+void formatOf(const DecodedImage &image, GLint &internalFormat, GLenum &format) {
+    const bool wide = image.bits == 16;
+    switch (image.channels) {
+    case 1:
+        internalFormat = wide ? GL_LUMINANCE16 : GL_LUMINANCE8;
+        format = GL_LUMINANCE;
+        break;
+    case 2:
+        internalFormat = wide ? GL_LUMINANCE16_ALPHA16 : GL_LUMINANCE8_ALPHA8;
+        format = GL_LUMINANCE_ALPHA;
+        break;
+    case 3:
+        internalFormat = wide ? GL_RGB16 : GL_RGB8;
+        format = GL_RGB;
+        break;
+    default:
+        internalFormat = wide ? GL_RGBA16 : GL_RGBA8;
+        format = GL_RGBA;
+        break;
+    }
+}
+
+// internalFormat 0: the image's own.
+void uploadImage(GLenum target, const DecodedImage &image, GLint internalFormat) {
+    GLint ownFormat = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    formatOf(image, ownFormat, format);
+    // Rows are packed; GL's default expects each to start on four bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(target, 0, internalFormat != 0 ? internalFormat : ownFormat, image.width,
+                 image.height, 0, format, image.bits == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// A cube map is complete only when its six faces share one format: the one that holds every
+// face's channels and depth (a grey face among colour ones is stored as colour).
+GLint commonFormat(const std::vector<DecodedImage> &faces) {
+    DecodedImage widest;
+    bool colour = false;
+    bool alpha = false;
+    for (const DecodedImage &face : faces) {
+        colour = colour || face.channels >= 3;
+        alpha = alpha || face.channels == 2 || face.channels == 4;
+        widest.bits = std::max(widest.bits, face.bits);
+    }
+    widest.channels = colour ? (alpha ? 4 : 3) : (alpha ? 2 : 1);
+    GLint internalFormat = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    formatOf(widest, internalFormat, format);
+    return internalFormat;
+}
+
+DecodedImage blackImage() {
+    DecodedImage image;
+    image.width = image.height = 1;
+    image.channels = 4;
+    image.pixels = {0, 0, 0, 255};
+    return image;
+}
+
+bool hasGenerateMipmap() {
+    return glGenerateMipmap != nullptr && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
+}
+
+// Puts images (one, or six faces) into the texture bound on its unit, with its mipmaps.
+void storeImages(const Texture &texture, const std::vector<DecodedImage> &images) {
+    const GLenum target = texture.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0 + texture.unit);
+    glBindTexture(target, texture.object);
+    const bool generate = hasGenerateMipmap();
+    if (!generate) {
+        // GL 1.4's way: the levels follow every upload of level 0.
+        glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
+    }
+    const GLint internalFormat = texture.cube ? commonFormat(images) : 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        uploadImage(texture.cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i)
+                                 : GL_TEXTURE_2D,
+                    images[i], internalFormat);
+    }
+    if (generate) {
+        glGenerateMipmap(target);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Loads a texture's file or files; says on failure which file and why.
+bool loadImages(const Texture &texture, std::vector<DecodedImage> &images, std::string &file,
+                std::string &reason) {
+    const ImageLimits limits = limitsFor(texture.cube);
+    const std::vector<std::string> files = filesOf(texture);
+    images.assign(files.size(), DecodedImage());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        file = files[i];
+        // A 2D texture's rows go bottom first, so the image's top row is at t = 1. A cube
+        // map's faces go top row first: GL's cube-map face layout puts t = 0 at the top of
+        // each side face, as the images of a sky set are drawn.
+        if (!loadImageFile(files[i], !texture.cube, limits, images[i], reason)) {
+            return false;
+        }
+    }
+    if (texture.cube) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const DecodedImage &face = images[i];
+            if (face.width != face.height || face.width != images[0].width) {
+                file = files[i];
+                reason = "a cube map's faces must be square and all of one size: this one is " +
+                         std::to_string(face.width) + " x " + std::to_string(face.height) + ", " +
+                         files[0] + " is " + std::to_string(images[0].width) + " x " +
+                         std::to_string(images[0].height);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Loads and stores a texture's images; false (after saying why) when they cannot be loaded,
+// the texture then left as it was.
+bool reloadTexture(const Texture &texture, std::string &file, std::string &reason) {
+    std::vector<DecodedImage> images;
+    if (!loadImages(texture, images, file, reason)) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    storeImages(texture, images);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        file = filesOf(texture)[0];
+        reason = error == GL_OUT_OF_MEMORY
+                     ? "the driver has no memory left for the image"
+                     : "the driver refused the image (GL error " + std::to_string(error) + ")";
+        return false;
+    }
+    return true;
+}
+
+void storeBlack(const Texture &texture) {
+    const std::vector<DecodedImage> images(texture.cube ? 6 : 1, blackImage());
+    storeImages(texture, images);
+}
+
+void setParameters(const Texture &texture) {
+    const GLenum target = texture.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0 + texture.unit);
+    glBindTexture(target, texture.object);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = texture.cube ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    if (texture.cube) {
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Whether a sampler's name (as GL lists it, "maps[1]") was given an image.
+bool givenImage(const std::string &name) {
+    return std::any_of(textures.begin(), textures.end(), [&](const Texture &texture) {
+        return texture.name == name || texture.name + "[0]" == name || texture.name == name + "[0]";
+    });
+}
+
+// After every link: each sampler given an image reads its unit; every other 2D or cube sampler
+// reads a black unit of its own kind, not unit 0, which holds the first image given (and two
+// kinds of sampler on one unit would make every draw fail).
+void pointSamplers(GLuint program) {
+    const std::vector<ActiveUniform> uniforms = activeUniforms(program);
+    for (const Texture &texture : textures) {
+        // One beyond the driver's units has none: said once, at set-up.
+        if (texture.object == 0) {
+            continue;
+        }
+        const char *option = texture.cube ? "--cubemap" : "--texture";
+        const char *wanted = texture.cube ? "samplerCube" : "sampler2D";
+        const ActiveUniform *uniform = nullptr;
+        int element = 0;
+        if (findUniform(uniforms, texture.name, uniform, element) != UniformLookup::found) {
+            inputWarning(texture.origin + ": the program has no active uniform '" + texture.name +
+                         "' (" + option + " " + texture.name + "=" + texture.given +
+                         " is not used)");
+            continue;
+        }
+        if (uniform->type != (texture.cube ? GL_SAMPLER_CUBE : GL_SAMPLER_2D)) {
+            inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
+                       uniformTypeName(uniform->type) + ", not " + wanted + ", and cannot take " +
+                       (texture.cube ? "the cube map " : "the image ") + texture.given);
+            continue;
+        }
+        glUniform1i(uniformLocation(program, *uniform, element), static_cast<GLint>(texture.unit));
+    }
+    for (const ActiveUniform &uniform : uniforms) {
+        const bool cube = uniform.type == GL_SAMPLER_CUBE;
+        const GLuint unit = cube ? blackCubeUnit : blackUnit;
+        if ((uniform.type != GL_SAMPLER_2D && !cube) || unit == 0) {
+            continue;
+        }
+        for (GLint element = 0; element < uniform.size; ++element) {
+            const std::string name =
+                uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
+            if (!givenImage(name)) {
+                glUniform1i(uniformLocation(program, uniform, element), static_cast<GLint>(unit));
+            }
+        }
+    }
+}
+
+// A texture unit past the images', holding black of one kind, for the samplers given none;
+// 0 when the driver has no unit left.
+GLuint blackTextureUnit(bool cube, GLuint unit, GLint units) {
+    if (static_cast<GLint>(unit) >= units) {
+        return 0;
+    }
+    Texture black;
+    black.cube = cube;
+    black.unit = unit;
+    glGenTextures(1, &black.object);
+    setParameters(black);
+    storeBlack(black);
+    blackObjects.push_back(black.object);
+    return unit;
+}
+
+InputReload reloadOnChange(std::size_t index) {
+    std::string file;
+    std::string reason;
+    if (!reloadTexture(textures[index], file, reason)) {
+        return {"cannot load it, the last good image stays", {file + ": " + reason}};
+    }
+    return {"ok", {}};
+}
+
+// The @texture and @cubemap lines as they stand in the options and the uniforms files.
+std::string imageSettingsNow() {
+    std::string text;
+    for (const char *word : {"texture", "cubemap"}) {
+        for (const UniformSetting &setting : settingsWithSource(word)) {
+            text +=
+                setting.origin + " " + setting.name + " " + word + " " + setting.argument + "\n";
+        }
+    }
+    return text;
+}
+
+// A uniforms file read again under --watch: numbers apply at once, but images keep the units
+// and the watches they were given at start-up.
+void warnOfChangedImageLines(std::vector<std::string> &lines) {
+    if (imageSettingsNow() != imageSettingsAtStart) {
+        lines.push_back("shader-viewer: warning: @texture and @cubemap lines are read at "
+                        "start-up: the images stay as they were until the viewer is started again");
+        imageSettingsAtStart = imageSettingsNow();
+    }
+}
+
+void add(bool cube, const std::string &name, const std::string &given, const std::string &origin) {
+    Texture texture;
+    texture.cube = cube;
+    texture.name = name;
+    texture.given = given;
+    texture.origin = origin;
+    textures.push_back(texture);
+}
+
+} // namespace
+
+void addTexture(const std::string &name, const std::string &file, const std::string &origin) {
+    add(false, name, file, origin);
+}
+
+void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin) {
+    add(true, name, pattern, origin);
+}
+
+bool validCubeMapPattern(const std::string &pattern, std::string &problem) {
+    const std::size_t at = pattern.find("{}");
+    if (at == std::string::npos || pattern.find("{}", at + 2) != std::string::npos) {
+        problem = "a cube map's PATTERN must hold {} exactly once, for the face names px nx py "
+                  "ny pz nz: '" +
+                  pattern + "'";
+        return false;
+    }
+    return true;
+}
+
+bool validSamplerName(const std::string &name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.' || c == '[' || c == ']';
+    });
+}
+
+void addTextureSettings() {
+    for (const bool cube : {false, true}) {
+        for (const UniformSetting &setting : settingsWithSource(cube ? "cubemap" : "texture")) {
+            std::string file = setting.argument;
+            // In a uniforms file (origin FILE:LINE) a relative name is the file's neighbour,
+            // so the file works from any folder; on the command line it is the user's own.
+            const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
+            if (fromFile && !file.empty() && !filePath(file).is_absolute()) {
+                const std::string uniforms = setting.origin.substr(0, setting.origin.rfind(':'));
+                file = (filePath(uniforms).parent_path() / filePath(file)).u8string();
+            }
+            std::string problem;
+            if (file.empty()) {
+                inputError(setting.origin + ": @" + (cube ? "cubemap" : "texture") +
+                           " needs a file name");
+            } else if (cube && !validCubeMapPattern(file, problem)) {
+                inputError(setting.origin + ": " + problem);
+            } else {
+                add(cube, setting.name, file, setting.origin);
+            }
+        }
+    }
+    imageSettingsAtStart = imageSettingsNow();
+}
+
+bool texturesGiven() {
+    return !textures.empty();
+}
+
+std::vector<std::string> texturedSamplerNames() {
+    std::vector<std::string> names;
+    names.reserve(textures.size());
+    for (const Texture &texture : textures) {
+        names.push_back(texture.name);
+    }
+    return names;
+}
+
+void setUpTextures(bool watch) {
+    if (textures.empty()) {
+        return;
+    }
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        Texture &texture = textures[i];
+        texture.unit = static_cast<GLuint>(i);
+        if (static_cast<GLint>(i) >= units) {
+            inputError(texture.origin + ": no texture unit is left for '" + texture.name +
+                       "': the driver has " + std::to_string(units));
+            continue;
+        }
+        glGenTextures(1, &texture.object);
+        setParameters(texture);
+        std::string file;
+        std::string reason;
+        if (!reloadTexture(texture, file, reason)) {
+            inputError(file.append(": ").append(reason));
+            storeBlack(texture);
+        }
+        if (watch) {
+            for (const std::string &path : filesOf(texture)) {
+                watchInputFile(path, [i] { return reloadOnChange(i); });
+            }
+        }
+    }
+    blackUnit = blackTextureUnit(false, static_cast<GLuint>(textures.size()), units);
+    blackCubeUnit = blackTextureUnit(true, static_cast<GLuint>(textures.size() + 1), units);
+    if (!stepAdded) {
+        addUniformsReloadStep(warnOfChangedImageLines);
+        addAfterLinkStep(pointSamplers);
+        stepAdded = true;
+    }
+}
+
+unsigned textureObject(std::size_t i) {
+    return i < textures.size() ? textures[i].object : 0;
+}
+
+void clearTextures() {
+    for (Texture &texture : textures) {
+        if (texture.object != 0) {
+            glDeleteTextures(1, &texture.object);
+        }
+    }
+    textures.clear();
+    for (const GLuint object : blackObjects) {
+        glDeleteTextures(1, &object);
+    }
+    blackObjects.clear();
+    blackUnit = blackCubeUnit = 0;
+    stepAdded = false;
+}

@@ -1,0 +1,43 @@
+// Images the shaders sample: --texture NAME=FILE (a sampler2D) and --cubemap NAME=PATTERN (a
+// samplerCube), each on a texture unit of its own, in the order given, from unit 0.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Gives the image in file to the sampler2D uniform name. origin is what messages about the
+// name call the place it was given: "--texture", or a uniforms file's FILE:LINE.
+void addTexture(const std::string &name, const std::string &file, const std::string &origin);
+// Gives the six images named by pattern to the samplerCube uniform name; pattern holds "{}"
+// once (validCubeMapPattern), replaced by px nx py ny pz nz, or by posx negx posy negy posz
+// negz for a face whose short name is not a file but whose long name is.
+void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin);
+
+// Adds the images given as values, "NAME=@texture FILE" and "NAME=@cubemap PATTERN", in
+// --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A
+// relative name in a uniforms file is taken from that file's folder. Call before
+// setUpTextures.
+void addTextureSettings();
+
+// Whether pattern holds "{}" exactly once; says why not (one line, no program name).
+bool validCubeMapPattern(const std::string &pattern, std::string &problem);
+// Whether a NAME given for a texture looks like a uniform's name as GL names it: an identifier,
+// with array elements ("tex[2]") and struct members ("m.tex") allowed.
+bool validSamplerName(const std::string &name);
+
+// Whether any texture or cube map was given.
+bool texturesGiven();
+// The names of the samplers given an image, in the order given.
+std::vector<std::string> texturedSamplerNames();
+
+// With the GL context current, before the program is built: loads every image (a file that
+// cannot be loaded is said through inputError and its sampler reads black), binds each
+// texture to its unit for good, and registers the after-link step that points the program's
+// samplers at their units and checks their names and types. With watch, the image files are
+// watched: a change reloads that texture, and a failed load keeps the last good image.
+void setUpTextures(bool watch);
+
+// The GL texture object of the i-th texture given, for tests.
+unsigned textureObject(std::size_t i);
+// Forgets every texture (deleting the GL objects), for tests that set up their own.
+void clearTextures();
