@@ -2,6 +2,7 @@
 // and when a uniforms file changes.
 #include "inputs/uniform_inputs.h"
 
+#include <algorithm>
 #include <set>
 
 #include "inputs/input_report.h"
@@ -20,12 +21,10 @@ namespace {
 // Whether a sampler (as GL lists it: "env", or "maps" for an array) is given an image, whole
 // or any element of it.
 bool imageGiven(const std::string &sampler) {
-    for (const std::string &name : texturedSamplerNames()) {
-        if (name == sampler || name.compare(0, sampler.size() + 1, sampler + "[") == 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<std::string> names = texturedSamplerNames();
+    return std::any_of(names.begin(), names.end(), [&](const std::string &name) {
+        return name == sampler || name.compare(0, sampler.size() + 1, sampler + "[") == 0;
+    });
 }
 
 struct UniformsFile {
