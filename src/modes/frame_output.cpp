@@ -9,16 +9,6 @@
 
 #include <GL/glew.h>
 #include <unistd.h>
-#ifdef _WIN32
-// Without its min and max macros, which would stand in for std::min and std::max.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <pthread.h>
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -159,6 +149,10 @@ struct Pipeline {
     std::vector<size_t> freeBuffers;
     std::deque<Job> jobs;
     bool noMoreJobs = false;
+    // Encoders started, allowed to encode at once, and encoding now.
+    size_t encoderCount = 0;
+    size_t allowedEncoders = 1;
+    size_t encoding = 0;
     bool failed = false;
     long drawn = 0;
     long written = 0;
@@ -209,34 +203,40 @@ void showProgress(Pipeline &pipeline, bool final) {
     }
 }
 
-// Encoders give way to the drawing. A software rasteriser (llvmpipe) splits each frame among
-// one thread per core and waits for the slowest, so an encoder holding a core delays every
-// frame; at idle priority the encoders run on what the drawing leaves free, and the GL thread
-// leaves a core free whenever it waits for a buffer. Measured at 500 x 500 on 15 cores: 400
-// frames a second to files at normal priority, 585 at idle, against 526 on screen. Where the
-// system refuses, the encoders simply keep the normal priority.
-void giveWayToDrawing() {
-#ifdef _WIN32
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
-#elif defined(SCHED_IDLE)
-    const sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-#endif
+// How many encoders work at once adapts to the back-pressure, at normal priority. A software
+// rasteriser (llvmpipe) splits each frame among one thread per core and waits for the
+// slowest, so every encoder that holds a core delays the drawing: only as many encode at once
+// as keep up with it. Pictures piling up in the queue let one more work; an encoder that
+// finds the queue empty lets one fewer. At idle priority the encoders cost the drawing nothing
+// on an idle machine but starve on a busy one (100 frames took 9 s instead of 0.2 s with one
+// busy process per core), as does a high niceness; at normal priority the encoders get their
+// fair share of a busy machine. Measured at 500 x 500 on 15 cores (files / on screen, idle
+// and with one busy process per core): 1.10 and 0.07 at idle priority, 0.84 and 0.63 with an
+// encoder per core at normal priority, 1.01 and 1.15 so; the README has the whole table.
+// A picture waits in the queue: one more encoder may start.
+void addEncoderIfBehind(Pipeline &pipeline) {
+    if (pipeline.jobs.size() > 1 && pipeline.allowedEncoders < pipeline.encoderCount) {
+        ++pipeline.allowedEncoders;
+        pipeline.jobReady.notify_one();
+    }
 }
 
 // An encoder thread: writes the pictures the GL thread hands over until there are no more.
 // After a failure the files still queued are not written, as the run has failed anyway.
 void encodeFrames(Pipeline &pipeline) {
-    giveWayToDrawing();
     const Options &options = *pipeline.options;
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     for (;;) {
-        pipeline.jobReady.wait(lock, [&] { return !pipeline.jobs.empty() || pipeline.noMoreJobs; });
+        pipeline.jobReady.wait(lock, [&] {
+            return (!pipeline.jobs.empty() && pipeline.encoding < pipeline.allowedEncoders) ||
+                   (pipeline.noMoreJobs && pipeline.jobs.empty());
+        });
         if (pipeline.jobs.empty()) {
             return;
         }
         const Job job = pipeline.jobs.front();
         pipeline.jobs.pop_front();
+        ++pipeline.encoding;
         if (!pipeline.failed) {
             lock.unlock();
             std::string problem;
@@ -253,13 +253,18 @@ void encodeFrames(Pipeline &pipeline) {
                 std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
             }
         }
+        --pipeline.encoding;
+        if (pipeline.jobs.empty() && pipeline.allowedEncoders > 1 && !pipeline.noMoreJobs) {
+            --pipeline.allowedEncoders;
+        }
         pipeline.freeBuffers.push_back(job.buffer);
         pipeline.bufferFree.notify_one();
+        pipeline.jobReady.notify_one();
     }
 }
 
-// How many encoders and picture buffers: one encoder per spare core, a couple of buffers more
-// than encoders so that GL need not wait, all within the memory budget.
+// How many encoders and picture buffers: at most one encoder per spare core, a couple of
+// buffers more than encoders so that GL need not wait, all within the memory budget.
 void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     encoders = std::max<size_t>(1, cores > 1 ? cores - 1 : 1);
@@ -300,6 +305,8 @@ int renderIntoFramebuffer(const Options &options) {
     try {
         for (size_t i = 0; i < encoderCount; ++i) {
             encoders.emplace_back(encodeFrames, std::ref(pipeline));
+            std::lock_guard<std::mutex> lock(pipeline.mutex);
+            pipeline.encoderCount = encoders.size();
         }
     } catch (const std::system_error &error) {
         // A limit on processes (a CI job's, a container's) may allow fewer threads than
@@ -335,11 +342,14 @@ int renderIntoFramebuffer(const Options &options) {
         pipeline.jobs.push_back({frame, buffer});
         ++pipeline.drawn;
         pipeline.jobReady.notify_one();
+        addEncoderIfBehind(pipeline);
         showProgress(pipeline, false);
     }
     {
         std::lock_guard<std::mutex> lock(pipeline.mutex);
         pipeline.noMoreJobs = true;
+        // The last pictures need not wait for the drawing any more.
+        pipeline.allowedEncoders = pipeline.encoderCount;
     }
     pipeline.jobReady.notify_all();
     for (std::thread &encoder : encoders) {

@@ -1,0 +1,40 @@
+// A load of one busy process per core for the benchmark's figures under load, started and
+// stopped by the benchmark itself.
+#include "busy_load.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::vector<pid_t> startBusyLoad(unsigned limitSeconds) {
+    std::vector<pid_t> pids;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < cores; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Only async-signal-safe calls here: the parent has GL's threads. SIGALRM's and
+            // the parent's death's default actions end the process.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            alarm(limitSeconds);
+            volatile unsigned long spins = 0;
+            for (;;) {
+                spins = spins + 1;
+            }
+        }
+        if (pid > 0) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
+void stopBusyLoad(std::vector<pid_t> &pids) {
+    for (const pid_t pid : pids) {
+        kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : pids) {
+        waitpid(pid, nullptr, 0);
+    }
+    pids.clear();
+}
