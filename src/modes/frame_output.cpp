@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "modes/png_writer.h"
+#include "modes/temporary_files.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -224,6 +225,7 @@ void addEncoderIfBehind(Pipeline &pipeline) {
 // An encoder thread: writes the pictures the GL thread hands over until there are no more.
 // After a failure the files still queued are not written, as the run has failed anyway.
 void encodeFrames(Pipeline &pipeline) {
+    blockEndingSignals();
     const Options &options = *pipeline.options;
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     for (;;) {
@@ -367,6 +369,8 @@ int renderFrames(const Options &options) {
     if (!canRender(options) || !bindFramebuffer(options.width, options.height)) {
         return 1;
     }
+    // An interrupted sequence leaves the files it finished, and no temporaries.
+    removeTemporariesOnEndingSignals();
     const int status = renderIntoFramebuffer(options);
     // Back to the window's own buffers, for a caller that goes on drawing there.
     deleteFramebuffer();
