@@ -8,6 +8,7 @@
 #include "modes/frame_output.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -281,6 +282,35 @@ void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
     }
 }
 
+// Whether GL drew and read the frame: the framebuffer still complete and no GL error since
+// the frame before. Says what went wrong, naming the frame, on standard error.
+bool frameSucceeded(long frame) {
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum error = glGetError();
+    // Later errors of the same frame say little more than the first.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (status == GL_FRAMEBUFFER_COMPLETE && error == GL_NO_ERROR) {
+        return true;
+    }
+    std::string reason;
+    if (error != GL_NO_ERROR) {
+        const auto *text = reinterpret_cast<const char *>(gluErrorString(error));
+        char code[96];
+        std::snprintf(code, sizeof code, "OpenGL error 0x%04x (%s)", error,
+                      text != nullptr ? text : "unknown error");
+        reason = code;
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char text[64];
+        std::snprintf(text, sizeof text, "framebuffer incomplete (status 0x%04x)", status);
+        reason += (reason.empty() ? "" : ", ") + std::string(text);
+    }
+    std::fprintf(stderr, "shader-viewer: frame %ld: %s; its file is not written\n", frame,
+                 reason.c_str());
+    return false;
+}
+
 // Draws and writes every frame with the framebuffer bound.
 int renderIntoFramebuffer(const Options &options) {
     // The window's reshape callback is never called here: the same projection, for the
@@ -322,6 +352,9 @@ int renderIntoFramebuffer(const Options &options) {
         }
     }
 
+    // Only the frames' own errors count.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {
         size_t buffer = 0;
         {
@@ -341,6 +374,14 @@ int renderIntoFramebuffer(const Options &options) {
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pipeline.buffers[buffer].data());
         std::lock_guard<std::mutex> lock(pipeline.mutex);
+        if (!frameSucceeded(frame)) {
+            // As after a file that could not be written: the run has failed, and the files
+            // still queued are not written.
+            clearProgress(pipeline);
+            pipeline.failed = true;
+            pipeline.freeBuffers.push_back(buffer);
+            break;
+        }
         pipeline.jobs.push_back({frame, buffer});
         ++pipeline.drawn;
         pipeline.jobReady.notify_one();
