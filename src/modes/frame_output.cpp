@@ -205,17 +205,18 @@ void showProgress(Pipeline &pipeline, bool final) {
     }
 }
 
-// How many encoders work at once adapts to the back-pressure, at normal priority. A software
-// rasteriser (llvmpipe) splits each frame among one thread per core and waits for the
-// slowest, so every encoder that holds a core delays the drawing: only as many encode at once
-// as keep up with it. Pictures piling up in the queue let one more work; an encoder that
-// finds the queue empty lets one fewer. At idle priority the encoders cost the drawing nothing
-// on an idle machine but starve on a busy one (100 frames took 9 s instead of 0.2 s with one
-// busy process per core), as does a high niceness; at normal priority the encoders get their
-// fair share of a busy machine. Measured at 500 x 500 on 15 cores (files / on screen, idle
-// and with one busy process per core): 1.10 and 0.07 at idle priority, 0.84 and 0.63 with an
-// encoder per core at normal priority, 1.01 and 1.15 so; the README has the whole table.
-// A picture waits in the queue: one more encoder may start.
+// The encoders run at normal priority, and how many of them encode at once follows the
+// back-pressure. A software rasteriser (llvmpipe) splits each frame among one thread per core
+// and waits for the slowest, so every encoder that holds a core delays the drawing: only as
+// many encode at once as keep up with it. At idle priority the encoders cost an idle machine's
+// drawing nothing but starve on a busy one (100 frames took 9 s instead of 0.2 s with one busy
+// process per core), and so does a high niceness; at normal priority they get their fair
+// share of a busy machine. Measured at 500 x 500 on 15 cores, files / on screen, idle and
+// with one busy process per core: 1.10 and 0.07 at idle priority, 0.84 and 0.63 with every
+// encoder at work at normal priority, 1.01 and 1.15 as here (the README has the whole table).
+//
+// A picture left waiting in the queue lets one more encoder work; an encoder that finds the
+// queue empty lets one fewer (encodeFrames).
 void addEncoderIfBehind(Pipeline &pipeline) {
     if (pipeline.jobs.size() > 1 && pipeline.allowedEncoders < pipeline.encoderCount) {
         ++pipeline.allowedEncoders;
