@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+
 std::vector<pid_t> startBusyLoad(unsigned limitSeconds) {
     std::vector<pid_t> pids;
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    // The cores this process may run on (fewer than the machine's under taskset or a
+    // container's limit), as the viewer counts them.
+    const long cores = std::max(1u, std::thread::hardware_concurrency());
     for (long i = 0; i < cores; ++i) {
         const pid_t pid = fork();
         if (pid == 0) {

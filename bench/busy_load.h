@@ -6,7 +6,7 @@
 
 #include <vector>
 
-// Starts one process per online core that only spins. Each ends by itself after
+// Starts one process per core this process may use that only spins. Each ends by itself after
 // limitSeconds, and at once if the benchmark dies first, so no load outlives a run.
 std::vector<pid_t> startBusyLoad(unsigned limitSeconds);
 
