@@ -5,16 +5,17 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <thread>
 
 std::vector<pid_t> startBusyLoad(unsigned limitSeconds) {
     std::vector<pid_t> pids;
-    // The cores this process may run on (fewer than the machine's under taskset or a
-    // container's limit), as the viewer counts them.
-    const long cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on: fewer than the machine's under taskset or a
+    // container's limit.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const long cores =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
     for (long i = 0; i < cores; ++i) {
         const pid_t pid = fork();
         if (pid == 0) {
