@@ -5,6 +5,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 # The Debian package's own build, with Debian's flags.
 PACKAGE_DIR ?= build-package
+# The suites whose code runs threads, built with ThreadSanitizer.
+TSAN_DIR ?= build-tsan
 # The fuzz targets, built with clang's libFuzzer.
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
@@ -50,9 +52,18 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The tests ThreadSanitizer runs (a ctest -R pattern): those of the code that starts threads,
+# the PNG encoders of --frame and --frames. A suite whose code starts threads adds its name
+# here, and its test executable to TSAN_TARGETS.
+TSAN_TESTS = PngWriter|FrameOutput|RenderToFiles|InterruptedFrames|WatchObjects
+TSAN_TARGETS = shader-viewer unit_tests gl_tests e2e_tests
+# A report stops the process at once; the GL driver's and Xlib's own are suppressed by
+# library name (see the file).
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
+
 .PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
         test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
-        install bench mutate screenshots clean
+        install bench mutate screenshots clean build-tsan test-tsan
 
 all: build
 
@@ -82,15 +93,20 @@ build-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DSV_SANITIZE=ON -DSV_PACKAGE_TESTS=OFF -DSV_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# Only the executables of TSAN_TESTS: the rest of the suite has no threads of its own.
+build-tsan: test-deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DSV_TSAN=ON -DSV_PACKAGE_TESTS=OFF -DSV_BENCH=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
+
 build-fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_DIR) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DSV_FUZZ=ON \
 	      -DBUILD_TESTING=OFF -DSV_BENCH=OFF -DSV_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sv_fuzzers
 
 # The whole suite; the GL and end-to-end suites on a second driver; the whole suite under
-# the sanitizers; each fuzz target for a short while; the Windows build through the
-# end-to-end suite; lint.
-test: test-plain test-softpipe test-sanitize test-fuzz test-windows lint
+# the sanitizers; the suites with threads under ThreadSanitizer; each fuzz target for a short
+# while; the Windows build through the end-to-end suite; lint.
+test: test-plain test-softpipe test-sanitize test-tsan test-fuzz test-windows lint
 
 test-plain: build-tests
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
@@ -111,6 +127,10 @@ test-windows: build-tests windows
 
 test-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+test-tsan: build-tsan
+	cd $(TSAN_DIR) && env $(TSAN_ENV) $(CURDIR)/scripts/xvfb.sh \
+	    ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
 test-fuzz: build-fuzz
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -148,4 +168,4 @@ screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(TSAN_DIR)

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "busy_load.h"
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
@@ -76,6 +77,10 @@ void operator delete(void *p, size_t /*size*/) noexcept {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The longest the busy processes run: well past the comparison under load, which takes a few
+// seconds, and still bounded should the benchmark hang.
+constexpr unsigned loadLimitSeconds = 300;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -232,7 +237,8 @@ struct FileRate {
 };
 
 // Rounds of the window's frames and frames to files, in the order AB BA AB..., as above.
-FileRate measureFileRate(int side, int rounds, const std::string &dir, char **paths) {
+FileRate measureFileRate(int side, int rounds, const std::string &dir, char **paths,
+                         int frames = 360) {
     resizeWindow(side, side);
     viewerBlock(50);
     std::vector<double> screen;
@@ -242,11 +248,11 @@ FileRate measureFileRate(int side, int rounds, const std::string &dir, char **pa
     for (int round = 0; round < rounds; ++round) {
         double screenFps = 0.0;
         if (round % 2 == 0) {
-            screenFps = screenRate(360);
+            screenFps = screenRate(frames);
         }
-        const double filesFps = fileRate(side, 360, dir, paths, status);
+        const double filesFps = fileRate(side, frames, dir, paths, status);
         if (round % 2 == 1) {
-            screenFps = screenRate(360);
+            screenFps = screenRate(frames);
         }
         screen.push_back(screenFps);
         files.push_back(filesFps);
@@ -393,6 +399,12 @@ int main(int argc, char **argv) {
     for (const int side : {500, 1000}) {
         fileRates.push_back(measureFileRate(side, 5, dir, paths));
     }
+    // The same comparison with every core busy with other work: the on-screen rate drops
+    // too, and files should keep the same share of it.
+    std::vector<pid_t> load = startBusyLoad(loadLimitSeconds);
+    const long loadProcesses = static_cast<long>(load.size());
+    const FileRate loaded = measureFileRate(500, 3, dir, paths);
+    stopBusyLoad(load);
     const std::vector<LevelCost> levels = measureLevels(dir);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
@@ -448,6 +460,13 @@ int main(int argc, char **argv) {
                     rate.files, rate.ratio,
                     rate.status != 0 ? "  (FAILED to write the files)" : "");
     }
+    std::printf("\nThe same under load: %ld busy processes (one per core), 3 rounds AB BA AB, "
+                "medians\n",
+                loadProcesses);
+    std::printf("  %-12s %12s %12s %8s\n", "size", "on screen", "to files", "ratio");
+    std::printf("  %4d x %-5d %8.1f fps %8.1f fps %8.3f%s\n", loaded.side, loaded.side,
+                loaded.screen, loaded.files, loaded.ratio,
+                loaded.status != 0 ? "  (FAILED to write the files)" : "");
     std::printf("\nPNG compression level, one thread, 500 x 500, mean of 8 frames of one turn\n");
     std::printf("  %-8s %12s %12s\n", "level", "ms/frame", "bytes/frame");
     for (const LevelCost &level : levels) {
@@ -474,5 +493,7 @@ int main(int argc, char **argv) {
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
     std::printf("frame with 16 uniforms, @seconds and @mouse / plain frame: %.4f (goal <= 1.01)\n",
                 uniforms.ratio);
+    std::printf("the same under load, one busy process per core: %.3f (goal >= 0.8)\n",
+                loaded.ratio);
     return 0;
 }

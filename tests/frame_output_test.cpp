@@ -75,4 +75,74 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
     }
 }
 
+// Spoils frame 2 of a sequence from the hook before the draw, in one of three ways.
+GLuint emptyRenderbuffer = 0;
+void emptyColourBufferAtFrame2() {
+    if (frameTime == 2.0f) {
+        // A colour buffer without storage: the framebuffer is incomplete.
+        glGenRenderbuffers(1, &emptyRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, emptyRenderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  emptyRenderbuffer);
+    }
+}
+void noColourBufferAtFrame2() {
+    if (frameTime == 2.0f) {
+        // Complete without one, but there is nothing to read the picture from.
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    }
+}
+void badEnumAtFrame2() {
+    if (frameTime == 2.0f) {
+        glEnable(GL_TEXTURE_2D + 1);
+    }
+}
+
+TEST(FrameOutput, AFrameGlCouldNotDrawEndsTheRunNamingItAndIsNotWritten) {
+    struct Case {
+        const char *what;
+        void (*hook)();
+        std::string err;
+    };
+    const Case cases[] = {
+        {"an incomplete framebuffer", emptyColourBufferAtFrame2,
+         "shader-viewer: frame 2: OpenGL error 0x0506 (invalid framebuffer operation), "
+         "framebuffer incomplete (status 0x8cd6); its file is not written\n"},
+        {"no colour buffer to read", noColourBufferAtFrame2,
+         "shader-viewer: frame 2: OpenGL error 0x0502 (invalid operation); its file is not "
+         "written\n"},
+        {"a GL error", badEnumAtFrame2,
+         "shader-viewer: frame 2: OpenGL error 0x0500 (invalid enumerant); its file is not "
+         "written\n"},
+    };
+    const std::string vert = examplePath("phong.vert");
+    const std::string frag = examplePath("phong.frag");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSceneState();
+        ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
+        TempDir dir;
+        Options options = oneFrame(0, dir.path + "/%d.png", vert, frag);
+        options.sequence = true;
+        options.lastFrame = 5;
+        beforeDraw = c.hook;
+        testing::internal::CaptureStderr();
+        const int status = renderFrames(options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        beforeDraw = nullptr;
+        glDeleteRenderbuffers(1, &emptyRenderbuffer);
+        emptyRenderbuffer = 0;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, c.err);
+        for (const std::string &name : filesIn(dir.path)) {
+            EXPECT_TRUE(name == "0.png" || name == "1.png") << name;
+            EXPECT_TRUE(readPng(dir.path + "/" + name).complete) << name;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "no error left behind";
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, 0) << "the window's buffers are bound again";
+    }
+}
+
 } // namespace

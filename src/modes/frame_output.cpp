@@ -8,17 +8,8 @@
 #include "modes/frame_output.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <unistd.h>
-#ifdef _WIN32
-// Without its min and max macros, which would stand in for std::min and std::max.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <pthread.h>
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +26,7 @@
 
 #include "inputs/input_report.h"
 #include "modes/png_writer.h"
+#include "modes/temporary_files.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -166,6 +158,10 @@ struct Pipeline {
     std::vector<size_t> freeBuffers;
     std::deque<Job> jobs;
     bool noMoreJobs = false;
+    // Encoders started, allowed to encode at once, and encoding now.
+    size_t encoderCount = 0;
+    size_t allowedEncoders = 1;
+    size_t encoding = 0;
     bool failed = false;
     long drawn = 0;
     long written = 0;
@@ -216,34 +212,42 @@ void showProgress(Pipeline &pipeline, bool final) {
     }
 }
 
-// Encoders give way to the drawing. A software rasteriser (llvmpipe) splits each frame among
-// one thread per core and waits for the slowest, so an encoder holding a core delays every
-// frame; at idle priority the encoders run on what the drawing leaves free, and the GL thread
-// leaves a core free whenever it waits for a buffer. Measured at 500 x 500 on 15 cores: 400
-// frames a second to files at normal priority, 585 at idle, against 526 on screen. Where the
-// system refuses, the encoders simply keep the normal priority.
-void giveWayToDrawing() {
-#ifdef _WIN32
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
-#elif defined(SCHED_IDLE)
-    const sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-#endif
+// The encoders run at normal priority, and how many of them encode at once follows the
+// back-pressure. A software rasteriser (llvmpipe) splits each frame among one thread per core
+// and waits for the slowest, so every encoder that holds a core delays the drawing: only as
+// many encode at once as keep up with it. At idle priority the encoders cost an idle machine's
+// drawing nothing but starve on a busy one (100 frames took 9 s instead of 0.2 s with one busy
+// process per core), and so does a high niceness; at normal priority they get their fair
+// share of a busy machine. Measured at 500 x 500 on 15 cores, files / on screen, idle and
+// with one busy process per core: 1.10 and 0.07 at idle priority, 0.84 and 0.63 with every
+// encoder at work at normal priority, 1.01 and 1.15 as here (the README has the whole table).
+//
+// A picture left waiting in the queue lets one more encoder work; an encoder that finds the
+// queue empty lets one fewer (encodeFrames).
+void addEncoderIfBehind(Pipeline &pipeline) {
+    if (pipeline.jobs.size() > 1 && pipeline.allowedEncoders < pipeline.encoderCount) {
+        ++pipeline.allowedEncoders;
+        pipeline.jobReady.notify_one();
+    }
 }
 
 // An encoder thread: writes the pictures the GL thread hands over until there are no more.
 // After a failure the files still queued are not written, as the run has failed anyway.
 void encodeFrames(Pipeline &pipeline) {
-    giveWayToDrawing();
+    blockEndingSignals();
     const Options &options = *pipeline.options;
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     for (;;) {
-        pipeline.jobReady.wait(lock, [&] { return !pipeline.jobs.empty() || pipeline.noMoreJobs; });
+        pipeline.jobReady.wait(lock, [&] {
+            return (!pipeline.jobs.empty() && pipeline.encoding < pipeline.allowedEncoders) ||
+                   (pipeline.noMoreJobs && pipeline.jobs.empty());
+        });
         if (pipeline.jobs.empty()) {
             return;
         }
         const Job job = pipeline.jobs.front();
         pipeline.jobs.pop_front();
+        ++pipeline.encoding;
         if (!pipeline.failed) {
             lock.unlock();
             std::string problem;
@@ -260,13 +264,18 @@ void encodeFrames(Pipeline &pipeline) {
                 std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
             }
         }
+        --pipeline.encoding;
+        if (pipeline.jobs.empty() && pipeline.allowedEncoders > 1 && !pipeline.noMoreJobs) {
+            --pipeline.allowedEncoders;
+        }
         pipeline.freeBuffers.push_back(job.buffer);
         pipeline.bufferFree.notify_one();
+        pipeline.jobReady.notify_one();
     }
 }
 
-// How many encoders and picture buffers: one encoder per spare core, a couple of buffers more
-// than encoders so that GL need not wait, all within the memory budget.
+// How many encoders and picture buffers: at most one encoder per spare core, a couple of
+// buffers more than encoders so that GL need not wait, all within the memory budget.
 void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     encoders = std::max<size_t>(1, cores > 1 ? cores - 1 : 1);
@@ -279,6 +288,35 @@ void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
         pipeline.buffers[i].resize(frameBytes);
         pipeline.freeBuffers.push_back(i);
     }
+}
+
+// Whether GL drew and read the frame: the framebuffer still complete and no GL error since
+// the frame before. Says what went wrong, naming the frame, on standard error.
+bool frameSucceeded(long frame) {
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum error = glGetError();
+    // Later errors of the same frame say little more than the first.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (status == GL_FRAMEBUFFER_COMPLETE && error == GL_NO_ERROR) {
+        return true;
+    }
+    std::string reason;
+    if (error != GL_NO_ERROR) {
+        const auto *text = reinterpret_cast<const char *>(gluErrorString(error));
+        char code[96];
+        std::snprintf(code, sizeof code, "OpenGL error 0x%04x (%s)", error,
+                      text != nullptr ? text : "unknown error");
+        reason = code;
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char text[64];
+        std::snprintf(text, sizeof text, "framebuffer incomplete (status 0x%04x)", status);
+        reason += (reason.empty() ? "" : ", ") + std::string(text);
+    }
+    std::fprintf(stderr, "shader-viewer: frame %ld: %s; its file is not written\n", frame,
+                 reason.c_str());
+    return false;
 }
 
 // Draws and writes every frame with the framebuffer bound.
@@ -307,6 +345,8 @@ int renderIntoFramebuffer(const Options &options) {
     try {
         for (size_t i = 0; i < encoderCount; ++i) {
             encoders.emplace_back(encodeFrames, std::ref(pipeline));
+            std::lock_guard<std::mutex> lock(pipeline.mutex);
+            pipeline.encoderCount = encoders.size();
         }
     } catch (const std::system_error &error) {
         // A limit on processes (a CI job's, a container's) may allow fewer threads than
@@ -320,6 +360,9 @@ int renderIntoFramebuffer(const Options &options) {
         }
     }
 
+    // Only the frames' own errors count.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {
         size_t buffer = 0;
         {
@@ -339,14 +382,25 @@ int renderIntoFramebuffer(const Options &options) {
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pipeline.buffers[buffer].data());
         std::lock_guard<std::mutex> lock(pipeline.mutex);
+        if (!frameSucceeded(frame)) {
+            // As after a file that could not be written: the run has failed, and the files
+            // still queued are not written.
+            clearProgress(pipeline);
+            pipeline.failed = true;
+            pipeline.freeBuffers.push_back(buffer);
+            break;
+        }
         pipeline.jobs.push_back({frame, buffer});
         ++pipeline.drawn;
         pipeline.jobReady.notify_one();
+        addEncoderIfBehind(pipeline);
         showProgress(pipeline, false);
     }
     {
         std::lock_guard<std::mutex> lock(pipeline.mutex);
         pipeline.noMoreJobs = true;
+        // The last pictures need not wait for the drawing any more.
+        pipeline.allowedEncoders = pipeline.encoderCount;
     }
     pipeline.jobReady.notify_all();
     for (std::thread &encoder : encoders) {
@@ -364,6 +418,8 @@ int renderFrames(const Options &options) {
     if (!canRender(options) || !bindFramebuffer(options.width, options.height)) {
         return 1;
     }
+    // An interrupted sequence leaves the files it finished, and no temporaries.
+    removeTemporariesOnEndingSignals();
     const int status = renderIntoFramebuffer(options);
     // Back to the window's own buffers, for a caller that goes on drawing there.
     deleteFramebuffer();

@@ -10,11 +10,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "process/utf8_path.h"
+#include "modes/temporary_files.h"
 
 namespace {
 
@@ -117,7 +116,8 @@ bool writePng(const std::string &path, const unsigned char *pixels, int width, i
 
     const std::string temporary = temporaryName(path);
     WriteState state;
-    state.file = std::fopen(temporary.c_str(), "wb");
+    int slot = -1;
+    state.file = createTemporary(temporary, slot);
     if (state.file == nullptr) {
         problem = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
@@ -129,12 +129,13 @@ bool writePng(const std::string &path, const unsigned char *pixels, int width, i
     const int closeErrno = errno;
     std::error_code renameError;
     if (encoded && closed) {
-        std::filesystem::rename(filePath(temporary), filePath(path), renameError);
+        renameTemporary(slot, temporary, path, renameError);
         if (!renameError) {
             return true;
         }
+    } else {
+        removeTemporary(slot, temporary);
     }
-    std::remove(temporary.c_str());
     std::string reason;
     if (state.writeErrno != 0) {
         reason = std::strerror(state.writeErrno);
