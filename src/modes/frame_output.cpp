@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "inputs/input_report.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
@@ -67,6 +68,13 @@ bool canRender(const Options &options) {
         // hide the failure.
         std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
                      options.positionals[0], options.positionals[1]);
+        return false;
+    }
+    // A model, an image or a value that could not be read has been said; pictures of what
+    // stands in for it would hide the failure.
+    if (inputErrorCount() > 0) {
+        std::fprintf(stderr, "shader-viewer: %d input error%s; no files written\n",
+                     inputErrorCount(), inputErrorCount() == 1 ? "" : "s");
         return false;
     }
     const bool hasFramebuffers = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "inputs/input_report.h"
+#include "inputs/mesh_input.h"
+#include "inputs/vertex_attributes.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "process/options.h"
@@ -70,8 +73,15 @@ int main(int argc, char **argv) {
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     checkGlslSupport(glewInit());
+    // Before the first build: the bindings are a step of every link.
+    useVertexAttributes(options.attributes);
+    if (!options.mesh.empty() || !options.attributes.empty()) {
+        setUpMesh(options.mesh, options.watch);
+    }
     if (options.check) {
-        return runCheck(vertexPath, fragmentPath);
+        const int status = runCheck(vertexPath, fragmentPath);
+        // A model or another input that cannot be read fails the check too.
+        return inputErrorCount() > 0 ? 1 : status;
     }
     initScene(vertexPath, fragmentPath);
     if (options.render) {

@@ -34,6 +34,14 @@ const char help[] =
     "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
     "                  field, such as frame-%04d.png\n"
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --mesh FILE|SHAPE\n"
+    "                  draw a model instead of the teapot: an OBJ, PLY, STL or glTF 2.0\n"
+    "                  file (.obj .ply .stl .gltf .glb), or a shape: teapot, sphere, cube,\n"
+    "                  torus, plane, or quad (fills the drawing, identity matrices); a word\n"
+    "                  is a shape only if no file of that name exists\n"
+    "  --attribute NAME=SOURCE\n"
+    "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
+    "                  @colour, @tangent or @bitangent (repeatable)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: a path may then begin with '-'\n";
@@ -72,8 +80,10 @@ struct OptionName {
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},   {"version", Kind::flag}, {"check", Kind::flag},   {"watch", Kind::flag},
-    {"frame", Kind::value}, {"frames", Kind::value}, {"output", Kind::value}, {"size", Kind::value},
+    {"help", Kind::flag},       {"version", Kind::flag}, {"check", Kind::flag},
+    {"watch", Kind::flag},      {"frame", Kind::value},  {"frames", Kind::value},
+    {"output", Kind::value},    {"size", Kind::value},   {"mesh", Kind::value},
+    {"attribute", Kind::value},
 };
 
 const OptionName *findOption(const std::string &name) {
@@ -132,6 +142,14 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         }
         options.width = static_cast<int>(width);
         options.height = static_cast<int>(height);
+    } else if (name == "mesh") {
+        if (value.empty()) {
+            problem = bad + " (a model file or a shape)";
+            return false;
+        }
+        options.mesh = value;
+    } else if (name == "attribute") {
+        return parseAttributeOption(value, options.attributes, problem);
     }
     return true;
 }
@@ -208,7 +226,8 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem)
             return false;
         }
         for (const std::string &g : given) {
-            if (g == name) {
+            // --attribute is repeatable: it says itself which repeats are wrong.
+            if (g == name && name != "attribute") {
                 problem = "--" + name + " is given twice";
                 return false;
             }

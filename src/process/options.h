@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "inputs/vertex_attributes.h"
+
 // The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
 // whole number it reaches by adding 1.0.
 constexpr long maxFrameNumber = 16777216L;
@@ -26,6 +28,10 @@ struct Options {
     // --size WxH of the rendered pictures.
     int width = 500;
     int height = 500;
+    // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).
+    std::string mesh;
+    // --attribute NAME=SOURCE, repeatable: the shader's own attributes and what feeds them.
+    std::vector<VertexAttribute> attributes;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

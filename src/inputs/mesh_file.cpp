@@ -1,0 +1,380 @@
+// Reads model files through Debian's assimp, which covers all four formats (PLY included,
+// which no other Debian library reads), and copies what it read into the viewer's arrays.
+//
+// Only triangulation is asked of the library: its vertex joining costs a binary STL of a
+// million triangles 16 times the time and 8 times the memory of the import itself, and its
+// normal generation as much; the viewer computes the few things it needs itself
+// (mesh_geometry.h). The headers of PLY and binary STL files are read here first, because
+// the library trusts the counts they claim and sizes its arrays by them: a file of a few
+// bytes could otherwise make it reserve memory for billions of vertices.
+#include "inputs/mesh_file.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <system_error>
+
+#include "inputs/mesh_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerExtension(const std::string &path) {
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::string countText(std::uintmax_t count) {
+    return std::to_string(count);
+}
+
+// The bytes one value of a PLY scalar type takes in a binary file; 0 for an unknown type.
+unsigned plyTypeSize(const std::string &type) {
+    static const struct {
+        const char *name;
+        unsigned size;
+    } types[] = {{"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},
+                 {"short", 2}, {"ushort", 2},  {"int16", 2},  {"uint16", 2},
+                 {"int", 4},   {"uint", 4},    {"int32", 4},  {"uint32", 4},
+                 {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
+    for (const auto &t : types) {
+        if (type == t.name) {
+            return t.size;
+        }
+    }
+    return 0;
+}
+
+// Checks that the element counts a PLY header claims fit in the file: each element takes
+// at least its fixed-size properties' bytes (binary) or two characters a property (ASCII:
+// a digit and a separator). False with reason set when they do not, or beyond the limits.
+bool checkPlyHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reason) {
+    char line[512];
+    bool binary = false;
+    std::uintmax_t claimedBytes = 0;
+    std::uintmax_t elementCount = 0;
+    std::uintmax_t elementBytes = 0;
+    std::string elementName;
+    std::uintmax_t vertices = 0;
+    std::uintmax_t faces = 0;
+    auto closeElement = [&]() {
+        // Saturating: a count near the largest number times a few bytes must not wrap.
+        const std::uintmax_t bytes = elementBytes == 0 || elementCount <= UINTMAX_MAX / elementBytes
+                                         ? elementCount * elementBytes
+                                         : UINTMAX_MAX;
+        claimedBytes = bytes > UINTMAX_MAX - claimedBytes ? UINTMAX_MAX : claimedBytes + bytes;
+        if (elementName == "vertex") {
+            vertices = elementCount;
+        } else if (elementName == "face") {
+            faces = elementCount;
+        }
+    };
+    for (int lines = 0; lines < 10000 && std::fgets(line, sizeof line, file) != nullptr; ++lines) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "format") {
+            std::string format;
+            words >> format;
+            binary = format != "ascii";
+        } else if (word == "element") {
+            closeElement();
+            elementName.clear();
+            elementCount = 0;
+            elementBytes = 0;
+            words >> elementName >> elementCount;
+        } else if (word == "property") {
+            std::string type;
+            words >> type;
+            if (type == "list") {
+                words >> type; // the count's type: the smallest list is its count alone
+            }
+            elementBytes += binary ? std::max(1u, plyTypeSize(type)) : 2u;
+        } else if (word == "end_header") {
+            closeElement();
+            break;
+        }
+    }
+    if (vertices > maxMeshVertices) {
+        reason = "the file claims " + countText(vertices) + " vertices, more than the limit of " +
+                 countText(maxMeshVertices);
+        return false;
+    }
+    if (faces > maxMeshTriangles) {
+        reason = "the file claims " + countText(faces) + " faces, more than the limit of " +
+                 countText(maxMeshTriangles);
+        return false;
+    }
+    if (claimedBytes > fileSize) {
+        reason = "corrupt PLY file: its header claims " + countText(vertices) + " vertices and " +
+                 countText(faces) + " faces, more than its " + countText(fileSize) +
+                 " bytes can hold";
+        return false;
+    }
+    return true;
+}
+
+// A binary STL's header: 80 bytes, the triangle count, then 50 bytes a triangle. A file
+// beginning with "solid" may be either kind; it is binary when its size fits its count.
+bool checkStlHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reason) {
+    unsigned char header[84];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) {
+        return true; // too short to be binary: the library says what it makes of it
+    }
+    const std::uint32_t count =
+        header[80] | (header[81] << 8) | (header[82] << 16) | (std::uint32_t{header[83]} << 24);
+    const bool binarySize = 84 + std::uintmax_t{50} * count == fileSize;
+    if (std::memcmp(header, "solid", 5) == 0 && !binarySize) {
+        return true; // ASCII: its size bounds what it holds
+    }
+    if (count > maxMeshTriangles) {
+        reason = "the file claims " + countText(count) + " triangles, more than the limit of " +
+                 countText(maxMeshTriangles);
+        return false;
+    }
+    if (!binarySize && 84 + std::uintmax_t{50} * count > fileSize) {
+        reason = "corrupt STL file: it claims " + countText(count) + " triangles, more than its " +
+                 countText(fileSize) + " bytes can hold";
+        return false;
+    }
+    return true;
+}
+
+// What can be said about the file before the library reads it.
+bool checkFile(const std::string &path, std::string &reason) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        reason = error.value() == ENOENT ? std::strerror(ENOENT) : error.message();
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        reason = "not a regular file";
+        return false;
+    }
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    bool fine = true;
+    if (error) {
+        reason = error.message();
+        fine = false;
+    } else if (size == 0) {
+        reason = "empty file";
+        fine = false;
+    } else if (size > maxMeshFileBytes) {
+        reason =
+            "larger than " + countText(maxMeshFileBytes >> 20) + " MiB, the limit for a model file";
+        fine = false;
+    } else if (!isMeshFileName(path)) {
+        const std::string extension = lowerExtension(path);
+        reason = "unknown model format" +
+                 (extension.empty() ? std::string(" (no extension)") : " '" + extension + "'") +
+                 ": reads OBJ (.obj), PLY (.ply), STL (.stl) and glTF 2.0 (.gltf, .glb)";
+        fine = false;
+    } else if (lowerExtension(path) == ".ply") {
+        fine = checkPlyHeader(file, size, reason);
+    } else if (lowerExtension(path) == ".stl") {
+        fine = checkStlHeader(file, size, reason);
+    }
+    std::fclose(file);
+    return fine;
+}
+
+struct Gathered {
+    std::size_t vertices = 0;
+    std::size_t triangles = 0;
+    bool allNormals = true;
+    bool anyTexcoords = false;
+    bool anyColours = false;
+};
+
+// Counts what the meshes placed by the scene's nodes hold, visiting each placement.
+void gatherCounts(const aiScene &scene, const aiNode &node, Gathered &counts, int depth) {
+    if (depth > 256) {
+        return; // a node tree deeper than any real one; glTF's are a few levels
+    }
+    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+        if (node.mMeshes[m] >= scene.mNumMeshes) {
+            continue;
+        }
+        const aiMesh &mesh = *scene.mMeshes[node.mMeshes[m]];
+        if (!mesh.HasPositions() || !mesh.HasFaces()) {
+            continue;
+        }
+        counts.vertices += mesh.mNumVertices;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            counts.triangles += mesh.mFaces[f].mNumIndices == 3 ? 1 : 0;
+        }
+        counts.allNormals = counts.allNormals && mesh.HasNormals();
+        counts.anyTexcoords = counts.anyTexcoords || mesh.HasTextureCoords(0);
+        counts.anyColours = counts.anyColours || mesh.HasVertexColors(0);
+    }
+    for (unsigned c = 0; c < node.mNumChildren; ++c) {
+        gatherCounts(scene, *node.mChildren[c], counts, depth + 1);
+    }
+}
+
+std::uint8_t colourByte(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent,
+              const Gathered &counts, MeshData &out, int depth) {
+    if (depth > 256) {
+        return;
+    }
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    const bool identity = transform.IsIdentity();
+    // Normals go through the inverse transpose, so that a non-uniform scale keeps them
+    // perpendicular to their surface.
+    aiMatrix3x3 normalTransform(transform);
+    normalTransform.Inverse().Transpose();
+    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+        if (node.mMeshes[m] >= scene.mNumMeshes) {
+            continue;
+        }
+        const aiMesh &mesh = *scene.mMeshes[node.mMeshes[m]];
+        if (!mesh.HasPositions() || !mesh.HasFaces()) {
+            continue;
+        }
+        const auto first = static_cast<std::uint32_t>(out.vertexCount());
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D p = identity ? mesh.mVertices[v] : transform * mesh.mVertices[v];
+            out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+            if (counts.allNormals) {
+                aiVector3D n = identity ? mesh.mNormals[v] : normalTransform * mesh.mNormals[v];
+                if (!identity) {
+                    n.NormalizeSafe();
+                }
+                out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
+            }
+            if (counts.anyTexcoords) {
+                const aiVector3D t =
+                    mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D(0, 0, 0);
+                out.texcoords.insert(out.texcoords.end(), {t.x, t.y});
+            }
+            if (counts.anyColours) {
+                const aiColor4D c =
+                    mesh.HasVertexColors(0) ? mesh.mColors[0][v] : aiColor4D(1, 1, 1, 1);
+                out.colours.insert(out.colours.end(), {colourByte(c.r), colourByte(c.g),
+                                                       colourByte(c.b), colourByte(c.a)});
+            }
+        }
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace &face = mesh.mFaces[f];
+            // Points and lines have no surface to draw.
+            if (face.mNumIndices != 3) {
+                continue;
+            }
+            for (unsigned k = 0; k < 3; ++k) {
+                const unsigned index = face.mIndices[k] < mesh.mNumVertices ? face.mIndices[k] : 0;
+                out.indices.push_back(first + index);
+            }
+        }
+    }
+    for (unsigned c = 0; c < node.mNumChildren; ++c) {
+        copyNode(scene, *node.mChildren[c], transform, counts, out, depth + 1);
+    }
+}
+
+const char *formatName(const std::string &path) {
+    const std::string extension = lowerExtension(path);
+    if (extension == ".obj") {
+        return "OBJ";
+    }
+    if (extension == ".ply") {
+        return "PLY";
+    }
+    if (extension == ".stl") {
+        return "STL";
+    }
+    return "glTF";
+}
+
+bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path, aiProcess_Triangulate);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        std::string message = importer.GetErrorString();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        while (!message.empty() && message.back() == ' ') {
+            message.pop_back();
+        }
+        reason = std::string("corrupt ") + formatName(path) + " file" +
+                 (message.empty() ? std::string() : ": " + message);
+        return false;
+    }
+    Gathered counts;
+    gatherCounts(*scene, *scene->mRootNode, counts, 0);
+    if (counts.triangles == 0) {
+        reason = "no triangles in the model";
+        return false;
+    }
+    if (counts.vertices > maxMeshVertices || counts.triangles > maxMeshTriangles) {
+        reason = countText(counts.vertices) + " vertices and " + countText(counts.triangles) +
+                 " triangles, more than the limit of " + countText(maxMeshVertices) + " each";
+        return false;
+    }
+    mesh = MeshData();
+    mesh.positions.reserve(3 * counts.vertices);
+    if (counts.allNormals) {
+        mesh.normals.reserve(3 * counts.vertices);
+    }
+    if (counts.anyTexcoords) {
+        mesh.texcoords.reserve(2 * counts.vertices);
+    }
+    if (counts.anyColours) {
+        mesh.colours.reserve(4 * counts.vertices);
+    }
+    mesh.indices.reserve(3 * counts.triangles);
+    copyNode(*scene, *scene->mRootNode, aiMatrix4x4(), counts, mesh, 0);
+    return true;
+}
+
+} // namespace
+
+bool isMeshFileName(const std::string &path) {
+    const std::string extension = lowerExtension(path);
+    for (const char *known : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
+        if (extension == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason) {
+    if (!checkFile(path, reason)) {
+        return false;
+    }
+    try {
+        MeshData loaded;
+        if (!importInto(path, loaded, reason)) {
+            return false;
+        }
+        if (loaded.normals.empty()) {
+            computeSmoothNormals(loaded);
+        }
+        mesh = std::move(loaded);
+    } catch (const std::bad_alloc &) {
+        reason = "out of memory reading the model";
+        return false;
+    }
+    return true;
+}

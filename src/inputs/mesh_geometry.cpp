@@ -1,0 +1,181 @@
+// The framing, the smooth normals and the tangents of a model's vertices.
+#include "inputs/mesh_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+struct Vec3 {
+    float x, y, z;
+};
+
+Vec3 at(const std::vector<float> &values, std::size_t vertex) {
+    return {values[3 * vertex], values[3 * vertex + 1], values[3 * vertex + 2]};
+}
+
+void store(std::vector<float> &values, std::size_t vertex, Vec3 v) {
+    values[3 * vertex] = v.x;
+    values[3 * vertex + 1] = v.y;
+    values[3 * vertex + 2] = v.z;
+}
+
+Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Vec3 operator*(Vec3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+
+float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The unit vector along v, or fallback when v has no length to speak of.
+Vec3 normalised(Vec3 v, Vec3 fallback) {
+    const float length = std::sqrt(dot(v, v));
+    return length > 1e-20f ? v * (1.0f / length) : fallback;
+}
+
+// Any unit vector perpendicular to the unit vector n.
+Vec3 perpendicular(Vec3 n) {
+    const Vec3 axis = std::fabs(n.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    return normalised(cross(cross(n, axis), n), Vec3{1, 0, 0});
+}
+
+// Whether two positions are the same bit for bit, the ordering used to find them.
+bool samePosition(const float *a, const float *b) {
+    return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+}
+
+} // namespace
+
+void centreAndScale(MeshData &mesh) {
+    const std::size_t count = mesh.vertexCount();
+    if (count == 0) {
+        return;
+    }
+    Vec3 low = at(mesh.positions, 0);
+    Vec3 high = low;
+    for (std::size_t i = 1; i < count; ++i) {
+        const Vec3 p = at(mesh.positions, i);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    // In double: a model far from its origin would lose the centre's digits in float.
+    const double centre[3] = {(double(low.x) + high.x) / 2, (double(low.y) + high.y) / 2,
+                              (double(low.z) + high.z) / 2};
+    double farthest = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = mesh.positions[3 * i + k] - centre[k];
+            squared += d * d;
+        }
+        farthest = std::max(farthest, squared);
+    }
+    farthest = std::sqrt(farthest);
+    // A model that is one point is only moved.
+    const double scale = farthest > 0.0 ? teapotRadius / farthest : 1.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            mesh.positions[3 * i + k] =
+                static_cast<float>((mesh.positions[3 * i + k] - centre[k]) * scale);
+        }
+    }
+}
+
+void computeSmoothNormals(MeshData &mesh) {
+    const std::size_t count = mesh.vertexCount();
+    std::vector<float> sums(3 * count, 0.0f);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t a = mesh.indices[t];
+        const std::uint32_t b = mesh.indices[t + 1];
+        const std::uint32_t c = mesh.indices[t + 2];
+        const Vec3 pa = at(mesh.positions, a);
+        // Twice the triangle's area times its normal: larger faces weigh more.
+        const Vec3 face = cross(at(mesh.positions, b) - pa, at(mesh.positions, c) - pa);
+        for (const std::uint32_t v : {a, b, c}) {
+            store(sums, v, at(sums, v) + face);
+        }
+    }
+    // Vertices at the same position share their sums: sort them by position and add up each
+    // run of equals. A sort rather than a hash table: half the memory, and no worse in time.
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    const float *p = mesh.positions.data();
+    std::sort(order.begin(), order.end(), [p](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(p + 3 * a, p + 3 * b, 3 * sizeof(float)) < 0;
+    });
+    mesh.normals.assign(3 * count, 0.0f);
+    for (std::size_t start = 0; start < count;) {
+        std::size_t end = start + 1;
+        Vec3 sum = at(sums, order[start]);
+        while (end < count && samePosition(p + 3 * order[start], p + 3 * order[end])) {
+            sum = sum + at(sums, order[end]);
+            ++end;
+        }
+        const Vec3 normal = normalised(sum, Vec3{0, 0, 1});
+        for (std::size_t i = start; i < end; ++i) {
+            store(mesh.normals, order[i], normal);
+        }
+        start = end;
+    }
+}
+
+void computeTangents(MeshData &mesh) {
+    const std::size_t count = mesh.vertexCount();
+    std::vector<float> tangentSums(3 * count, 0.0f);
+    std::vector<float> bitangentSums(3 * count, 0.0f);
+    if (!mesh.texcoords.empty()) {
+        const std::vector<float> &uv = mesh.texcoords;
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const std::uint32_t a = mesh.indices[t];
+            const std::uint32_t b = mesh.indices[t + 1];
+            const std::uint32_t c = mesh.indices[t + 2];
+            const Vec3 e1 = at(mesh.positions, b) - at(mesh.positions, a);
+            const Vec3 e2 = at(mesh.positions, c) - at(mesh.positions, a);
+            const float s1 = uv[2 * b] - uv[2 * a];
+            const float t1 = uv[2 * b + 1] - uv[2 * a + 1];
+            const float s2 = uv[2 * c] - uv[2 * a];
+            const float t2 = uv[2 * c + 1] - uv[2 * a + 1];
+            const float det = s1 * t2 - s2 * t1;
+            if (std::fabs(det) < 1e-20f) {
+                continue;
+            }
+            const float r = 1.0f / det;
+            // Along the direction in which s grows, and the one in which t grows.
+            const Vec3 tangent = (e1 * t2 - e2 * t1) * r;
+            const Vec3 bitangent = (e2 * s1 - e1 * s2) * r;
+            for (const std::uint32_t v : {a, b, c}) {
+                store(tangentSums, v, at(tangentSums, v) + tangent);
+                store(bitangentSums, v, at(bitangentSums, v) + bitangent);
+            }
+        }
+    }
+    mesh.tangents.assign(3 * count, 0.0f);
+    mesh.bitangents.assign(3 * count, 0.0f);
+    for (std::size_t v = 0; v < count; ++v) {
+        const Vec3 n = normalised(at(mesh.normals, v), Vec3{0, 0, 1});
+        const Vec3 sum = at(tangentSums, v);
+        const Vec3 tangent = normalised(sum - n * dot(n, sum), perpendicular(n));
+        Vec3 bitangent = cross(n, tangent);
+        // A mirrored mapping turns the bitangent round.
+        if (dot(bitangent, at(bitangentSums, v)) < 0.0f) {
+            bitangent = bitangent * -1.0f;
+        }
+        store(mesh.tangents, v, tangent);
+        store(mesh.bitangents, v, bitangent);
+    }
+}

@@ -1,0 +1,23 @@
+// What the viewer computes on a model's vertices: the teapot's framing, smooth normals where
+// a file has none, and tangents for normal-mapping shaders.
+#pragma once
+
+#include "inputs/mesh_data.h"
+
+// The radius of the bounding sphere of glutSolidTeapot(1.0) about the centre of its bounding
+// box, as measured on freeglut's own vertices (captured through transform feedback).
+constexpr float teapotRadius = 1.6702f;
+
+// Moves the model's bounding-box centre to the origin and scales it so that the sphere about
+// that centre through its farthest vertex has the teapot's radius: the fixed camera then
+// frames it as it frames the teapot. Normals are left as they are (a uniform scale).
+void centreAndScale(MeshData &mesh);
+
+// Smooth normals: each vertex gets the area-weighted sum of the normals of the triangles
+// around every vertex at its position, so that a model whose loader gives every face its own
+// copy of a corner is still smooth across the corner.
+void computeSmoothNormals(MeshData &mesh);
+
+// Tangents and bitangents from the texture coordinates, orthogonal to the normal (needs the
+// normals). Without texture coordinates, any unit vectors perpendicular to the normal.
+void computeTangents(MeshData &mesh);
