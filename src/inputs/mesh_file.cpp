@@ -313,7 +313,7 @@ bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
     if (scene == nullptr || scene->mRootNode == nullptr) {
         std::string message = importer.GetErrorString();
         std::replace(message.begin(), message.end(), '\n', ' ');
-        while (!message.empty() && message.back() == ' ') {
+        while (!message.empty() && (message.back() == ' ' || message.back() == '.')) {
             message.pop_back();
         }
         reason = std::string("corrupt ") + formatName(path) + " file" +

@@ -112,9 +112,15 @@ void computeSmoothNormals(MeshData &mesh) {
     }
     // Vertices at the same position share their sums: sort them by position and add up each
     // run of equals. A sort rather than a hash table: half the memory, and no worse in time.
+    // Compared bit for bit (a total order, whatever NaNs a file holds) once -0 is made +0:
+    // a seam written as "-0.000000" on one side and "0.000000" on the other is one position.
+    std::vector<float> keys(mesh.positions.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = mesh.positions[i] == 0.0f ? 0.0f : mesh.positions[i];
+    }
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    const float *p = mesh.positions.data();
+    const float *p = keys.data();
     std::sort(order.begin(), order.end(), [p](std::uint32_t a, std::uint32_t b) {
         return std::memcmp(p + 3 * a, p + 3 * b, 3 * sizeof(float)) < 0;
     });

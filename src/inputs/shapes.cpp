@@ -85,8 +85,9 @@ MeshData cube() {
     return mesh;
 }
 
-// Round the y axis, as the teapot stands: a ring of radius 3/4 of the whole round a tube of
-// 1/4, s along the ring and t round the tube.
+// A ring in the plane z = 0, facing the camera as the plane does, so that the hole shows
+// through most of the spin: the ring's radius is 3/4 of the whole, the tube's 1/4; s runs
+// along the ring and t round the tube.
 MeshData torus() {
     MeshData mesh;
     const float ring = 0.75f * teapotRadius;
@@ -98,12 +99,12 @@ MeshData torus() {
         const float around = 2.0f * pi * t;
         for (std::uint32_t i = 0; i <= segments; ++i) {
             const float s = static_cast<float>(i) / segments;
-            const float along = -2.0f * pi * s;
+            const float along = 2.0f * pi * s;
             const float nx = std::cos(around) * std::cos(along);
-            const float ny = std::sin(around);
-            const float nz = std::cos(around) * std::sin(along);
-            addVertex(mesh, ring * std::cos(along) + tube * nx, tube * ny,
-                      ring * std::sin(along) + tube * nz, nx, ny, nz, s, t);
+            const float ny = std::cos(around) * std::sin(along);
+            const float nz = std::sin(around);
+            addVertex(mesh, ring * std::cos(along) + tube * nx, ring * std::sin(along) + tube * ny,
+                      tube * nz, nx, ny, nz, s, t);
         }
     }
     addGrid(mesh, 0, segments, sides);
