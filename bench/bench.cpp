@@ -24,6 +24,7 @@
 
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
+#include "mesh_bench.h"
 #include "process/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -36,6 +37,9 @@
 namespace {
 std::atomic<long> newCalls{0};
 std::atomic<long> mallocCalls{0};
+long newCallCount() {
+    return newCalls.load();
+}
 } // namespace
 
 extern "C" void *__libc_malloc(size_t size);               // NOLINT(bugprone-reserved-identifier)
@@ -455,6 +459,7 @@ int main(int argc, char **argv) {
 
     resizeWindow(500, 500);
     measureLiveEditing(argv[1], argv[2]);
+    measureMeshes(argv[1], argv[2], newCallCount);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
