@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,12 +140,16 @@ TEST(MeshFile, EachFailureSaysWhat) {
         {"huge.ply", tooManyVertices,
          "the file claims 4000000000 vertices, more than the limit of 16777216"},
         {"claims.ply", claimsTooMuch,
-         "corrupt PLY file: its header claims 100000 vertices and 0 faces, more than its " +
-             std::to_string(claimsTooMuch.size()) + " bytes can hold"},
+         "corrupt PLY file: its header claims 100000 vertices and 0 faces, more than the file "
+         "holds"},
         {"claims.stl", binaryStl,
          "corrupt STL file: it claims 1048592 triangles, more than its 84 bytes can hold"},
+        // The library would read on for ever.
+        {"unended.ply",
+         "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_hea#er\n0\n",
+         "corrupt PLY file: no header (the line 'ply' to the line 'end_header')"},
         {"huge.stl", hugeStl,
-         "the file claims 4294967295 triangles, more than the limit of 16777216"},
+         "corrupt STL file: it claims 4294967295 triangles, more than its 84 bytes can hold"},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,9 +166,42 @@ TEST(MeshFile, EachFailureSaysWhat) {
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(loadMeshFile(dir.path, mesh, reason));
     EXPECT_EQ(reason, "not a regular file");
+    // A binary file whose records end before its header's count: the library would read on
+    // past the end of its buffer.
+    std::ifstream cube(meshFixture("cube-be.ply"), std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(cube)), std::istreambuf_iterator<char>());
+    body.replace(body.find("element face 6"), 14, "element face 7");
+    const std::string truncated = dir.path + "/truncated.ply";
+    std::ofstream(truncated, std::ios::binary) << body;
+    EXPECT_FALSE(loadMeshFile(truncated, mesh, reason));
+    EXPECT_EQ(reason, "corrupt PLY file: its header claims 24 vertices and 7 faces, more than "
+                      "the file holds");
+    // A face naming a vertex that is not there, in either kind of file.
+    for (const char *name : {"colours.ply", "cube-le.ply"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(meshFixture(name), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (std::string(name) == "colours.ply") {
+            text.replace(text.rfind("4 0 1 2 3"), 9, "4 0 1 2 3000000");
+        } else {
+            // The last face's last index, little-endian.
+            text.replace(text.size() - 4, 4, std::string("\x40\x42\x0f\x00", 4));
+        }
+        const std::string bad = dir.path + "/bad-index-" + name;
+        std::ofstream(bad, std::ios::binary) << text;
+        EXPECT_FALSE(loadMeshFile(bad, mesh, reason));
+        EXPECT_EQ(reason.rfind("corrupt PLY file: face ", 0), 0u) << reason;
+        EXPECT_NE(reason.find(" names vertex "), std::string::npos) << reason;
+    }
     const std::string corrupt = dir.path + "/corrupt.glb";
     std::ofstream(corrupt, std::ios::binary) << "glTF\x02\0\0\0garbage";
     EXPECT_FALSE(loadMeshFile(corrupt, mesh, reason));
+    EXPECT_EQ(reason.rfind("corrupt glTF file", 0), 0u) << reason;
+    // Turned down by its own reader, a file goes to no other: the PLY reader, which would
+    // read on for ever for the end of this header, never sees it.
+    const std::string disguised = dir.path + "/disguised.gltf";
+    std::ofstream(disguised, std::ios::binary) << "ply\nformat ascii 1.0\nelement vertex 2\n";
+    EXPECT_FALSE(loadMeshFile(disguised, mesh, reason));
     EXPECT_EQ(reason.rfind("corrupt glTF file", 0), 0u) << reason;
 }
 

@@ -4,12 +4,15 @@
 // Only triangulation is asked of the library: its vertex joining costs a binary STL of a
 // million triangles 16 times the time and 8 times the memory of the import itself, and its
 // normal generation as much; the viewer computes the few things it needs itself
-// (mesh_geometry.h). The headers of PLY and binary STL files are read here first, because
-// the library trusts the counts they claim and sizes its arrays by them: a file of a few
-// bytes could otherwise make it reserve memory for billions of vertices.
+// (mesh_geometry.h). PLY files and the headers of binary STL files are checked here first,
+// because the library trusts the counts they claim and sizes its arrays by them (a file of a
+// few bytes could otherwise make it reserve memory for billions of vertices), and trusts a
+// PLY file's face indices (ply_check.h).
 #include "inputs/mesh_file.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
+#include <assimp/importerdesc.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -22,8 +25,10 @@
 #include <new>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "inputs/mesh_geometry.h"
+#include "inputs/ply_check.h"
 
 namespace {
 
@@ -40,92 +45,6 @@ std::string countText(std::uintmax_t count) {
     return std::to_string(count);
 }
 
-// The bytes one value of a PLY scalar type takes in a binary file; 0 for an unknown type.
-unsigned plyTypeSize(const std::string &type) {
-    static const struct {
-        const char *name;
-        unsigned size;
-    } types[] = {{"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},
-                 {"short", 2}, {"ushort", 2},  {"int16", 2},  {"uint16", 2},
-                 {"int", 4},   {"uint", 4},    {"int32", 4},  {"uint32", 4},
-                 {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
-    for (const auto &t : types) {
-        if (type == t.name) {
-            return t.size;
-        }
-    }
-    return 0;
-}
-
-// Checks that the element counts a PLY header claims fit in the file: each element takes
-// at least its fixed-size properties' bytes (binary) or two characters a property (ASCII:
-// a digit and a separator). False with reason set when they do not, or beyond the limits.
-bool checkPlyHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reason) {
-    char line[512];
-    bool binary = false;
-    std::uintmax_t claimedBytes = 0;
-    std::uintmax_t elementCount = 0;
-    std::uintmax_t elementBytes = 0;
-    std::string elementName;
-    std::uintmax_t vertices = 0;
-    std::uintmax_t faces = 0;
-    auto closeElement = [&]() {
-        // Saturating: a count near the largest number times a few bytes must not wrap.
-        const std::uintmax_t bytes = elementBytes == 0 || elementCount <= UINTMAX_MAX / elementBytes
-                                         ? elementCount * elementBytes
-                                         : UINTMAX_MAX;
-        claimedBytes = bytes > UINTMAX_MAX - claimedBytes ? UINTMAX_MAX : claimedBytes + bytes;
-        if (elementName == "vertex") {
-            vertices = elementCount;
-        } else if (elementName == "face") {
-            faces = elementCount;
-        }
-    };
-    for (int lines = 0; lines < 10000 && std::fgets(line, sizeof line, file) != nullptr; ++lines) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "format") {
-            std::string format;
-            words >> format;
-            binary = format != "ascii";
-        } else if (word == "element") {
-            closeElement();
-            elementName.clear();
-            elementCount = 0;
-            elementBytes = 0;
-            words >> elementName >> elementCount;
-        } else if (word == "property") {
-            std::string type;
-            words >> type;
-            if (type == "list") {
-                words >> type; // the count's type: the smallest list is its count alone
-            }
-            elementBytes += binary ? std::max(1u, plyTypeSize(type)) : 2u;
-        } else if (word == "end_header") {
-            closeElement();
-            break;
-        }
-    }
-    if (vertices > maxMeshVertices) {
-        reason = "the file claims " + countText(vertices) + " vertices, more than the limit of " +
-                 countText(maxMeshVertices);
-        return false;
-    }
-    if (faces > maxMeshTriangles) {
-        reason = "the file claims " + countText(faces) + " faces, more than the limit of " +
-                 countText(maxMeshTriangles);
-        return false;
-    }
-    if (claimedBytes > fileSize) {
-        reason = "corrupt PLY file: its header claims " + countText(vertices) + " vertices and " +
-                 countText(faces) + " faces, more than its " + countText(fileSize) +
-                 " bytes can hold";
-        return false;
-    }
-    return true;
-}
-
 // A binary STL's header: 80 bytes, the triangle count, then 50 bytes a triangle. A file
 // beginning with "solid" may be either kind; it is binary when its size fits its count.
 bool checkStlHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reason) {
@@ -139,14 +58,14 @@ bool checkStlHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reaso
     if (std::memcmp(header, "solid", 5) == 0 && !binarySize) {
         return true; // ASCII: its size bounds what it holds
     }
-    if (count > maxMeshTriangles) {
-        reason = "the file claims " + countText(count) + " triangles, more than the limit of " +
-                 countText(maxMeshTriangles);
-        return false;
-    }
     if (!binarySize && 84 + std::uintmax_t{50} * count > fileSize) {
         reason = "corrupt STL file: it claims " + countText(count) + " triangles, more than its " +
                  countText(fileSize) + " bytes can hold";
+        return false;
+    }
+    if (count > maxMeshTriangles) {
+        reason = "the file claims " + countText(count) + " triangles, more than the limit of " +
+                 countText(maxMeshTriangles);
         return false;
     }
     return true;
@@ -188,7 +107,7 @@ bool checkFile(const std::string &path, std::string &reason) {
                  ": reads OBJ (.obj), PLY (.ply), STL (.stl) and glTF 2.0 (.gltf, .glb)";
         fine = false;
     } else if (lowerExtension(path) == ".ply") {
-        fine = checkPlyHeader(file, size, reason);
+        fine = checkPlyFile(file, reason);
     } else if (lowerExtension(path) == ".stl") {
         fine = checkStlHeader(file, size, reason);
     }
@@ -309,6 +228,28 @@ const char *formatName(const std::string &path) {
 
 bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
     Assimp::Importer importer;
+    // Only the reader the name's extension picks. A file its reader turns down would otherwise
+    // go to every reader that recognises its first bytes, past the checks made here for its
+    // own format (a ".gltf" file that begins "ply" reaches the PLY reader, unchecked).
+    const std::string extension = lowerExtension(path).substr(1);
+    std::vector<Assimp::BaseImporter *> others;
+    for (size_t i = 0; i < importer.GetImporterCount(); ++i) {
+        const aiImporterDesc *info = importer.GetImporterInfo(i);
+        std::istringstream names(info != nullptr ? info->mFileExtensions : "");
+        bool reads = false;
+        for (std::string name; names >> name;) {
+            reads = reads || name == extension;
+        }
+        if (!reads) {
+            others.push_back(importer.GetImporter(i));
+        }
+    }
+    for (Assimp::BaseImporter *other : others) {
+        // An unregistered reader is the caller's to delete.
+        if (importer.UnregisterLoader(other) == aiReturn_SUCCESS) {
+            delete other;
+        }
+    }
     const aiScene *scene = importer.ReadFile(path, aiProcess_Triangulate);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         std::string message = importer.GetErrorString();
