@@ -1,19 +1,19 @@
 // Reads model files through Debian's assimp, which covers all four formats (PLY included,
 // which no other Debian library reads), and copies what it read into the viewer's arrays.
 //
-// Only triangulation is asked of the library: its vertex joining costs a binary STL of a
-// million triangles 16 times the time and 8 times the memory of the import itself, and its
-// normal generation as much; the viewer computes the few things it needs itself
-// (mesh_geometry.h). PLY files and the headers of binary STL files are checked here first,
-// because the library trusts the counts they claim and sizes its arrays by them (a file of a
-// few bytes could otherwise make it reserve memory for billions of vertices), and trusts a
-// PLY file's face indices (ply_check.h).
+// No post-processing is asked of the library: its vertex joining costs a binary STL of a
+// million triangles 16 times the time and 8 times the memory of the import itself, its normal
+// generation as much, and its triangulation aborts on some corrupt files (an assertion left
+// on in Debian's build). The viewer does the few things it needs itself: polygons become fans
+// here, normals and tangents are computed in mesh_geometry.h. PLY files and the headers of binary
+// STL files are checked here first, because the library trusts the counts they claim and sizes its
+// arrays by them (a file of a few bytes could otherwise make it reserve memory for billions of
+// vertices), and trusts a PLY file's face indices (ply_check.h).
 #include "inputs/mesh_file.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
 #include <assimp/importerdesc.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -138,7 +138,8 @@ void gatherCounts(const aiScene &scene, const aiNode &node, Gathered &counts, in
         }
         counts.vertices += mesh.mNumVertices;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            counts.triangles += mesh.mFaces[f].mNumIndices == 3 ? 1 : 0;
+            const unsigned corners = mesh.mFaces[f].mNumIndices;
+            counts.triangles += corners >= 3 ? corners - 2 : 0;
         }
         counts.allNormals = counts.allNormals && mesh.HasNormals();
         counts.anyTexcoords = counts.anyTexcoords || mesh.HasTextureCoords(0);
@@ -197,13 +198,13 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace &face = mesh.mFaces[f];
-            // Points and lines have no surface to draw.
-            if (face.mNumIndices != 3) {
-                continue;
-            }
-            for (unsigned k = 0; k < 3; ++k) {
-                const unsigned index = face.mIndices[k] < mesh.mNumVertices ? face.mIndices[k] : 0;
-                out.indices.push_back(first + index);
+            // Points and lines have no surface to draw; a polygon is cut into a fan of
+            // triangles from its first corner, which is right for the convex ones models hold.
+            const auto corner = [&](unsigned k) {
+                return first + (face.mIndices[k] < mesh.mNumVertices ? face.mIndices[k] : 0);
+            };
+            for (unsigned k = 2; k < face.mNumIndices; ++k) {
+                out.indices.insert(out.indices.end(), {corner(0), corner(k - 1), corner(k)});
             }
         }
     }
@@ -250,7 +251,7 @@ bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
             delete other;
         }
     }
-    const aiScene *scene = importer.ReadFile(path, aiProcess_Triangulate);
+    const aiScene *scene = importer.ReadFile(path, 0);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         std::string message = importer.GetErrorString();
         std::replace(message.begin(), message.end(), '\n', ' ');
