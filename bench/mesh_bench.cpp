@@ -95,9 +95,9 @@ void writeStl(const std::string &path, const Grid &grid) {
     const auto count = static_cast<std::uint32_t>(grid.indices.size() / 3);
     out.write(reinterpret_cast<const char *>(&count), 4);
     for (std::size_t t = 0; t < grid.indices.size(); t += 3) {
-        const float *a = &grid.positions[3 * grid.indices[t]];
-        const float *b = &grid.positions[3 * grid.indices[t + 1]];
-        const float *c = &grid.positions[3 * grid.indices[t + 2]];
+        const float *a = &grid.positions[std::size_t{3} * grid.indices[t]];
+        const float *b = &grid.positions[std::size_t{3} * grid.indices[t + 1]];
+        const float *c = &grid.positions[std::size_t{3} * grid.indices[t + 2]];
         float normal[3] = {(b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1]),
                            (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]),
                            (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])};
@@ -164,7 +164,10 @@ double bareBlock(int frames) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void *>(bareNormals));
+    // GL takes an offset into the bound buffer where a pointer would be.
+    glNormalPointer(
+        GL_FLOAT, 0,
+        reinterpret_cast<const void *>(bareNormals)); // NOLINT(performance-no-int-to-ptr)
     for (int i = 0; i < frames; ++i) {
         glLoadIdentity();
         gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
@@ -195,6 +198,7 @@ long peakResidentKiB(const std::vector<std::string> &args) {
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char *> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string &arg : args) {
             argv.push_back(const_cast<char *>(arg.c_str()));
         }
@@ -228,8 +232,9 @@ void measureMeshes(const char *vertexPath, const char *fragmentPath, long (*newC
     }
     std::printf("\nModels of %d triangles (a sphere of %d x %d quads): binary PLY %.1f MB, "
                 "binary STL %.1f MB\n",
-                2 * columns * rows, columns, rows, std::filesystem::file_size(ply) / 1e6,
-                std::filesystem::file_size(stl) / 1e6);
+                2 * columns * rows, columns, rows,
+                static_cast<double>(std::filesystem::file_size(ply)) / 1e6,
+                static_cast<double>(std::filesystem::file_size(stl)) / 1e6);
     std::printf("Load (5 rounds alternating, medians): the viewer's load and framing against "
                 "the library's import without post-processing\n");
     std::printf("  %-6s %12s %12s %8s\n", "format", "viewer", "library", "ratio");

@@ -304,9 +304,8 @@ TEST(Mesh, TangentsAndBitangentsReachTheirAttributes) {
     // GLUT's teapot from the buffers is the teapot GLUT draws.
     const Rendered glut =
         renderFrame({}, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
-    std::vector<std::string> options = frame;
     const Rendered buffers =
-        renderFrame(options, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
+        renderFrame(frame, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
     ASSERT_EQ(buffers.exitCode, 0) << buffers.err;
     EXPECT_TRUE(samePixels(glut.image, buffers.image));
 }

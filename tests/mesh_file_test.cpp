@@ -128,7 +128,8 @@ TEST(MeshFile, EachFailureSaysWhat) {
     const std::string claimsTooMuch = "ply\nformat ascii 1.0\nelement vertex 100000\n"
                                       "property float x\nproperty float y\nend_header\n0 0\n";
     std::string binaryStl(84, ' ');
-    binaryStl.replace(80, 4, std::string("\x10\0\x10\0", 4)); // 1,048,592 triangles in 84 bytes
+    binaryStl.replace(80, 4,
+                      std::string{'\x10', '\0', '\x10', '\0'}); // 1,048,592 triangles in 84 bytes
     std::string hugeStl(84, ' ');
     hugeStl.replace(80, 4, "\xff\xff\xff\xff");
     const FileCase cases[] = {
@@ -185,7 +186,7 @@ TEST(MeshFile, EachFailureSaysWhat) {
             text.replace(text.rfind("4 0 1 2 3"), 9, "4 0 1 2 3000000");
         } else {
             // The last face's last index, little-endian.
-            text.replace(text.size() - 4, 4, std::string("\x40\x42\x0f\x00", 4));
+            text.replace(text.size() - 4, 4, std::string{'\x40', '\x42', '\x0f', '\0'});
         }
         const std::string bad = dir.path + "/bad-index-" + name;
         std::ofstream(bad, std::ios::binary) << text;
@@ -194,7 +195,7 @@ TEST(MeshFile, EachFailureSaysWhat) {
         EXPECT_NE(reason.find(" names vertex "), std::string::npos) << reason;
     }
     const std::string corrupt = dir.path + "/corrupt.glb";
-    std::ofstream(corrupt, std::ios::binary) << "glTF\x02\0\0\0garbage";
+    std::ofstream(corrupt, std::ios::binary) << "glTF, then garbage";
     EXPECT_FALSE(loadMeshFile(corrupt, mesh, reason));
     EXPECT_EQ(reason.rfind("corrupt glTF file", 0), 0u) << reason;
     // Turned down by its own reader, a file goes to no other: the PLY reader, which would

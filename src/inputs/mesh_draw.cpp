@@ -4,10 +4,9 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
-#include <algorithm>
-#include <cstring>
-#include <numeric>
+#include <cstddef>
 
+#include "inputs/mesh_geometry.h"
 #include "inputs/vertex_attributes.h"
 #include "viewer/scene_state.h"
 
@@ -27,8 +26,9 @@ struct Uploaded {
 };
 Uploaded model;
 
+// GL takes an offset into the bound buffer where a pointer would be.
 const void *offset(GLintptr at) {
-    return reinterpret_cast<const void *>(at);
+    return reinterpret_cast<const void *>(at); // NOLINT(performance-no-int-to-ptr)
 }
 
 // The generic attribute bound to source, fed from the array at `at`, or given a constant
@@ -269,24 +269,13 @@ bool captureTeapot(MeshData &mesh) {
     // every value are made one again, so that what is computed per vertex (tangents) is
     // shared across the triangles around it.
     const std::size_t count = captured.size() / 8;
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    const float *data = captured.data();
-    const auto less = [data](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(data + 8 * a, data + 8 * b, 8 * sizeof(float)) < 0;
-    };
-    std::sort(order.begin(), order.end(), less);
-    std::vector<std::uint32_t> joined(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t v = order[i];
-        if (i == 0 || less(order[i - 1], v)) {
-            const float *values = data + 8 * v;
-            mesh.positions.insert(mesh.positions.end(), values, values + 3);
-            mesh.normals.insert(mesh.normals.end(), values + 3, values + 6);
-            mesh.texcoords.insert(mesh.texcoords.end(), values + 6, values + 8);
-        }
-        joined[v] = static_cast<std::uint32_t>(mesh.vertexCount() - 1);
+    for (std::size_t v = 0; v < count; ++v) {
+        const auto values = captured.begin() + static_cast<std::ptrdiff_t>(8 * v);
+        mesh.positions.insert(mesh.positions.end(), values, values + 3);
+        mesh.normals.insert(mesh.normals.end(), values + 3, values + 6);
+        mesh.texcoords.insert(mesh.texcoords.end(), values + 6, values + 8);
+        mesh.indices.push_back(static_cast<std::uint32_t>(v));
     }
-    mesh.indices = std::move(joined);
+    joinIdenticalVertices(mesh);
     return !mesh.indices.empty();
 }

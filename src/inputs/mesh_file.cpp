@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <system_error>
@@ -293,12 +294,9 @@ bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
 
 bool isMeshFileName(const std::string &path) {
     const std::string extension = lowerExtension(path);
-    for (const char *known : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
-        if (extension == known) {
-            return true;
-        }
-    }
-    return false;
+    const char *const known[] = {".obj", ".ply", ".stl", ".gltf", ".glb"};
+    return std::any_of(std::begin(known), std::end(known),
+                       [&](const char *name) { return extension == name; });
 }
 
 bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason) {

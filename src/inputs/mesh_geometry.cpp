@@ -54,9 +54,30 @@ Vec3 perpendicular(Vec3 n) {
     return normalised(cross(cross(n, axis), n), Vec3{1, 0, 0});
 }
 
-// Whether two positions are the same bit for bit, the ordering used to find them.
-bool samePosition(const float *a, const float *b) {
-    return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+// The bits of each value, one entry per value: compared as integers they order any values,
+// NaNs included, and two values are equal exactly when their bits are.
+std::vector<std::uint32_t> bitsOf(const std::vector<float> &values) {
+    std::vector<std::uint32_t> bits(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // -0 as +0: a seam written "-0.000000" on one side and "0.000000" on the other is
+        // one position.
+        const float value = values[i] == 0.0f ? 0.0f : values[i];
+        std::memcpy(&bits[i], &value, sizeof value);
+    }
+    return bits;
+}
+
+// Appends values[first .. first + n) to out.
+template <typename T>
+void appendRange(std::vector<T> &out, const std::vector<T> &values, std::size_t first,
+                 std::size_t n) {
+    out.insert(out.end(), values.data() + first, values.data() + first + n);
+}
+
+// Whether the run of `width` entries at vertex a comes before the one at vertex b.
+bool comesBefore(const std::uint32_t *keys, std::size_t width, std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(keys + width * a, keys + width * (a + 1), keys + width * b,
+                                        keys + width * (b + 1));
 }
 
 } // namespace
@@ -112,23 +133,17 @@ void computeSmoothNormals(MeshData &mesh) {
     }
     // Vertices at the same position share their sums: sort them by position and add up each
     // run of equals. A sort rather than a hash table: half the memory, and no worse in time.
-    // Compared bit for bit (a total order, whatever NaNs a file holds) once -0 is made +0:
-    // a seam written as "-0.000000" on one side and "0.000000" on the other is one position.
-    std::vector<float> keys(mesh.positions.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = mesh.positions[i] == 0.0f ? 0.0f : mesh.positions[i];
-    }
+    const std::vector<std::uint32_t> keys = bitsOf(mesh.positions);
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    const float *p = keys.data();
-    std::sort(order.begin(), order.end(), [p](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(p + 3 * a, p + 3 * b, 3 * sizeof(float)) < 0;
-    });
+    const std::uint32_t *p = keys.data();
+    std::sort(order.begin(), order.end(),
+              [p](std::uint32_t a, std::uint32_t b) { return comesBefore(p, 3, a, b); });
     mesh.normals.assign(3 * count, 0.0f);
     for (std::size_t start = 0; start < count;) {
         std::size_t end = start + 1;
         Vec3 sum = at(sums, order[start]);
-        while (end < count && samePosition(p + 3 * order[start], p + 3 * order[end])) {
+        while (end < count && !comesBefore(p, 3, order[start], order[end])) {
             sum = sum + at(sums, order[end]);
             ++end;
         }
@@ -147,9 +162,9 @@ void computeTangents(MeshData &mesh) {
     if (!mesh.texcoords.empty()) {
         const std::vector<float> &uv = mesh.texcoords;
         for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-            const std::uint32_t a = mesh.indices[t];
-            const std::uint32_t b = mesh.indices[t + 1];
-            const std::uint32_t c = mesh.indices[t + 2];
+            const std::size_t a = mesh.indices[t];
+            const std::size_t b = mesh.indices[t + 1];
+            const std::size_t c = mesh.indices[t + 2];
             const Vec3 e1 = at(mesh.positions, b) - at(mesh.positions, a);
             const Vec3 e2 = at(mesh.positions, c) - at(mesh.positions, a);
             const float s1 = uv[2 * b] - uv[2 * a];
@@ -164,7 +179,7 @@ void computeTangents(MeshData &mesh) {
             // Along the direction in which s grows, and the one in which t grows.
             const Vec3 tangent = (e1 * t2 - e2 * t1) * r;
             const Vec3 bitangent = (e2 * s1 - e1 * s2) * r;
-            for (const std::uint32_t v : {a, b, c}) {
+            for (const std::size_t v : {a, b, c}) {
                 store(tangentSums, v, at(tangentSums, v) + tangent);
                 store(bitangentSums, v, at(bitangentSums, v) + bitangent);
             }
@@ -184,4 +199,47 @@ void computeTangents(MeshData &mesh) {
         store(mesh.tangents, v, tangent);
         store(mesh.bitangents, v, bitangent);
     }
+}
+
+void joinIdenticalVertices(MeshData &mesh) {
+    const std::size_t count = mesh.vertexCount();
+    const std::vector<std::uint32_t> positions = bitsOf(mesh.positions);
+    const std::vector<std::uint32_t> normals = bitsOf(mesh.normals);
+    const std::vector<std::uint32_t> texcoords = bitsOf(mesh.texcoords);
+    std::vector<std::uint32_t> keys;
+    keys.reserve(positions.size() + normals.size() + texcoords.size());
+    for (std::size_t v = 0; v < count; ++v) {
+        appendRange(keys, positions, 3 * v, 3);
+        if (!normals.empty()) {
+            appendRange(keys, normals, 3 * v, 3);
+        }
+        if (!texcoords.empty()) {
+            appendRange(keys, texcoords, 2 * v, 2);
+        }
+    }
+    const std::size_t used = keys.size() / std::max<std::size_t>(count, 1);
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    const std::uint32_t *k = keys.data();
+    std::sort(order.begin(), order.end(),
+              [k, used](std::uint32_t a, std::uint32_t b) { return comesBefore(k, used, a, b); });
+    MeshData joined;
+    std::vector<std::uint32_t> newIndex(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t v = order[i];
+        if (i == 0 || comesBefore(k, used, order[i - 1], v)) {
+            appendRange(joined.positions, mesh.positions, 3 * v, 3);
+            if (!mesh.normals.empty()) {
+                appendRange(joined.normals, mesh.normals, 3 * v, 3);
+            }
+            if (!mesh.texcoords.empty()) {
+                appendRange(joined.texcoords, mesh.texcoords, 2 * v, 2);
+            }
+        }
+        newIndex[v] = static_cast<std::uint32_t>(joined.vertexCount() - 1);
+    }
+    for (const std::uint32_t index : mesh.indices) {
+        joined.indices.push_back(newIndex[index]);
+    }
+    mesh = std::move(joined);
 }

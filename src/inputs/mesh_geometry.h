@@ -21,3 +21,7 @@ void computeSmoothNormals(MeshData &mesh);
 // Tangents and bitangents from the texture coordinates, orthogonal to the normal (needs the
 // normals). Without texture coordinates, any unit vectors perpendicular to the normal.
 void computeTangents(MeshData &mesh);
+
+// Makes vertices that agree in position, normal and texture coordinate (bit for bit) one,
+// and renumbers the triangles' indices. Colours, tangents and bitangents are dropped.
+void joinIdenticalVertices(MeshData &mesh);

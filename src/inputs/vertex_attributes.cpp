@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "program/program_builder.h"
@@ -25,12 +26,9 @@ bool isIdentifier(const std::string &name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
         return false;
     }
-    for (const char c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
 }
 
 void bindAttributes(GLuint program) {
@@ -76,8 +74,8 @@ bool parseAttributeOption(const std::string &value, std::vector<VertexAttribute>
             return false;
         }
         if (attribute.source == found->source) {
-            problem = "--attribute: " + sourceText + " is given to both " + attribute.name +
-                      " and " + name;
+            problem = "--attribute: " + sourceText + " is given to both ";
+            problem += attribute.name + " and " + name;
             return false;
         }
     }
