@@ -272,12 +272,16 @@ void measureMeshes(const char *vertexPath, const char *fragmentPath, long (*newC
     drawModel = drawUploadedMesh;
     viewerBlock(20);
     bareBlock(20);
+    const int pairs = 20;
+    const int frames = 20;
+    // Reserved, so that only the frames' own allocations are counted.
     std::vector<double> viewer;
     std::vector<double> bare;
     std::vector<double> ratios;
+    viewer.reserve(pairs);
+    bare.reserve(pairs);
+    ratios.reserve(pairs);
     const long newBefore = newCalls();
-    const int pairs = 20;
-    const int frames = 20;
     for (int pair = 0; pair < pairs; ++pair) {
         double bareTime = pair % 2 == 1 ? bareBlock(frames) : 0.0;
         const double viewerTime = viewerBlock(frames);

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e_viewer.h"
 #include "png_file.h"
+#include "read_rights.h"
 #include "teapot_pose.h"
 
 namespace {
@@ -370,6 +372,25 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, MeshErrors, testing::ValuesIn(errorCases),
                          [](const testing::TestParamInfo<ErrorCase> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST(Mesh, AFileThatCannotBeReadIsNamedWithTheReason) {
+    const bool asRoot = geteuid() == 0;
+    if (asRoot && testingWindowsBuild()) {
+        GTEST_SKIP() << "running as root: wine's server reads the file whatever its mode";
+    }
+    if (asRoot && !mayGiveUpReadOverrides()) {
+        GTEST_SKIP() << "running as root without CAP_SETPCAP: the viewer cannot be started "
+                        "without root's right to read any file";
+    }
+    const TempDir dir;
+    const std::string mesh = dir.path + "/secret.obj";
+    fs::copy_file(meshFixture("cube.obj"), mesh);
+    chmod(mesh.c_str(), 0);
+    Viewer viewer({"--check", "--mesh", mesh, phongVert, phongFrag}, {}, viewerArgv0(),
+                  SV_BINARY, asRoot ? giveUpReadOverrides : std::function<void()>());
+    EXPECT_EQ(viewer.waitForExitCode(30000), 1);
+    EXPECT_EQ(viewer.standardError(), "shader-viewer: " + mesh + ": Permission denied\n");
+}
 
 TEST(Mesh, AFileThatCannotBeLoadedWritesNoFrame) {
     const TempDir dir;

@@ -175,27 +175,42 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
             continue;
         }
         const auto first = static_cast<std::uint32_t>(out.vertexCount());
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D p = identity ? mesh.mVertices[v] : transform * mesh.mVertices[v];
-            out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+        const std::size_t count = mesh.mNumVertices;
+        // Placed as they are (most files) the positions and normals are copied whole: a
+        // binary STL of a million triangles has three million corners.
+        static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "three floats a vector");
+        const auto copyVectors = [&](std::vector<float> &to, const aiVector3D *from) {
+            // Inserted from the floats themselves rather than resized and copied into: the
+            // zeros a resize writes first cost as much again.
+            const auto *values = reinterpret_cast<const float *>(from);
+            to.insert(to.end(), values, values + 3 * count);
+        };
+        if (identity) {
+            copyVectors(out.positions, mesh.mVertices);
             if (counts.allNormals) {
-                aiVector3D n = identity ? mesh.mNormals[v] : normalTransform * mesh.mNormals[v];
-                if (!identity) {
+                copyVectors(out.normals, mesh.mNormals);
+            }
+        } else {
+            for (std::size_t v = 0; v < count; ++v) {
+                const aiVector3D p = transform * mesh.mVertices[v];
+                out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+                if (counts.allNormals) {
+                    aiVector3D n = normalTransform * mesh.mNormals[v];
                     n.NormalizeSafe();
+                    out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
                 }
-                out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
             }
-            if (counts.anyTexcoords) {
-                const aiVector3D t =
-                    mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D(0, 0, 0);
-                out.texcoords.insert(out.texcoords.end(), {t.x, t.y});
-            }
-            if (counts.anyColours) {
-                const aiColor4D c =
-                    mesh.HasVertexColors(0) ? mesh.mColors[0][v] : aiColor4D(1, 1, 1, 1);
-                out.colours.insert(out.colours.end(), {colourByte(c.r), colourByte(c.g),
-                                                       colourByte(c.b), colourByte(c.a)});
-            }
+        }
+        for (std::size_t v = 0; counts.anyTexcoords && v < count; ++v) {
+            const aiVector3D t =
+                mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D(0, 0, 0);
+            out.texcoords.insert(out.texcoords.end(), {t.x, t.y});
+        }
+        for (std::size_t v = 0; counts.anyColours && v < count; ++v) {
+            const aiColor4D c =
+                mesh.HasVertexColors(0) ? mesh.mColors[0][v] : aiColor4D(1, 1, 1, 1);
+            out.colours.insert(out.colours.end(), {colourByte(c.r), colourByte(c.g),
+                                                   colourByte(c.b), colourByte(c.a)});
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace &face = mesh.mFaces[f];

@@ -87,32 +87,33 @@ void centreAndScale(MeshData &mesh) {
     if (count == 0) {
         return;
     }
-    Vec3 low = at(mesh.positions, 0);
-    Vec3 high = low;
-    for (std::size_t i = 1; i < count; ++i) {
-        const Vec3 p = at(mesh.positions, i);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    // In double: a model far from its origin would lose the centre's digits in float.
-    const double centre[3] = {(double(low.x) + high.x) / 2, (double(low.y) + high.y) / 2,
-                              (double(low.z) + high.z) / 2};
-    double farthest = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        double squared = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double d = mesh.positions[3 * i + k] - centre[k];
-            squared += d * d;
+    float *p = mesh.positions.data();
+    float low[3] = {p[0], p[1], p[2]};
+    float high[3] = {p[0], p[1], p[2]};
+    for (std::size_t i = 0; i < 3 * count; i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[i + k]);
+            high[k] = std::max(high[k], p[i + k]);
         }
-        farthest = std::max(farthest, squared);
+    }
+    // The centre's halves added in double: the sum of two large coordinates can overflow.
+    float centre[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        centre[k] = static_cast<float>((double(low[k]) + double(high[k])) / 2);
+    }
+    float farthest = 0.0f;
+    for (std::size_t i = 0; i < 3 * count; i += 3) {
+        const float x = p[i] - centre[0];
+        const float y = p[i + 1] - centre[1];
+        const float z = p[i + 2] - centre[2];
+        farthest = std::max(farthest, x * x + y * y + z * z);
     }
     farthest = std::sqrt(farthest);
     // A model that is one point is only moved.
-    const double scale = farthest > 0.0 ? teapotRadius / farthest : 1.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            mesh.positions[3 * i + k] =
-                static_cast<float>((mesh.positions[3 * i + k] - centre[k]) * scale);
+    const float scale = farthest > 0.0f ? teapotRadius / farthest : 1.0f;
+    for (std::size_t i = 0; i < 3 * count; i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            p[i + k] = (p[i + k] - centre[k]) * scale;
         }
     }
 }

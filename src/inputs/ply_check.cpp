@@ -119,9 +119,17 @@ bool readValue(Body &body, bool ascii, bool bigEndian, ScalarType type, double &
         return end != word && *end == '\0';
     }
     unsigned char bytes[8] = {};
-    for (unsigned i = 0; i < type.size; ++i) {
-        if (!body.next(bytes[bigEndian ? i : type.size - 1 - i])) {
-            return false;
+    if (body.held - body.at >= type.size) {
+        // Within the chunk, as all but a few values are: no test a byte.
+        for (unsigned i = 0; i < type.size; ++i) {
+            bytes[bigEndian ? i : type.size - 1 - i] = body.chunk[body.at + i];
+        }
+        body.at += type.size;
+    } else {
+        for (unsigned i = 0; i < type.size; ++i) {
+            if (!body.next(bytes[bigEndian ? i : type.size - 1 - i])) {
+                return false;
+            }
         }
     }
     std::uint64_t bits = 0;
