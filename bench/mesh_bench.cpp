@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,7 +192,23 @@ double viewerBlock(int frames) {
     return secondsSince(start) / frames;
 }
 
-// The peak resident size of a run of the viewer writing one frame, in KiB.
+// The high-water mark of the resident size of a running process, in KiB; 0 once it is gone.
+long residentHighWaterKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return 0;
+}
+
+// The peak resident size of a run of the viewer writing one frame, in KiB. Read from the
+// running process every 2 ms, not from its exit's resource usage: that counts the forked
+// copy of this large benchmark from before the exec too.
 long peakResidentKiB(const std::vector<std::string> &args) {
     const pid_t child = fork();
     if (child == 0) {
@@ -206,13 +221,22 @@ long peakResidentKiB(const std::vector<std::string> &args) {
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (child < 0) {
         return -1;
     }
-    return usage.ru_maxrss;
+    long peak = 0;
+    int status = 0;
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    const std::filesystem::path viewer = std::filesystem::canonical(args[0]);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        // Only once the exec is done: until then the child is a copy of this process.
+        std::error_code error;
+        if (std::filesystem::read_symlink(exe, error) == viewer) {
+            peak = std::max(peak, residentHighWaterKiB(child));
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : -1;
 }
 
 } // namespace
