@@ -2,6 +2,8 @@
 // computes on them: framing, smooth normals, tangents, and the shapes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -200,6 +202,19 @@ TEST(MeshFile, EachFailureSaysWhat) {
     EXPECT_EQ(reason.rfind("corrupt glTF file", 0), 0u) << reason;
     // Turned down by its own reader, a file goes to no other: the PLY reader, which would
     // read on for ever for the end of this header, never sees it.
+    // A buffer that names a FIFO is refused, not waited for; so is a device.
+    std::ifstream external(meshFixture("cube-external.gltf"));
+    std::string json((std::istreambuf_iterator<char>(external)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(mkfifo((dir.path + "/fifo").c_str(), 0600), 0);
+    for (const char *buffer : {"fifo", "/dev/zero"}) {
+        SCOPED_TRACE(buffer);
+        std::string named = json;
+        named.replace(named.find("cube.bin"), 8, buffer);
+        const std::string path = dir.path + "/buffer.gltf";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << named;
+        EXPECT_FALSE(loadMeshFile(path, mesh, reason));
+        EXPECT_NE(reason.find("could not open referenced file"), std::string::npos) << reason;
+    }
     const std::string disguised = dir.path + "/disguised.gltf";
     std::ofstream(disguised, std::ios::binary) << "ply\nformat ascii 1.0\nelement vertex 2\n";
     EXPECT_FALSE(loadMeshFile(disguised, mesh, reason));

@@ -12,6 +12,7 @@
 #include "inputs/mesh_file.h"
 
 #include <assimp/BaseImporter.h>
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/importerdesc.h>
 #include <assimp/scene.h>
@@ -229,6 +230,23 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
     }
 }
 
+// The files the library opens for a model: the model itself, and the buffers a glTF file
+// names, which may be any path. Only regular files within the size limit: a FIFO would hold
+// the viewer for ever, a device or a huge file fill its memory. The library's interface for
+// this is a class to derive from, so this is one.
+struct RegularFilesOnly : Assimp::DefaultIOSystem {
+    static bool allowed(const char *file) {
+        std::error_code error;
+        return fs::is_regular_file(file, error) && fs::file_size(file, error) <= maxMeshFileBytes &&
+               !error;
+    }
+    // The library's own test opens the file, which for a FIFO waits for a writer.
+    bool Exists(const char *file) const override { return allowed(file); }
+    Assimp::IOStream *Open(const char *file, const char *mode) override {
+        return allowed(file) ? Assimp::DefaultIOSystem::Open(file, mode) : nullptr;
+    }
+};
+
 const char *formatName(const std::string &path) {
     const std::string extension = lowerExtension(path);
     if (extension == ".obj") {
@@ -245,6 +263,8 @@ const char *formatName(const std::string &path) {
 
 bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
     Assimp::Importer importer;
+    // The importer deletes its handler.
+    importer.SetIOHandler(new RegularFilesOnly);
     // Only the reader the name's extension picks. A file its reader turns down would otherwise
     // go to every reader that recognises its first bytes, past the checks made here for its
     // own format (a ".gltf" file that begins "ply" reaches the PLY reader, unchecked).
