@@ -386,8 +386,8 @@ TEST(Mesh, AFileThatCannotBeReadIsNamedWithTheReason) {
     const std::string mesh = dir.path + "/secret.obj";
     fs::copy_file(meshFixture("cube.obj"), mesh);
     chmod(mesh.c_str(), 0);
-    Viewer viewer({"--check", "--mesh", mesh, phongVert, phongFrag}, {}, viewerArgv0(),
-                  SV_BINARY, asRoot ? giveUpReadOverrides : std::function<void()>());
+    Viewer viewer({"--check", "--mesh", mesh, phongVert, phongFrag}, {}, viewerArgv0(), SV_BINARY,
+                  asRoot ? giveUpReadOverrides : std::function<void()>());
     EXPECT_EQ(viewer.waitForExitCode(30000), 1);
     EXPECT_EQ(viewer.standardError(), "shader-viewer: " + mesh + ": Permission denied\n");
 }
@@ -516,6 +516,35 @@ TEST(Mesh, UnderWatchASavedModelIsReloadedAndABrokenOneKeepsTheLastGood) {
     pause(300);
     EXPECT_EQ(statusLines(viewer, model).size(), 3u)
         << "one reload a save: " << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+}
+
+// A rebuild binds the attributes too: without the binding the linker places them where it
+// likes, and the model is drawn from nothing.
+TEST(Mesh, UnderWatchARebuiltProgramKeepsItsAttributes) {
+    const TempDir dir;
+    const std::string vert = dir.path + "/own.vert";
+    const std::string frag = dir.path + "/own.frag";
+    fs::copy_file(meshFixture("attributes.vert"), vert);
+    fs::copy_file(meshFixture("vertex-data.frag"), frag);
+    Viewer viewer({"--watch", "--mesh", "cube", "--attribute", "position=@position", "--attribute",
+                   "normal=@normal", "--attribute", "uv=@texcoord", "--attribute", "colour=@colour",
+                   vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    viewer.type("o");
+    const auto cubeShown = [](const Image &image) { return countLit(image) > 20000; };
+    ASSERT_TRUE(viewer.waitForPicture(cubeShown));
+    pause(100);
+    const Image before = viewer.grab();
+    std::string text = readWholeFile(vert);
+    text += "// saved again\n";
+    writeFile(vert + ".new", text);
+    fs::rename(vert + ".new", vert);
+    ASSERT_TRUE(waitForStatusLines(viewer, vert, 1)) << viewer.standardError();
+    EXPECT_EQ(statusLines(viewer, vert)[0].rfind("ok (build ", 0), 0u) << viewer.standardError();
+    pause(300);
+    EXPECT_TRUE(samePixels(viewer.grab(), before)) << "every attribute fed as before";
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(5000), 0);
 }
