@@ -104,6 +104,27 @@ TEST(MeshFile, WithoutNormalsSmoothOnesAreComputedAcrossTheSharedCorners) {
     EXPECT_EQ(plain.vertexCount(), given.vertexCount());
 }
 
+TEST(MeshFile, AFacetNormalLeftZeroIsWorkedOutFromItsTriangle) {
+    // The binary cube with every facet normal written as 0, 0, 0, as many writers leave it.
+    std::ifstream in(meshFixture("cube-binary.stl"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t facet = 84; facet + 50 <= bytes.size(); facet += 50) {
+        bytes.replace(facet, 12, std::string(12, '\0'));
+    }
+    const TempDir dir;
+    const std::string path = dir.path + "/zero-normals.stl";
+    std::ofstream(path, std::ios::binary) << bytes;
+    MeshData zero;
+    MeshData given;
+    std::string reason;
+    ASSERT_TRUE(loadMeshFile(path, zero, reason)) << reason;
+    ASSERT_TRUE(loadMeshFile(meshFixture("cube-binary.stl"), given, reason)) << reason;
+    ASSERT_EQ(zero.normals.size(), given.normals.size());
+    for (std::size_t i = 0; i < zero.normals.size(); ++i) {
+        EXPECT_NEAR(zero.normals[i], given.normals[i], 1e-6f) << i;
+    }
+}
+
 TEST(MeshFile, VertexColoursAndTheirAbsenceAreKept) {
     MeshData mesh;
     std::string reason;

@@ -345,6 +345,8 @@ bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason) 
         }
         if (loaded.normals.empty()) {
             computeSmoothNormals(loaded);
+        } else {
+            fillZeroNormals(loaded);
         }
         mesh = std::move(loaded);
     } catch (const std::bad_alloc &) {

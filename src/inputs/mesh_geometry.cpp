@@ -244,3 +244,31 @@ void joinIdenticalVertices(MeshData &mesh) {
     }
     mesh = std::move(joined);
 }
+
+void fillZeroNormals(MeshData &mesh) {
+    const std::size_t count = mesh.vertexCount();
+    const auto isZero = [&](std::size_t v) {
+        const Vec3 n = at(mesh.normals, v);
+        return !(dot(n, n) > 1e-24f);
+    };
+    bool any = false;
+    for (std::size_t v = 0; v < count && !any; ++v) {
+        any = isZero(v);
+    }
+    if (!any) {
+        return;
+    }
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::size_t a = mesh.indices[t];
+        const std::size_t b = mesh.indices[t + 1];
+        const std::size_t c = mesh.indices[t + 2];
+        const Vec3 pa = at(mesh.positions, a);
+        const Vec3 face = normalised(cross(at(mesh.positions, b) - pa, at(mesh.positions, c) - pa),
+                                     Vec3{0, 0, 1});
+        for (const std::size_t v : {a, b, c}) {
+            if (isZero(v)) {
+                store(mesh.normals, v, face);
+            }
+        }
+    }
+}

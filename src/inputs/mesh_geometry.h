@@ -18,6 +18,10 @@ void centreAndScale(MeshData &mesh);
 // copy of a corner is still smooth across the corner.
 void computeSmoothNormals(MeshData &mesh);
 
+// Gives a vertex whose normal is zero (or not a number) the normal of a triangle it is a
+// corner of: many STL writers leave the facet normal 0, 0, 0 for the reader to work out.
+void fillZeroNormals(MeshData &mesh);
+
 // Tangents and bitangents from the texture coordinates, orthogonal to the normal (needs the
 // normals). Without texture coordinates, any unit vectors perpendicular to the normal.
 void computeTangents(MeshData &mesh);
