@@ -23,7 +23,7 @@ WINDOWS_DIR ?= build-windows
 PACKAGES = cmake make g++ pkg-config \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
-           libjpeg62-turbo-dev
+           libjpeg62-turbo-dev libassimp-dev
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
 # packages) and file, which CPack runs to find the binaries whose libraries it looks up.
 PACKAGE_PACKAGES = dpkg-dev file
@@ -35,6 +35,8 @@ LINT_PACKAGES = clang-format clang-tidy
 # make windows: the MinGW-w64 cross compiler (POSIX threads) and zip; the sources of the
 # libraries come from Debian's archive (scripts/windows-deps.sh).
 WINDOWS_PACKAGES = cmake make dpkg-dev g++-mingw-w64-x86-64-posix zip
+# assimp's Windows build (--mesh) takes utf8cpp's headers from here, and patch for its source.
+WINDOWS_PACKAGES += libutfcpp-dev patch
 # The Windows suite: wine, on the virtual display. wine only recommends the libraries its X
 # driver and opengl32 load, so they are named here.
 WINE_PACKAGES = wine wine64 unzip xvfb xauth libgl1 libgl1-mesa-dri libxrender1 libxrandr2 \

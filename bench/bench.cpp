@@ -27,6 +27,7 @@
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
 #include "texture_bench.h"
+#include "mesh_bench.h"
 #include "process/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -39,6 +40,9 @@
 namespace {
 std::atomic<long> newCalls{0};
 std::atomic<long> mallocCalls{0};
+long newCallCount() {
+    return newCalls.load();
+}
 } // namespace
 
 extern "C" void *__libc_malloc(size_t size);               // NOLINT(bugprone-reserved-identifier)
@@ -488,6 +492,7 @@ int main(int argc, char **argv) {
                 uniforms.plain * 1e3);
     std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
                 uniforms.newCallsPerFrame);
+    measureMeshes(argv[1], argv[2], newCallCount);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);

@@ -14,6 +14,8 @@ jobs=${JOBS:-$(nproc)}
 packages="freeglut glew zlib libpng1.6"
 # JPEG images for textures: libjpeg-turbo.
 packages="$packages libjpeg-turbo"
+# --mesh: assimp for the model files, and minizip, which Debian's repack of it leaves out.
+packages="$packages assimp minizip"
 
 # apt-get or apt-cache with its own sources list, lists and cache under $dir/apt.
 apt="$dir/apt"
@@ -110,6 +112,34 @@ cmake_build glew "$(source_dir glew)/build/cmake" -DBUILD_UTILS=OFF
 # decodes each image once, at start-up or on a change.
 cmake_build libjpeg-turbo "$(source_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
+# --mesh: assimp with only the four importers the viewer reads (OBJ, PLY, STL, glTF 2.0), no
+# exporters or tools. Debian's repack leaves out the bundled minizip, zlib and utf8cpp, and its
+# patch for the system's draco makes draco required: that patch is taken back (glTF's draco
+# compression is not read), minizip is built here (its Debian source builds with autotools
+# only; assimp needs its unzip part, three files), zlib is the one above, and utf8cpp, headers
+# only, comes from Debian's libutfcpp-dev (WINDOWS_PACKAGES).
+minizip=$(source_dir minizip)
+mkdir -p "$dir/build/minizip" "$prefix/include/minizip" "$prefix/lib/pkgconfig"
+for file in ioapi unzip iowin32; do
+    x86_64-w64-mingw32-gcc -O2 -I"$prefix/include" -c "$minizip/$file.c" \
+        -o "$dir/build/minizip/$file.o"
+done
+x86_64-w64-mingw32-ar rcs "$prefix/lib/libminizip.a" "$dir/build/minizip"/*.o
+cp "$minizip/ioapi.h" "$minizip/unzip.h" "$minizip/iowin32.h" "$minizip/crypt.h" \
+    "$prefix/include/minizip/"
+printf '%s\n' "prefix=$prefix" "Name: minizip" "Description: minizip's unzip part" \
+    "Version: 1.1" 'Libs: -L${prefix}/lib -lminizip' 'Libs.private: -lz' \
+    'Cflags: -I${prefix}/include/minizip' >"$prefix/lib/pkgconfig/minizip.pc"
+cp -R /usr/include/utf8cpp/. "$prefix/include/"
+assimp=$(source_dir assimp)
+patch -s -R -p1 -d "$assimp" <"$assimp/debian/patches/use-system-libdraco.patch"
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake_build assimp "$assimp" \
+    -DASSIMP_BUILD_ALL_IMPORTERS_BY_DEFAULT=OFF -DASSIMP_BUILD_OBJ_IMPORTER=ON \
+    -DASSIMP_BUILD_PLY_IMPORTER=ON -DASSIMP_BUILD_STL_IMPORTER=ON \
+    -DASSIMP_BUILD_GLTF_IMPORTER=ON -DASSIMP_NO_EXPORT=ON -DASSIMP_BUILD_TESTS=OFF \
+    -DASSIMP_BUILD_ASSIMP_TOOLS=OFF -DASSIMP_BUILD_SAMPLES=OFF -DASSIMP_BUILD_ZLIB=OFF \
+    -DASSIMP_BUILD_DRACO=OFF -DASSIMP_WARNINGS_AS_ERRORS=OFF -DASSIMP_INSTALL_PDB=OFF \
+    -DASSIMP_INJECT_DEBUG_POSTFIX=OFF
 
 echo "$stamp" >"$prefix/.stamp"
 echo "windows-deps: installed in $prefix"

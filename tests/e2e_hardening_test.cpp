@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "e2e_viewer.h"
+#include "read_rights.h"
 
 namespace {
 
@@ -238,39 +239,6 @@ std::string makeUnreadable(const std::string &dir) {
     std::ofstream(path) << "void main() { gl_Position = ftransform(); }\n";
     chmod(path.c_str(), 0);
     return path;
-}
-
-// Root reads a file whatever its mode through two capabilities. A viewer started without
-// them, as root still, is refused a file of mode 0 like anyone else, and can still open the
-// display, whose authority file is root's own. Giving them up for good takes CAP_SETPCAP.
-const int readOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
-
-bool mayGiveUpReadOverrides() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    return syscall(SYS_capget, &header, data) == 0 &&
-           (data[CAP_TO_INDEX(CAP_SETPCAP)].effective & CAP_TO_MASK(CAP_SETPCAP)) != 0;
-}
-
-// In the child between fork and exec: out of the bounding and inheritable sets, so that the
-// program run keeps neither (root's exec otherwise grants it every capability of both).
-void giveUpReadOverrides() {
-    for (const int capability : readOverrides) {
-        if (prctl(PR_CAPBSET_READ, capability) == 1 && prctl(PR_CAPBSET_DROP, capability) != 0) {
-            _exit(125);
-        }
-    }
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) {
-        _exit(125);
-    }
-    for (const int capability : readOverrides) {
-        data[CAP_TO_INDEX(capability)].inheritable &= ~CAP_TO_MASK(capability);
-    }
-    if (syscall(SYS_capset, &header, data) != 0) {
-        _exit(125);
-    }
 }
 
 std::string withPath(const std::string &format, const std::string &path) {

@@ -681,8 +681,7 @@ TEST_P(BadImages, OneLineNamingTheFileCheckFailsFramesWriteNothingTheViewerShows
     const Outcome frames = run({"--texture", "tex=" + image, "--frames", "0:2", "--output",
                                 output + "/f%d.png", flatVert, frag});
     EXPECT_EQ(frames.exitCode, 1);
-    EXPECT_EQ(frames.err,
-              line + "shader-viewer: the shaders' inputs have errors; no files written\n");
+    EXPECT_EQ(frames.err, line + "shader-viewer: 1 input error; no files written\n");
     EXPECT_TRUE(filesIn(output).empty());
 
     Viewer viewer({"--texture", "tex=" + image, flatVert, frag});

@@ -62,10 +62,11 @@ bool canRender(const Options &options) {
                      options.positionals[0], options.positionals[1]);
         return false;
     }
+    // A model, an image or a value that could not be read has been said; pictures of what
+    // stands in for it would hide the failure.
     if (inputErrorCount() > 0) {
-        // Said as they were found: an image that cannot be loaded, a value that does not fit.
-        // A picture drawn without them would not be the one asked for.
-        std::fprintf(stderr, "shader-viewer: the shaders' inputs have errors; no files written\n");
+        std::fprintf(stderr, "shader-viewer: %d input error%s; no files written\n",
+                     inputErrorCount(), inputErrorCount() == 1 ? "" : "s");
         return false;
     }
     const bool hasFramebuffers = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&

@@ -10,6 +10,8 @@
 #include "inputs/input_report.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/textures.h"
+#include "inputs/mesh_input.h"
+#include "inputs/vertex_attributes.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "process/options.h"
@@ -92,6 +94,11 @@ int main(int argc, char **argv) {
         }
         addTextureSettings();
         setUpTextures(options.watch);
+    }
+    // Before the first build: the bindings are a step of every link.
+    useVertexAttributes(options.attributes);
+    if (!options.mesh.empty() || !options.attributes.empty()) {
+        setUpMesh(options.mesh, options.watch);
     }
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);

@@ -58,6 +58,14 @@ const char help[] =
     "  --cubemap NAME=PATTERN\n"
     "                  give six images to the samplerCube uniform NAME: PATTERN holds {},\n"
     "                  replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
+    "  --mesh FILE|SHAPE\n"
+    "                  draw a model instead of the teapot: an OBJ, PLY, STL or glTF 2.0\n"
+    "                  file (.obj .ply .stl .gltf .glb), or a shape: teapot, sphere, cube,\n"
+    "                  torus, plane, or quad (fills the drawing, identity matrices); a word\n"
+    "                  is a shape only if no file of that name exists\n"
+    "  --attribute NAME=SOURCE\n"
+    "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
+    "                  @colour, @tangent or @bitangent (repeatable)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -106,6 +114,7 @@ const OptionName knownOptions[] = {
     {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
     {"define", Kind::value, true},  {"fps", Kind::value},
     {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
+    {"mesh", Kind::value},          {"attribute", Kind::value, true},
 };
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -333,6 +342,14 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         }
         options.width = static_cast<int>(width);
         options.height = static_cast<int>(height);
+    } else if (name == "mesh") {
+        if (value.empty()) {
+            problem = bad + " (a model file or a shape)";
+            return false;
+        }
+        options.mesh = value;
+    } else if (name == "attribute") {
+        return parseAttributeOption(value, options.attributes, problem);
     }
     return true;
 }

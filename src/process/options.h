@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inputs/uniform_syntax.h"
+#include "inputs/vertex_attributes.h"
 
 // The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
 // whole number it reaches by adding 1.0.
@@ -42,6 +43,10 @@ struct Options {
         std::string file;
     };
     std::vector<TextureOption> textures;
+    // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).
+    std::string mesh;
+    // --attribute NAME=SOURCE, repeatable: the shader's own attributes and what feeds them.
+    std::vector<VertexAttribute> attributes;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

@@ -1,0 +1,26 @@
+// Draws a model from vertex buffer objects through the fixed-function arrays, so that the
+// shaders' built-ins (gl_Vertex, gl_Normal, gl_MultiTexCoord0, gl_Color), the attributes of
+// --attribute and the fixed-function pipeline all read the same data.
+#pragma once
+
+#include <string>
+
+#include "inputs/mesh_data.h"
+
+// Copies the model into the buffers (replacing the one there), to be drawn as it is or, when
+// quad, with identity model-view and projection matrices. False with reason set when GL
+// cannot hold it (out of memory); the model drawn before stays.
+bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason);
+
+// The drawModel hook for an uploaded model: allocates nothing, makes a fixed set of calls.
+void drawUploadedMesh();
+
+// The drawModel hook for GLUT's teapot under --attribute: GLUT feeds its own vertices,
+// normals and texture coordinates to the attributes bound to them while a program is current;
+// a colour attribute reads white, as gl_Color does.
+void drawTeapotWithAttributes();
+
+// The vertices GLUT draws for glutSolidTeapot(1.0), captured through transform feedback:
+// positions, normals and texture coordinates, identical vertices joined. False (mesh empty)
+// when the context has no transform feedback.
+bool captureTeapot(MeshData &mesh);

@@ -1,0 +1,126 @@
+// Chooses what --mesh draws (a file, a shape or the teapot), loads it and hooks its drawing
+// into the frame.
+#include "inputs/mesh_input.h"
+
+#include <GL/glew.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "inputs/input_report.h"
+#include "inputs/mesh_draw.h"
+#include "inputs/mesh_file.h"
+#include "inputs/mesh_geometry.h"
+#include "inputs/shapes.h"
+#include "inputs/vertex_attributes.h"
+#include "modes/shader_watch.h"
+#include "viewer/scene_state.h"
+
+namespace {
+
+bool tangentsWanted() {
+    unsigned location = 0;
+    return attributeFor(VertexSource::tangent, location) ||
+           attributeFor(VertexSource::bitangent, location);
+}
+
+// The teapot as GLUT draws it: by GLUT itself, unless a shader asks for what GLUT cannot feed
+// (tangents), when it is drawn from buffers holding GLUT's own vertices.
+void useTeapot() {
+    drawModel = nullptr;
+    if (vertexAttributes().empty()) {
+        return;
+    }
+    drawModel = drawTeapotWithAttributes;
+    if (!tangentsWanted()) {
+        return;
+    }
+    MeshData teapot;
+    std::string reason;
+    if (!captureTeapot(teapot)) {
+        inputError("cannot compute the teapot's tangents: OpenGL has no transform feedback "
+                   "(needs OpenGL 3.0) to capture its vertices");
+        return;
+    }
+    computeTangents(teapot);
+    if (!uploadMesh(teapot, false, reason)) {
+        inputError("the teapot: " + reason);
+        return;
+    }
+    drawModel = drawUploadedMesh;
+}
+
+bool canDrawBuffers() {
+    return GLEW_VERSION_1_5 != 0;
+}
+
+// Loads, frames and uploads the file; false with reason set, and the model on screen kept.
+bool loadFile(const std::string &path, std::string &reason) {
+    MeshData mesh;
+    if (!loadMeshFile(path, mesh, reason)) {
+        return false;
+    }
+    centreAndScale(mesh);
+    if (tangentsWanted()) {
+        computeTangents(mesh);
+    }
+    if (!uploadMesh(mesh, false, reason)) {
+        return false;
+    }
+    drawModel = drawUploadedMesh;
+    return true;
+}
+
+InputReload reloadFile(const std::string &path) {
+    std::string reason;
+    if (loadFile(path, reason)) {
+        return {"ok", {}};
+    }
+    return {reason + (drawModel == drawUploadedMesh ? ", the last good model stays"
+                                                    : ", the teapot stays"),
+            {}};
+}
+
+} // namespace
+
+void setUpMesh(const std::string &mesh, bool watch) {
+    useTeapot();
+    if (mesh.empty()) {
+        return;
+    }
+    std::error_code error;
+    Shape shape = Shape::teapot;
+    // A file of that name comes first: a model may well be called "cube".
+    const bool isShape = !std::filesystem::exists(mesh, error) && shapeNamed(mesh, shape);
+    if (isShape && shape == Shape::teapot) {
+        return;
+    }
+    if (!canDrawBuffers()) {
+        const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        inputError(mesh + ": OpenGL " + (version ? version : "(unknown version)") +
+                   " has no vertex buffer objects (needs OpenGL 1.5); drawing the teapot");
+        return;
+    }
+    std::string reason;
+    if (isShape) {
+        MeshData data = shapeMesh(shape);
+        if (tangentsWanted()) {
+            computeTangents(data);
+        }
+        if (uploadMesh(data, shape == Shape::quad, reason)) {
+            drawModel = drawUploadedMesh;
+        } else {
+            inputError(mesh + ": " + reason);
+        }
+        return;
+    }
+    if (!loadFile(mesh, reason)) {
+        if (reason == "No such file or directory" && !isMeshFileName(mesh)) {
+            reason += std::string(", and not a shape (") + shapeNames() + ")";
+        }
+        inputError(mesh + ": " + reason);
+    }
+    if (watch) {
+        watchInputFile(mesh, [mesh]() { return reloadFile(mesh); });
+    }
+}
