@@ -260,6 +260,36 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
     }
 }
 
+// A #version 330 core pair has neither the built-in attributes nor the fixed-function
+// matrices: fed through --attribute and the matrix sources, on the teapot and on models, it
+// draws its GLSL 1.20 twin's picture, spin included (frame 30).
+TEST(Mesh, ACoreProfilePairFedByAttributesAndMatrixSourcesDrawsItsBuiltInTwin) {
+    const std::vector<std::string> fed = {
+        "--attribute", "position=@position", "--attribute", "normal=@normal",
+        "--attribute", "uv=@texcoord",       "--attribute", "colour=@colour",
+        "--uniform",   "mvp=@mvp",           "--uniform",   "normalMatrix=@normalmatrix"};
+    for (const char *mesh : {"", "cube.obj", "colours.ply", "torus"}) {
+        SCOPED_TRACE(mesh);
+        std::vector<std::string> options;
+        if (*mesh != '\0') {
+            options = {"--mesh", fs::exists(meshFixture(mesh)) ? meshFixture(mesh) : mesh};
+        }
+        // The teapot's @colour is white, as gl_Color is with no colour array.
+        const Rendered builtIn =
+            renderFrame(options, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
+        options.insert(options.end(), fed.begin(), fed.end());
+        const Rendered core =
+            renderFrame(options, meshFixture("core330.vert"), meshFixture("core330.frag"), 30);
+        ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+        ASSERT_EQ(core.exitCode, 0) << core.err;
+        EXPECT_EQ(core.err, "");
+        EXPECT_GT(countLit(core.image), 10000);
+        // The matrices are multiplied on the CPU here and by the driver there: a rounding step
+        // may move an edge pixel, no more.
+        EXPECT_LT(differingPixels(builtIn.image, core.image), 50);
+    }
+}
+
 TEST(Mesh, TangentsAndBitangentsReachTheirAttributes) {
     const std::vector<std::string> frame = {"--attribute", "tangent=@tangent", "--attribute",
                                             "bitangent=@bitangent"};
