@@ -121,6 +121,32 @@ TEST(ForeignNames, FramesAreWrittenUnderTheirNames) {
     EXPECT_TRUE(isGreenish(png.image.at(32, 32)));
 }
 
+// The shaders' inputs under such names: an image, a model and a uniforms file that names the
+// image beside it. Each is read (or --check would say it could not be) and none is refused.
+TEST(ForeignNames, ImagesModelsAndUniformsFilesAreRead) {
+    const ForeignNames names;
+    writeFile(names.folder + "/κύβος.obj", readWholeFile(fixturePath("mesh/cube.obj")));
+    writeFile(names.folder + "/煉瓦.png", readWholeFile(examplePath("brick.png")));
+    writeFile(names.folder + "/τιμές.uniforms", "tex = @texture 煉瓦.png\nshade = 0.5\n");
+    const std::string frag = names.folder + "/色.frag";
+    writeFile(frag, "#version 120\n"
+                    "uniform sampler2D tex;\n"
+                    "uniform float shade;\n"
+                    "void main() { gl_FragColor = texture2D(tex, vec2(0.5)) * shade; }\n");
+    for (const std::string &images : {"--texture=tex=" + names.folder + "/煉瓦.png",
+                                      "--uniforms=" + names.folder + "/τιμές.uniforms"}) {
+        SCOPED_TRACE(images);
+        std::vector<std::string> args = {"--check", "--mesh", names.folder + "/κύβος.obj", images};
+        if (images.rfind("--texture", 0) == 0) {
+            args.push_back("--uniform=shade=0.5");
+        }
+        args.insert(args.end(), {names.vert, frag});
+        Viewer viewer(args, compilerMessagesEnv());
+        EXPECT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+}
+
 // A name near the file system's limit of 255 bytes, of characters of three bytes each: its
 // temporary name, cut short to take the suffix, must not end in part of a character, which
 // Windows cannot spell at all. Given from within the folder: wine 8.0 itself shortens a long
