@@ -171,12 +171,23 @@ TEST(Mesh, EveryShapeIsDrawnFramedAsTheTeapotAndLit) {
 }
 
 TEST(Mesh, TheQuadFillsEveryPixelWithTheTextureCoordinatesAcrossIt) {
-    for (const char *vert : {"quad.vert", "quad-ftransform.vert"}) {
-        SCOPED_TRACE(vert);
+    struct Case {
+        const char *vert;
+        std::vector<std::string> options;
+    };
+    // The matrix sources are taken at the quad's draw, so they are its identity matrices too.
+    const Case cases[] = {{"quad.vert", {}},
+                          {"quad-ftransform.vert", {}},
+                          {"quad-mvp.vert",
+                           {"--attribute", "position=@position", "--attribute", "uv=@texcoord",
+                            "--uniform", "mvp=@mvp"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.vert);
+        std::vector<std::string> options = {"--mesh", "quad", "--size", "320x200"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
         for (const long frame : {0L, 77L}) {
             const Rendered rendered =
-                renderFrame({"--mesh", "quad", "--size", "320x200"}, meshFixture(vert),
-                            meshFixture("texcoord.frag"), frame);
+                renderFrame(options, meshFixture(c.vert), meshFixture("texcoord.frag"), frame);
             ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
             const Image &image = rendered.image;
             ASSERT_EQ(image.width, 320);
