@@ -121,6 +121,30 @@ TEST(ForeignNames, FramesAreWrittenUnderTheirNames) {
     EXPECT_TRUE(isGreenish(png.image.at(32, 32)));
 }
 
+// What the shaders read, under such names too: a model, an image and a uniforms file whose
+// image line names its neighbour. --check loads them all and counts any that fails.
+TEST(ForeignNames, ModelsImagesAndUniformsFilesAreRead) {
+    const ForeignNames names;
+    writeFile(names.folder + "/立方体.obj", readWholeFile(fixturePath("mesh/cube.obj")));
+    writeFile(names.folder + "/煉瓦.png", readWholeFile(examplePath("brick.png")));
+    writeFile(names.folder + "/値.uniforms", "bricks = @texture 煉瓦.png\n");
+    const std::string vert = examplePath("brick.vert");
+    const std::string frag = examplePath("brick.frag");
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--mesh", names.folder + "/立方体.obj"},
+          std::vector<std::string>{"--texture", "bricks=" + names.folder + "/煉瓦.png"},
+          std::vector<std::string>{"--uniforms", names.folder + "/値.uniforms"}}) {
+        SCOPED_TRACE(options[1]);
+        std::vector<std::string> args = {"--check"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {vert, frag});
+        Viewer viewer(args, compilerMessagesEnv());
+        EXPECT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+        EXPECT_EQ(viewer.standardError().find(names.folder), std::string::npos)
+            << viewer.standardError();
+    }
+}
+
 // A name near the file system's limit of 255 bytes, of characters of three bytes each: its
 // temporary name, cut short to take the suffix, must not end in part of a character, which
 // Windows cannot spell at all. Given from within the folder: wine 8.0 itself shortens a long

@@ -31,13 +31,14 @@
 
 #include "inputs/mesh_geometry.h"
 #include "inputs/ply_check.h"
+#include "process/utf8_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string lowerExtension(const std::string &path) {
-    std::string extension = fs::path(path).extension().string();
+    std::string extension = filePath(path).extension().u8string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -76,7 +77,7 @@ bool checkStlHeader(std::FILE *file, std::uintmax_t fileSize, std::string &reaso
 // What can be said about the file before the library reads it.
 bool checkFile(const std::string &path, std::string &reason) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(filePath(path), error);
     if (error) {
         reason = error.value() == ENOENT ? std::strerror(ENOENT) : error.message();
         return false;
@@ -90,7 +91,7 @@ bool checkFile(const std::string &path, std::string &reason) {
         reason = std::strerror(errno);
         return false;
     }
-    const std::uintmax_t size = fs::file_size(path, error);
+    const std::uintmax_t size = fs::file_size(filePath(path), error);
     bool fine = true;
     if (error) {
         reason = error.message();
@@ -237,7 +238,8 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
 struct RegularFilesOnly : Assimp::DefaultIOSystem {
     static bool allowed(const char *file) {
         std::error_code error;
-        return fs::is_regular_file(file, error) && fs::file_size(file, error) <= maxMeshFileBytes &&
+        const fs::path path = filePath(file);
+        return fs::is_regular_file(path, error) && fs::file_size(path, error) <= maxMeshFileBytes &&
                !error;
     }
     // The library's own test opens the file, which for a FIFO waits for a writer.

@@ -14,6 +14,7 @@
 #include "inputs/shapes.h"
 #include "inputs/vertex_attributes.h"
 #include "modes/shader_watch.h"
+#include "process/utf8_path.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -111,7 +112,7 @@ void setUpMesh(const std::string &mesh, bool watch) {
     std::error_code error;
     Shape shape = Shape::teapot;
     // A file of that name comes first: a model may well be called "cube".
-    const bool isShape = !std::filesystem::exists(mesh, error) && shapeNamed(mesh, shape);
+    const bool isShape = !std::filesystem::exists(filePath(mesh), error) && shapeNamed(mesh, shape);
     if (isShape && shape == Shape::teapot) {
         return;
     }
