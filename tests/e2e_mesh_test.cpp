@@ -560,6 +560,32 @@ TEST(Mesh, UnderWatchARebuiltProgramKeepsItsAttributes) {
     EXPECT_EQ(viewer.waitForExitCode(5000), 0);
 }
 
+// A name the linked program has no active attribute of (a slip, or one the compiler removed)
+// is a warning in every mode, as for uniforms: otherwise the model is drawn from nothing and
+// nothing says why.
+TEST(Mesh, AnAttributeTheProgramLacksIsAWarning) {
+    const std::string warning =
+        "shader-viewer: warning: --attribute postion=@position: the program has no active "
+        "attribute 'postion'";
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check ? "--check" : "--frame");
+        const TempDir dir;
+        std::vector<std::string> args = {
+            "--attribute", "postion=@position", "--attribute", "normal=@normal", "--mesh", "cube"};
+        if (check) {
+            args.insert(args.begin(), "--check");
+        } else {
+            args.insert(args.end(), {"--frame", "0", "--output", dir.path + "/frame.png"});
+        }
+        args.insert(args.end(), {meshFixture("attributes.vert"), meshFixture("vertex-data.frag")});
+        Viewer viewer(args);
+        EXPECT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+        const std::string err = viewer.standardError();
+        EXPECT_NE(err.find(warning), std::string::npos) << err;
+        EXPECT_EQ(err.find("'normal'"), std::string::npos) << "the program has that one: " << err;
+    }
+}
+
 TEST(Mesh, BadOptionsAreUsageErrorsWithoutADisplay) {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--attribute", "position", "a.vert", "a.frag"},
