@@ -477,6 +477,45 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
         << bad.err;
 }
 
+// Options and uniforms files apply in the order given, images as other values: of two images
+// given to one sampler, the later one is read, whichever way each was given.
+TEST(Textures, OfTwoImagesForOneSamplerTheLaterIsRead) {
+    const TempDir dir;
+    writeFlat(dir.path + "/red.png", {200, 0, 0});
+    writeFlat(dir.path + "/green.png", {0, 150, 0});
+    writeText(dir.path + "/red.uniforms", "a = @texture red.png\n");
+    writeText(dir.path + "/green.uniforms", "a = @texture green.png\n");
+    const std::string frag = dir.path + "/one.frag";
+    writeText(frag, "#version 120\n"
+                    "uniform sampler2D a;\n"
+                    "void main() { gl_FragColor = texture2D(a, vec2(0.5)); }\n");
+    const std::vector<std::string> redOption = {"--texture", "a=" + dir.path + "/red.png"};
+    const std::vector<std::string> greenOption = {"--texture", "a=" + dir.path + "/green.png"};
+    const std::vector<std::string> redFile = {"--uniforms", dir.path + "/red.uniforms"};
+    const std::vector<std::string> greenFile = {"--uniforms", dir.path + "/green.uniforms"};
+    const std::vector<std::string> redValue = {"--uniform", "a=@texture " + dir.path + "/red.png"};
+    struct Case {
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        Rgb read;
+    };
+    const Case cases[] = {
+        {redFile, greenOption, {0, 150, 0}},   {greenOption, redFile, {200, 0, 0}},
+        {redOption, greenOption, {0, 150, 0}}, {redFile, greenFile, {0, 150, 0}},
+        {redValue, greenOption, {0, 150, 0}},  {greenOption, redValue, {200, 0, 0}}};
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.first;
+        args.insert(args.end(), c.second.begin(), c.second.end());
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
+        const std::string picture = dir.path + "/frame.png";
+        args.insert(args.end(), {"--frame", "0", "--output", picture, flatVert, frag});
+        const Outcome result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(near(readPng(picture).image.at(250, 250), c.read, 0))
+            << text(readPng(picture).image.at(250, 250));
+    }
+}
+
 // A sampler given no image reads black even when another sampler's image sits on unit 0, where
 // it would otherwise read: and a 2D sampler and a cube map sharing a unit would fail every
 // draw.

@@ -2,16 +2,22 @@
 // samplerCube), each on a texture unit of its own, in the order given, from unit 0.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // Gives the image in file to the sampler2D uniform name. origin is what messages about the
-// name call the place it was given: "--texture", or a uniforms file's FILE:LINE.
-void addTexture(const std::string &name, const std::string &file, const std::string &origin);
+// name call the place it was given: "--texture", or a uniforms file's FILE:LINE. place orders
+// images given to one sampler, the later winning: an option with k --uniform and --uniforms
+// before it is at 2k, the images of the k-th of those at 2k + 1; among equal places the one
+// added last wins.
+void addTexture(const std::string &name, const std::string &file, const std::string &origin,
+                std::size_t place = 0);
 // Gives the six images named by pattern to the samplerCube uniform name; pattern holds "{}"
 // once (validCubeMapPattern), replaced by px nx py ny pz nz, or by posx negx posy negy posz
 // negz for a face whose short name is not a file but whose long name is.
-void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin);
+void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
+                std::size_t place = 0);
 
 // Adds the images given as values, "NAME=@texture FILE" and "NAME=@cubemap PATTERN", in
 // --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A

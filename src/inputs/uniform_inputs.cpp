@@ -294,14 +294,19 @@ void followPointerIfUsed() {
     }
 }
 
-std::vector<UniformSetting> settingsWithSource(const std::string &word) {
+std::vector<UniformSetting> settingsWithSource(const std::string &word,
+                                               std::vector<std::size_t> *places) {
     std::vector<UniformSetting> found;
-    for (const Entry &entry : entries) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry &entry = entries[index];
         const std::vector<UniformSetting> own = {entry.setting};
         for (const UniformSetting &setting :
              entry.file < 0 ? own : files[static_cast<size_t>(entry.file)].settings) {
             if (setting.source == word) {
                 found.push_back(setting);
+                if (places != nullptr) {
+                    places->push_back(index);
+                }
             }
         }
     }

@@ -168,6 +168,7 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
         problem = "bad value for --cubemap: " + problem;
         return false;
     }
+    texture.uniformInputsBefore = options.uniformInputs.size();
     options.textures.push_back(texture);
     return true;
 }
