@@ -761,6 +761,48 @@ bool centreIs(const Image &shot, Rgb colour) {
     return near(shot.at(250, 250), colour, 2);
 }
 
+// Under --watch a uniforms file's image lines are read at start-up only: a save that changes
+// one says so, a save that only moves one (a line added above it) does not.
+TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
+    const TempDir dir;
+    writeFlat(dir.path + "/tex.png", {200, 0, 0});
+    writeFlat(dir.path + "/other.png", {0, 0, 180});
+    const std::string uniforms = dir.path + "/images.uniforms";
+    writeText(uniforms, "tex = @texture tex.png\n");
+    const std::string frag = dir.path + "/flat.frag";
+    writeText(frag, "#version 120\n"
+                    "uniform sampler2D tex;\n"
+                    "void main() { gl_FragColor = texture2D(tex, vec2(0.5)); }\n");
+    Viewer viewer({"--watch", "--uniforms", uniforms, flatVert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &s) { return centreIs(s, {200, 0, 0}); }));
+    const std::string changed = "shader-viewer: " + uniforms + " changed: ";
+    const auto waitForChanges = [&](size_t count) {
+        for (int waited = 0; waited < 10000; waited += 20) {
+            const std::string err = viewer.standardError();
+            size_t found = 0;
+            for (size_t at = err.find(changed); at != std::string::npos;
+                 at = err.find(changed, at + 1)) {
+                ++found;
+            }
+            if (found >= count) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    const std::string warning = "warning: @texture and @cubemap lines are read at start-up";
+    writeText(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
+    ASSERT_TRUE(waitForChanges(1)) << viewer.standardError();
+    EXPECT_EQ(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
+    writeText(uniforms, "# another image\ntex = @texture other.png\n");
+    ASSERT_TRUE(waitForChanges(2)) << viewer.standardError();
+    EXPECT_NE(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+}
+
 TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTheLast) {
     const TempDir dir;
     const std::string image = dir.path + "/tex.png";

@@ -336,13 +336,17 @@ InputReload reloadOnChange(std::size_t index) {
     return {"ok", {}};
 }
 
-// The @texture and @cubemap lines as they stand in the options and the uniforms files.
+// The @texture and @cubemap lines as they stand in the options and the uniforms files: a
+// file's by the file alone, not its line, so that a line added above one does not count as a
+// change of it.
 std::string imageSettingsNow() {
     std::string text;
     for (const char *word : {"texture", "cubemap"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
-            text +=
-                setting.origin + " " + setting.name + " " + word + " " + setting.argument + "\n";
+            const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
+            const std::string where =
+                fromFile ? setting.origin.substr(0, setting.origin.rfind(':')) : setting.origin;
+            text += where + " " + setting.name + " " + word + " " + setting.argument + "\n";
         }
     }
     return text;
