@@ -545,6 +545,27 @@ TEST(Textures, ASamplerGivenNoImageReadsBlackBesideOnesThatAreGiven) {
     EXPECT_EQ(check.err, frag + ":3: note: sampler 'none' is given no image; it reads black\n");
 }
 
+// In an array of samplers each element is given an image or not: --check notes the ones that
+// read black, by the element's name, and not the others.
+TEST(Textures, CheckNotesEachElementOfASamplerArrayGivenNoImage) {
+    const TempDir dir;
+    writeFlat(dir.path + "/a.png", {200, 0, 0});
+    const std::string frag = dir.path + "/maps.frag";
+    writeText(frag,
+              "#version 120\n"
+              "uniform sampler2D maps[3];\n"
+              "void main() {\n"
+              "    gl_FragColor = texture2D(maps[0], vec2(0.5)) + texture2D(maps[1], vec2(0.5))\n"
+              "                 + texture2D(maps[2], vec2(0.5));\n"
+              "}\n");
+    const Outcome check =
+        run({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, frag + ":2: note: sampler 'maps[0]' is given no image; it reads black\n" +
+                             frag +
+                             ":2: note: sampler 'maps[2]' is given no image; it reads black\n");
+}
+
 TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
     const TempDir dir;
     writeFlat(dir.path + "/a.png", {200, 0, 0});

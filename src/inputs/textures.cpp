@@ -439,13 +439,8 @@ bool texturesGiven() {
     return !textures.empty();
 }
 
-std::vector<std::string> texturedSamplerNames() {
-    std::vector<std::string> names;
-    names.reserve(textures.size());
-    for (const Texture &texture : textures) {
-        names.push_back(texture.name);
-    }
-    return names;
+bool samplerGivenImage(const std::string &name) {
+    return givenImage(name);
 }
 
 void setUpTextures(bool watch) {

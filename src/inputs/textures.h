@@ -33,8 +33,9 @@ bool validSamplerName(const std::string &name);
 
 // Whether any texture or cube map was given.
 bool texturesGiven();
-// The names of the samplers given an image, in the order given.
-std::vector<std::string> texturedSamplerNames();
+// Whether the sampler GL lists as name ("tex", or an array's element "maps[1]") is given an
+// image; "maps" and "maps[0]" name one element.
+bool samplerGivenImage(const std::string &name);
 
 // With the GL context current, before the program is built: loads every image (a file that
 // cannot be loaded is said through inputError and its sampler reads black), binds each
