@@ -171,12 +171,23 @@ TEST(Mesh, EveryShapeIsDrawnFramedAsTheTeapotAndLit) {
 }
 
 TEST(Mesh, TheQuadFillsEveryPixelWithTheTextureCoordinatesAcrossIt) {
-    for (const char *vert : {"quad.vert", "quad-ftransform.vert"}) {
-        SCOPED_TRACE(vert);
+    struct Case {
+        const char *vert;
+        std::vector<std::string> options;
+    };
+    // The matrix sources are taken at the quad's draw, so they are its identity matrices too.
+    const Case cases[] = {{"quad.vert", {}},
+                          {"quad-ftransform.vert", {}},
+                          {"quad-mvp.vert",
+                           {"--attribute", "position=@position", "--attribute", "uv=@texcoord",
+                            "--uniform", "mvp=@mvp"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.vert);
+        std::vector<std::string> options = {"--mesh", "quad", "--size", "320x200"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
         for (const long frame : {0L, 77L}) {
             const Rendered rendered =
-                renderFrame({"--mesh", "quad", "--size", "320x200"}, meshFixture(vert),
-                            meshFixture("texcoord.frag"), frame);
+                renderFrame(options, meshFixture(c.vert), meshFixture("texcoord.frag"), frame);
             ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
             const Image &image = rendered.image;
             ASSERT_EQ(image.width, 320);
@@ -577,6 +588,32 @@ TEST(Mesh, UnderWatchARebuiltProgramKeepsItsAttributes) {
     EXPECT_TRUE(samePixels(viewer.grab(), before)) << "every attribute fed as before";
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+}
+
+// A name the linked program has no active attribute of (a slip, or one the compiler removed)
+// is a warning in every mode, as for uniforms: otherwise the model is drawn from nothing and
+// nothing says why.
+TEST(Mesh, AnAttributeTheProgramLacksIsAWarning) {
+    const std::string warning =
+        "shader-viewer: warning: --attribute postion=@position: the program has no active "
+        "attribute 'postion'";
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check ? "--check" : "--frame");
+        const TempDir dir;
+        std::vector<std::string> args = {
+            "--attribute", "postion=@position", "--attribute", "normal=@normal", "--mesh", "cube"};
+        if (check) {
+            args.insert(args.begin(), "--check");
+        } else {
+            args.insert(args.end(), {"--frame", "0", "--output", dir.path + "/frame.png"});
+        }
+        args.insert(args.end(), {meshFixture("attributes.vert"), meshFixture("vertex-data.frag")});
+        Viewer viewer(args);
+        EXPECT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+        const std::string err = viewer.standardError();
+        EXPECT_NE(err.find(warning), std::string::npos) << err;
+        EXPECT_EQ(err.find("'normal'"), std::string::npos) << "the program has that one: " << err;
+    }
 }
 
 TEST(Mesh, BadOptionsAreUsageErrorsWithoutADisplay) {

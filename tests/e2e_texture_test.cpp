@@ -477,6 +477,45 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
         << bad.err;
 }
 
+// Options and uniforms files apply in the order given, images as other values: of two images
+// given to one sampler, the later one is read, whichever way each was given.
+TEST(Textures, OfTwoImagesForOneSamplerTheLaterIsRead) {
+    const TempDir dir;
+    writeFlat(dir.path + "/red.png", {200, 0, 0});
+    writeFlat(dir.path + "/green.png", {0, 150, 0});
+    writeText(dir.path + "/red.uniforms", "a = @texture red.png\n");
+    writeText(dir.path + "/green.uniforms", "a = @texture green.png\n");
+    const std::string frag = dir.path + "/one.frag";
+    writeText(frag, "#version 120\n"
+                    "uniform sampler2D a;\n"
+                    "void main() { gl_FragColor = texture2D(a, vec2(0.5)); }\n");
+    const std::vector<std::string> redOption = {"--texture", "a=" + dir.path + "/red.png"};
+    const std::vector<std::string> greenOption = {"--texture", "a=" + dir.path + "/green.png"};
+    const std::vector<std::string> redFile = {"--uniforms", dir.path + "/red.uniforms"};
+    const std::vector<std::string> greenFile = {"--uniforms", dir.path + "/green.uniforms"};
+    const std::vector<std::string> redValue = {"--uniform", "a=@texture " + dir.path + "/red.png"};
+    struct Case {
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        Rgb read;
+    };
+    const Case cases[] = {
+        {redFile, greenOption, {0, 150, 0}},   {greenOption, redFile, {200, 0, 0}},
+        {redOption, greenOption, {0, 150, 0}}, {redFile, greenFile, {0, 150, 0}},
+        {redValue, greenOption, {0, 150, 0}},  {greenOption, redValue, {200, 0, 0}}};
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.first;
+        args.insert(args.end(), c.second.begin(), c.second.end());
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
+        const std::string picture = dir.path + "/frame.png";
+        args.insert(args.end(), {"--frame", "0", "--output", picture, flatVert, frag});
+        const Outcome result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(near(readPng(picture).image.at(250, 250), c.read, 0))
+            << text(readPng(picture).image.at(250, 250));
+    }
+}
+
 // A sampler given no image reads black even when another sampler's image sits on unit 0, where
 // it would otherwise read: and a 2D sampler and a cube map sharing a unit would fail every
 // draw.
@@ -504,6 +543,27 @@ TEST(Textures, ASamplerGivenNoImageReadsBlackBesideOnesThatAreGiven) {
         run({"--cubemap", "c=" + dir.path + "/c-{}.png", "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, frag + ":3: note: sampler 'none' is given no image; it reads black\n");
+}
+
+// In an array of samplers each element is given an image or not: --check notes the ones that
+// read black, by the element's name, and not the others.
+TEST(Textures, CheckNotesEachElementOfASamplerArrayGivenNoImage) {
+    const TempDir dir;
+    writeFlat(dir.path + "/a.png", {200, 0, 0});
+    const std::string frag = dir.path + "/maps.frag";
+    writeText(frag,
+              "#version 120\n"
+              "uniform sampler2D maps[3];\n"
+              "void main() {\n"
+              "    gl_FragColor = texture2D(maps[0], vec2(0.5)) + texture2D(maps[1], vec2(0.5))\n"
+              "                 + texture2D(maps[2], vec2(0.5));\n"
+              "}\n");
+    const Outcome check =
+        run({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, frag + ":2: note: sampler 'maps[0]' is given no image; it reads black\n" +
+                             frag +
+                             ":2: note: sampler 'maps[2]' is given no image; it reads black\n");
 }
 
 TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
@@ -722,6 +782,48 @@ bool centreIs(const Image &shot, Rgb colour) {
     return near(shot.at(250, 250), colour, 2);
 }
 
+// Under --watch a uniforms file's image lines are read at start-up only: a save that changes
+// one says so, a save that only moves one (a line added above it) does not.
+TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
+    const TempDir dir;
+    writeFlat(dir.path + "/tex.png", {200, 0, 0});
+    writeFlat(dir.path + "/other.png", {0, 0, 180});
+    const std::string uniforms = dir.path + "/images.uniforms";
+    writeText(uniforms, "tex = @texture tex.png\n");
+    const std::string frag = dir.path + "/flat.frag";
+    writeText(frag, "#version 120\n"
+                    "uniform sampler2D tex;\n"
+                    "void main() { gl_FragColor = texture2D(tex, vec2(0.5)); }\n");
+    Viewer viewer({"--watch", "--uniforms", uniforms, flatVert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &s) { return centreIs(s, {200, 0, 0}); }));
+    const std::string changed = "shader-viewer: " + uniforms + " changed: ";
+    const auto waitForChanges = [&](size_t count) {
+        for (int waited = 0; waited < 10000; waited += 20) {
+            const std::string err = viewer.standardError();
+            size_t found = 0;
+            for (size_t at = err.find(changed); at != std::string::npos;
+                 at = err.find(changed, at + 1)) {
+                ++found;
+            }
+            if (found >= count) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    const std::string warning = "warning: @texture and @cubemap lines are read at start-up";
+    writeText(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
+    ASSERT_TRUE(waitForChanges(1)) << viewer.standardError();
+    EXPECT_EQ(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
+    writeText(uniforms, "# another image\ntex = @texture other.png\n");
+    ASSERT_TRUE(waitForChanges(2)) << viewer.standardError();
+    EXPECT_NE(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+}
+
 TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTheLast) {
     const TempDir dir;
     const std::string image = dir.path + "/tex.png";
@@ -765,7 +867,7 @@ TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTh
     EXPECT_EQ(lines[1].rfind(changed + "ok (load ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind(changed + "cannot load it, the last good image stays (load ", 0), 0u)
         << lines[2];
-    EXPECT_EQ(lines[3], image + ": the PNG file ends early (truncated)");
+    EXPECT_EQ(lines[3], "shader-viewer: " + image + ": the PNG file ends early (truncated)");
     EXPECT_EQ(lines[4].rfind(changed + "ok (load ", 0), 0u) << lines[4];
     EXPECT_EQ(err.find("(build", lines[0].size()), std::string::npos) << err;
 }

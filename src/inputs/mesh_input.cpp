@@ -51,6 +51,26 @@ void useTeapot() {
     drawModel = drawUploadedMesh;
 }
 
+// The hook before the draw as the uniforms left it (the live values), for the quad's own.
+void (*liveValuesBeforeDraw)() = nullptr;
+
+// The quad is drawn with identity matrices, so the live values that read the matrices
+// (@mvp, @modelview, @projection, @normalmatrix) are taken under them too: a shader without
+// the built-in matrices then fills the drawing as ftransform() does.
+void beforeQuadDraw() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    liveValuesBeforeDraw();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 bool canDrawBuffers() {
     return GLEW_VERSION_1_5 != 0;
 }
@@ -110,6 +130,11 @@ void setUpMesh(const std::string &mesh, bool watch) {
         }
         if (uploadMesh(data, shape == Shape::quad, reason)) {
             drawModel = drawUploadedMesh;
+            // The uniforms are set up first, their hook included.
+            if (shape == Shape::quad && beforeDraw != nullptr) {
+                liveValuesBeforeDraw = beforeDraw;
+                beforeDraw = beforeQuadDraw;
+            }
         } else {
             inputError(mesh + ": " + reason);
         }

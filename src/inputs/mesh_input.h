@@ -8,4 +8,5 @@
 // (empty without --mesh). A file that cannot be loaded is an input error (counted) and the
 // teapot is drawn instead. Under watch the file is watched, and a change reloads it; a
 // failed reload keeps the last good model.
+// Call after the uniforms are set up: the quad takes their hook before the draw into its own.
 void setUpMesh(const std::string &mesh, bool watch);

@@ -30,6 +30,7 @@ struct Texture {
     std::string origin;
     GLuint object = 0;
     GLuint unit = 0;
+    std::size_t place = 0;
 };
 
 std::vector<Texture> textures;
@@ -251,14 +252,29 @@ bool givenImage(const std::string &name) {
     });
 }
 
+// Whether a later image is given to textures[index]'s sampler.
+bool overridden(std::size_t index) {
+    const Texture &texture = textures[index];
+    for (std::size_t j = 0; j < textures.size(); ++j) {
+        const Texture &other = textures[j];
+        if (j != index && other.name == texture.name &&
+            (other.place > texture.place || (other.place == texture.place && j > index))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // After every link: each sampler given an image reads its unit; every other 2D or cube sampler
 // reads a black unit of its own kind, not unit 0, which holds the first image given (and two
 // kinds of sampler on one unit would make every draw fail).
 void pointSamplers(GLuint program) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
-    for (const Texture &texture : textures) {
-        // One beyond the driver's units has none: said once, at set-up.
-        if (texture.object == 0) {
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        const Texture &texture = textures[i];
+        // One beyond the driver's units has none: said once, at set-up. One given again later
+        // for the same sampler gives way to that one.
+        if (texture.object == 0 || overridden(i)) {
             continue;
         }
         const char *option = texture.cube ? "--cubemap" : "--texture";
@@ -315,18 +331,23 @@ InputReload reloadOnChange(std::size_t index) {
     std::string file;
     std::string reason;
     if (!reloadTexture(textures[index], file, reason)) {
-        return {"cannot load it, the last good image stays", {file + ": " + reason}};
+        return {"cannot load it, the last good image stays",
+                {"shader-viewer: " + file + ": " + reason}};
     }
     return {"ok", {}};
 }
 
-// The @texture and @cubemap lines as they stand in the options and the uniforms files.
+// The @texture and @cubemap lines as they stand in the options and the uniforms files: a
+// file's by the file alone, not its line, so that a line added above one does not count as a
+// change of it.
 std::string imageSettingsNow() {
     std::string text;
     for (const char *word : {"texture", "cubemap"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
-            text +=
-                setting.origin + " " + setting.name + " " + word + " " + setting.argument + "\n";
+            const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
+            const std::string where =
+                fromFile ? setting.origin.substr(0, setting.origin.rfind(':')) : setting.origin;
+            text += where + " " + setting.name + " " + word + " " + setting.argument + "\n";
         }
     }
     return text;
@@ -342,8 +363,10 @@ void warnOfChangedImageLines(std::vector<std::string> &lines) {
     }
 }
 
-void add(bool cube, const std::string &name, const std::string &given, const std::string &origin) {
+void add(bool cube, const std::string &name, const std::string &given, const std::string &origin,
+         std::size_t place) {
     Texture texture;
+    texture.place = place;
     texture.cube = cube;
     texture.name = name;
     texture.given = given;
@@ -353,12 +376,14 @@ void add(bool cube, const std::string &name, const std::string &given, const std
 
 } // namespace
 
-void addTexture(const std::string &name, const std::string &file, const std::string &origin) {
-    add(false, name, file, origin);
+void addTexture(const std::string &name, const std::string &file, const std::string &origin,
+                std::size_t place) {
+    add(false, name, file, origin, place);
 }
 
-void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin) {
-    add(true, name, pattern, origin);
+void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
+                std::size_t place) {
+    add(true, name, pattern, origin, place);
 }
 
 bool validCubeMapPattern(const std::string &pattern, std::string &problem) {
@@ -384,7 +409,11 @@ bool validSamplerName(const std::string &name) {
 
 void addTextureSettings() {
     for (const bool cube : {false, true}) {
-        for (const UniformSetting &setting : settingsWithSource(cube ? "cubemap" : "texture")) {
+        std::vector<std::size_t> entries;
+        const std::vector<UniformSetting> settings =
+            settingsWithSource(cube ? "cubemap" : "texture", &entries);
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            const UniformSetting &setting = settings[i];
             std::string file = setting.argument;
             // In a uniforms file (origin FILE:LINE) a relative name is the file's neighbour,
             // so the file works from any folder; on the command line it is the user's own.
@@ -400,7 +429,7 @@ void addTextureSettings() {
             } else if (cube && !validCubeMapPattern(file, problem)) {
                 inputError(setting.origin + ": " + problem);
             } else {
-                add(cube, setting.name, file, setting.origin);
+                add(cube, setting.name, file, setting.origin, 2 * entries[i] + 1);
             }
         }
     }
@@ -411,13 +440,8 @@ bool texturesGiven() {
     return !textures.empty();
 }
 
-std::vector<std::string> texturedSamplerNames() {
-    std::vector<std::string> names;
-    names.reserve(textures.size());
-    for (const Texture &texture : textures) {
-        names.push_back(texture.name);
-    }
-    return names;
+bool samplerGivenImage(const std::string &name) {
+    return givenImage(name);
 }
 
 void setUpTextures(bool watch) {

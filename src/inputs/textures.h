@@ -2,16 +2,22 @@
 // samplerCube), each on a texture unit of its own, in the order given, from unit 0.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // Gives the image in file to the sampler2D uniform name. origin is what messages about the
-// name call the place it was given: "--texture", or a uniforms file's FILE:LINE.
-void addTexture(const std::string &name, const std::string &file, const std::string &origin);
+// name call the place it was given: "--texture", or a uniforms file's FILE:LINE. place orders
+// images given to one sampler, the later winning: an option with k --uniform and --uniforms
+// before it is at 2k, the images of the k-th of those at 2k + 1; among equal places the one
+// added last wins.
+void addTexture(const std::string &name, const std::string &file, const std::string &origin,
+                std::size_t place = 0);
 // Gives the six images named by pattern to the samplerCube uniform name; pattern holds "{}"
 // once (validCubeMapPattern), replaced by px nx py ny pz nz, or by posx negx posy negy posz
 // negz for a face whose short name is not a file but whose long name is.
-void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin);
+void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
+                std::size_t place = 0);
 
 // Adds the images given as values, "NAME=@texture FILE" and "NAME=@cubemap PATTERN", in
 // --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A
@@ -27,8 +33,9 @@ bool validSamplerName(const std::string &name);
 
 // Whether any texture or cube map was given.
 bool texturesGiven();
-// The names of the samplers given an image, in the order given.
-std::vector<std::string> texturedSamplerNames();
+// Whether the sampler GL lists as name ("tex", or an array's element "maps[1]") is given an
+// image; "maps" and "maps[0]" name one element.
+bool samplerGivenImage(const std::string &name);
 
 // With the GL context current, before the program is built: loads every image (a file that
 // cannot be loaded is said through inputError and its sampler reads black), binds each

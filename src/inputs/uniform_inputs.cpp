@@ -2,7 +2,6 @@
 // and when a uniforms file changes.
 #include "inputs/uniform_inputs.h"
 
-#include <algorithm>
 #include <set>
 
 #include "inputs/input_report.h"
@@ -17,15 +16,6 @@
 #include "viewer/scene_state.h"
 
 namespace {
-
-// Whether a sampler (as GL lists it: "env", or "maps" for an array) is given an image, whole
-// or any element of it.
-bool imageGiven(const std::string &sampler) {
-    const std::vector<std::string> names = texturedSamplerNames();
-    return std::any_of(names.begin(), names.end(), [&](const std::string &name) {
-        return name == sampler || name.compare(0, sampler.size() + 1, sampler + "[") == 0;
-    });
-}
 
 struct UniformsFile {
     std::string path;
@@ -294,14 +284,19 @@ void followPointerIfUsed() {
     }
 }
 
-std::vector<UniformSetting> settingsWithSource(const std::string &word) {
+std::vector<UniformSetting> settingsWithSource(const std::string &word,
+                                               std::vector<std::size_t> *places) {
     std::vector<UniformSetting> found;
-    for (const Entry &entry : entries) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry &entry = entries[index];
         const std::vector<UniformSetting> own = {entry.setting};
         for (const UniformSetting &setting :
              entry.file < 0 ? own : files[static_cast<size_t>(entry.file)].settings) {
             if (setting.source == word) {
                 found.push_back(setting);
+                if (places != nullptr) {
+                    places->push_back(index);
+                }
             }
         }
     }
@@ -335,23 +330,34 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
     for (const ActiveUniform &uniform : activeUniforms(program)) {
         const UniformType *type = uniformType(uniform.type);
         const bool sampler = type != nullptr && type->family == UniformFamily::samplers;
-        // An image given to a uniform that is no sampler was an error, said already.
-        if (uniform.name == "time" || given.count(uniform.name) != 0 || imageGiven(uniform.name)) {
+        if (uniform.name == "time" || given.count(uniform.name) != 0) {
             continue;
         }
-        const std::string message =
-            sampler ? "sampler '" + uniform.name + "' is given no image; it reads black"
-                    : "uniform '" + uniform.name + "' is given no value; it reads 0";
-        bool said = false;
-        for (int i = 0; i < 2 && !said; ++i) {
-            const int line = uniformDeclarationLine(sources[i], uniform.declared);
-            if (line > 0) {
-                inputNoteAt(paths[i], line, message);
-                said = true;
+        // A sampler array's elements each have an image or not: each that has none is named.
+        std::vector<std::string> messages;
+        // An image given to a uniform that is no sampler was an error, said already.
+        if (!sampler && !samplerGivenImage(uniform.name)) {
+            messages.push_back("uniform '" + uniform.name + "' is given no value; it reads 0");
+        }
+        for (GLint element = 0; sampler && element < uniform.size; ++element) {
+            const std::string name =
+                uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
+            if (!samplerGivenImage(name)) {
+                messages.push_back("sampler '" + name + "' is given no image; it reads black");
             }
         }
-        if (!said) {
-            inputNote(message);
+        for (const std::string &message : messages) {
+            bool said = false;
+            for (int i = 0; i < 2 && !said; ++i) {
+                const int line = uniformDeclarationLine(sources[i], uniform.declared);
+                if (line > 0) {
+                    inputNoteAt(paths[i], line, message);
+                    said = true;
+                }
+            }
+            if (!said) {
+                inputNote(message);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ void applyUniformInputs(GLuint program);
 // For a module that gives another kind of value through the same lines ("NAME = @WORD
 // ARGUMENT", see registerValueSource): the settings with that source word, from the options
 // and the files in the order given.
-std::vector<UniformSetting> settingsWithSource(const std::string &word);
+// With places, each setting's place among the --uniform and --uniforms inputs too.
+std::vector<UniformSetting> settingsWithSource(const std::string &word,
+                                               std::vector<std::size_t> *places = nullptr);
 // Runs after a uniforms file has been read again under --watch, with the program current; it
 // may add lines to the status line's messages.
 using UniformsReloadStep = void (*)(std::vector<std::string> &lines);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "inputs/input_report.h"
 #include "program/program_builder.h"
 
 namespace {
@@ -34,6 +35,28 @@ bool isIdentifier(const std::string &name) {
 void bindAttributes(GLuint program) {
     for (const VertexAttribute &attribute : given) {
         glBindAttribLocation(program, attribute.location, attribute.name.c_str());
+    }
+}
+
+const char *sourceName(VertexSource source) {
+    for (const SourceName &name : sources) {
+        if (name.source == source) {
+            return name.name;
+        }
+    }
+    return "";
+}
+
+// GL takes a binding for a name the program lacks without a word: a slip in the name would
+// leave the model drawn from nothing, unexplained. Said as for uniforms: a warning, since
+// compilers remove what a shader does not use.
+void warnOfAbsentAttributes(GLuint program) {
+    for (const VertexAttribute &attribute : given) {
+        if (glGetAttribLocation(program, attribute.name.c_str()) < 0) {
+            inputWarning("--attribute " + attribute.name + "=" + sourceName(attribute.source) +
+                         ": the program has no active attribute '" + attribute.name +
+                         "' (the compiler removes the attributes a shader does not use)");
+        }
     }
 }
 
@@ -91,6 +114,7 @@ void useVertexAttributes(const std::vector<VertexAttribute> &attributes) {
     given = attributes;
     if (!given.empty()) {
         addBeforeLinkStep(bindAttributes);
+        addAfterLinkStep(warnOfAbsentAttributes);
     }
 }
 

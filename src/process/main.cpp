@@ -90,7 +90,8 @@ int main(int argc, char **argv) {
     if (glslAvailable) {
         for (const Options::TextureOption &texture : options.textures) {
             (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
-                                                     texture.cube ? "--cubemap" : "--texture");
+                                                     texture.cube ? "--cubemap" : "--texture",
+                                                     2 * texture.uniformInputsBefore);
         }
         addTextureSettings();
         setUpTextures(options.watch);

@@ -49,7 +49,9 @@ const char help[] =
     "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition;\n"
     "                  or an image: @texture FILE, @cubemap PATTERN\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
-    "                  change under --watch; options and files apply in order\n"
+    "                  change under --watch; options and files apply in order;\n"
+    "                  NAME = @texture FILE and NAME = @cubemap PATTERN give images\n"
+    "                  (relative to FILE's folder)\n"
     "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
     "  --fps R         frames a second that @seconds counts under --frame and --frames\n"
     "                  (default 60)\n"
@@ -167,6 +169,7 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
         problem = "bad value for --cubemap: " + problem;
         return false;
     }
+    texture.uniformInputsBefore = options.uniformInputs.size();
     options.textures.push_back(texture);
     return true;
 }

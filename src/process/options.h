@@ -2,6 +2,7 @@
 // among GLUT's options and the two shader paths.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,9 @@ struct Options {
         bool cube = false;
         std::string name;
         std::string file;
+        // How many --uniform and --uniforms came before it: an image given both ways to one
+        // sampler is the later one's.
+        std::size_t uniformInputsBefore = 0;
     };
     std::vector<TextureOption> textures;
     // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).

@@ -1,6 +1,7 @@
 // --define: definitions placed in both shaders' texts, with a #line after them.
 #include "program/shader_defines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -13,42 +14,48 @@ bool isBlank(char c) {
 }
 
 // The offset just past the end of the #version line (with its '\n'), or npos when the text
-// has none. Only comments and blank lines may come before #version, so the first line that
-// holds a directive or code is the only one looked at.
+// has none. Only white space and comments (// and /* */, as course shaders open with a title
+// block) may come before #version, so the first directive or code is the only one looked at.
 size_t afterVersionLine(const std::string &text, int &lineNumber, int &version, bool &es) {
-    size_t start = 0;
     lineNumber = 1;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        const size_t next = end == std::string::npos ? text.size() : end + 1;
-        size_t at = start;
-        while (at < next && isBlank(text[at])) {
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '\n') {
+            ++lineNumber;
             ++at;
-        }
-        if (at < next && text[at] == '#') {
-            size_t word = at + 1;
-            while (word < next && isBlank(text[word])) {
-                ++word;
-            }
-            if (text.compare(word, 7, "version") != 0) {
+        } else if (isBlank(text[at])) {
+            ++at;
+        } else if (text.compare(at, 2, "//") == 0) {
+            at = text.find('\n', at);
+        } else if (text.compare(at, 2, "/*") == 0) {
+            const size_t close = text.find("*/", at + 2);
+            if (close == std::string::npos) {
                 return std::string::npos;
             }
-            version = static_cast<int>(std::strtol(text.c_str() + word + 7, nullptr, 10));
-            const std::string rest = text.substr(word + 7, next - word - 7);
-            es = rest.find("es") != std::string::npos;
-            if (end == std::string::npos) {
-                return std::string::npos;
-            }
-            return next;
+            lineNumber +=
+                static_cast<int>(std::count(text.begin() + static_cast<long>(at),
+                                            text.begin() + static_cast<long>(close), '\n'));
+            at = close + 2;
+        } else {
+            break;
         }
-        const bool comment = at + 1 < next && text[at] == '/' && text[at + 1] == '/';
-        if (at < next && text[at] != '\n' && !comment) {
-            return std::string::npos;
-        }
-        start = next;
-        ++lineNumber;
     }
-    return std::string::npos;
+    if (at >= text.size() || text[at] != '#') {
+        return std::string::npos;
+    }
+    size_t word = at + 1;
+    while (word < text.size() && isBlank(text[word])) {
+        ++word;
+    }
+    if (text.compare(word, 7, "version") != 0) {
+        return std::string::npos;
+    }
+    const size_t end = text.find('\n', word);
+    version = static_cast<int>(std::strtol(text.c_str() + word + 7, nullptr, 10));
+    const std::string rest =
+        text.substr(word + 7, (end == std::string::npos ? text.size() : end) - word - 7);
+    es = rest.find("es") != std::string::npos;
+    return end == std::string::npos ? std::string::npos : end + 1;
 }
 
 } // namespace
