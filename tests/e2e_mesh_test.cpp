@@ -249,55 +249,50 @@ TEST(Mesh, VertexColoursReachGlColorAndAreWhiteWhereAModelHasNone) {
 // A GLSL 1.20 pair declaring its own attributes draws what its twin, reading the built-ins,
 // draws: on GLUT's teapot, on a file with and one without texture coordinates and colours,
 // and on a shape.
+// A pair that declares its own attributes, and a #version 330 core pair that has neither the
+// built-in attributes nor the fixed-function matrices, fed through --attribute (and the
+// matrix sources), draw their GLSL 1.20 twin's picture on the teapot and on models, spin
+// included (frame 30).
 TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
     const std::vector<std::string> attributes = {
         "--attribute", "position=@position", "--attribute", "normal=@normal",
         "--attribute", "uv=@texcoord",       "--attribute", "colour=@colour"};
-    for (const char *mesh : {"", "cube.obj", "colours.ply", "sphere"}) {
-        SCOPED_TRACE(mesh);
-        std::vector<std::string> options;
-        if (*mesh != '\0') {
-            options = {"--mesh", fs::exists(meshFixture(mesh)) ? meshFixture(mesh) : mesh};
+    const std::vector<std::string> matrices = {"--uniform", "mvp=@mvp", "--uniform",
+                                               "normalMatrix=@normalmatrix"};
+    struct Twin {
+        const char *vert;
+        const char *frag;
+        bool matrices;
+        // Pixels that may differ (0: none at all): the core pair's matrices are multiplied on
+        // the CPU and the built-ins' by the driver, so a rounding step may move an edge pixel.
+        int differing;
+    };
+    for (const Twin twin : {Twin{"attributes.vert", "vertex-data.frag", false, 0},
+                            Twin{"core330.vert", "core330.frag", true, 50}}) {
+        for (const char *mesh : {"", "cube.obj", "colours.ply", "sphere", "torus"}) {
+            SCOPED_TRACE(std::string(twin.vert) + " on " + (*mesh != '\0' ? mesh : "the teapot"));
+            std::vector<std::string> options;
+            if (*mesh != '\0') {
+                options = {"--mesh", fs::exists(meshFixture(mesh)) ? meshFixture(mesh) : mesh};
+            }
+            const Rendered builtIn = renderFrame(options, meshFixture("builtins.vert"),
+                                                 meshFixture("vertex-data.frag"), 30);
+            options.insert(options.end(), attributes.begin(), attributes.end());
+            if (twin.matrices) {
+                options.insert(options.end(), matrices.begin(), matrices.end());
+            }
+            const Rendered own =
+                renderFrame(options, meshFixture(twin.vert), meshFixture(twin.frag), 30);
+            ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+            ASSERT_EQ(own.exitCode, 0) << own.err;
+            EXPECT_EQ(own.err, "");
+            EXPECT_GT(countLit(own.image), 10000);
+            if (twin.differing == 0) {
+                EXPECT_TRUE(samePixels(builtIn.image, own.image));
+            } else {
+                EXPECT_LE(differingPixels(builtIn.image, own.image), twin.differing);
+            }
         }
-        const Rendered builtIn =
-            renderFrame(options, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
-        options.insert(options.end(), attributes.begin(), attributes.end());
-        const Rendered own = renderFrame(options, meshFixture("attributes.vert"),
-                                         meshFixture("vertex-data.frag"), 30);
-        ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
-        ASSERT_EQ(own.exitCode, 0) << own.err;
-        EXPECT_GT(countLit(own.image), 10000);
-        EXPECT_TRUE(samePixels(builtIn.image, own.image));
-    }
-}
-
-// A #version 330 core pair has neither the built-in attributes nor the fixed-function
-// matrices: fed through --attribute and the matrix sources, on the teapot and on models, it
-// draws its GLSL 1.20 twin's picture, spin included (frame 30).
-TEST(Mesh, ACoreProfilePairFedByAttributesAndMatrixSourcesDrawsItsBuiltInTwin) {
-    const std::vector<std::string> fed = {
-        "--attribute", "position=@position", "--attribute", "normal=@normal",
-        "--attribute", "uv=@texcoord",       "--attribute", "colour=@colour",
-        "--uniform",   "mvp=@mvp",           "--uniform",   "normalMatrix=@normalmatrix"};
-    for (const char *mesh : {"", "cube.obj", "colours.ply", "torus"}) {
-        SCOPED_TRACE(mesh);
-        std::vector<std::string> options;
-        if (*mesh != '\0') {
-            options = {"--mesh", fs::exists(meshFixture(mesh)) ? meshFixture(mesh) : mesh};
-        }
-        // The teapot's @colour is white, as gl_Color is with no colour array.
-        const Rendered builtIn =
-            renderFrame(options, meshFixture("builtins.vert"), meshFixture("vertex-data.frag"), 30);
-        options.insert(options.end(), fed.begin(), fed.end());
-        const Rendered core =
-            renderFrame(options, meshFixture("core330.vert"), meshFixture("core330.frag"), 30);
-        ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
-        ASSERT_EQ(core.exitCode, 0) << core.err;
-        EXPECT_EQ(core.err, "");
-        EXPECT_GT(countLit(core.image), 10000);
-        // The matrices are multiplied on the CPU here and by the driver there: a rounding step
-        // may move an edge pixel, no more.
-        EXPECT_LT(differingPixels(builtIn.image, core.image), 50);
     }
 }
 

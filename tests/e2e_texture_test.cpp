@@ -402,6 +402,28 @@ void writeFlat(const std::string &path, std::array<unsigned char, 3> colour) {
     writeRgbPng(path, 4, 4, std::vector<std::array<unsigned char, 3>>(16, colour));
 }
 
+// The sum of three images, each in its own channel: a and b flat images, c a cube map; the
+// names declared in another order than the options give them.
+const char threeSamplersShader[] =
+    "#version 120\n"
+    "uniform samplerCube c;\n"
+    "uniform sampler2D b;\n"
+    "uniform sampler2D a;\n"
+    "void main() {\n"
+    "    gl_FragColor = texture2D(a, vec2(0.5)) + texture2D(b, vec2(0.5))\n"
+    "                 + textureCube(c, vec3(1.0, 0.0, 0.0));\n"
+    "}\n";
+
+// A run of threeSamplersShader whose three images are (200, 0, 0), (0, 150, 0) and (0, 0, 100).
+void expectThreeSamplersRead(const Outcome &result, const std::string &picture) {
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const PngFile shot = readPng(picture);
+    ASSERT_TRUE(shot.complete);
+    EXPECT_TRUE(near(shot.image.at(250, 250), Rgb{200, 150, 100}, 0))
+        << text(shot.image.at(250, 250));
+}
+
 TEST(Textures, EachSamplerReadsTheImageGivenByItsName) {
     const TempDir dir;
     writeFlat(dir.path + "/a.png", {200, 0, 0});
@@ -411,27 +433,13 @@ TEST(Textures, EachSamplerReadsTheImageGivenByItsName) {
                       std::string("xxyyzz").substr(face, 1) + ".png",
                   {0, 0, 100});
     }
-    // The sum of the three, each in its own channel; the names declared in another order
-    // than the options give them.
     const std::string frag = dir.path + "/three.frag";
-    writeText(frag, "#version 120\n"
-                    "uniform samplerCube c;\n"
-                    "uniform sampler2D b;\n"
-                    "uniform sampler2D a;\n"
-                    "void main() {\n"
-                    "    gl_FragColor = texture2D(a, vec2(0.5)) + texture2D(b, vec2(0.5))\n"
-                    "                 + textureCube(c, vec3(1.0, 0.0, 0.0));\n"
-                    "}\n");
+    writeText(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
     const Outcome result = run({"--texture", "a=" + dir.path + "/a.png", "--cubemap",
                                 "c=" + dir.path + "/c-{}.png", "--texture=b=" + dir.path + "/b.png",
                                 "--frame", "0", "--output", picture, flatVert, frag});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    const PngFile shot = readPng(picture);
-    ASSERT_TRUE(shot.complete);
-    EXPECT_TRUE(near(shot.image.at(250, 250), Rgb{200, 150, 100}, 0))
-        << text(shot.image.at(250, 250));
+    expectThreeSamplersRead(result, picture);
 }
 
 // Images given as values: in a uniforms file, a relative name is the file's neighbour, so the
@@ -448,24 +456,12 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
                                                  "a = @texture a.png\n"
                                                  "c = @cubemap c-{}.png\n");
     const std::string frag = dir.path + "/three.frag";
-    writeText(frag, "#version 120\n"
-                    "uniform samplerCube c;\n"
-                    "uniform sampler2D b;\n"
-                    "uniform sampler2D a;\n"
-                    "void main() {\n"
-                    "    gl_FragColor = texture2D(a, vec2(0.5)) + texture2D(b, vec2(0.5))\n"
-                    "                 + textureCube(c, vec3(1.0, 0.0, 0.0));\n"
-                    "}\n");
+    writeText(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
     const Outcome result = run({"--uniforms", dir.path + "/set/images.uniforms", "--uniform",
                                 "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
                                 picture, flatVert, frag});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    const PngFile shot = readPng(picture);
-    ASSERT_TRUE(shot.complete);
-    EXPECT_TRUE(near(shot.image.at(250, 250), Rgb{200, 150, 100}, 0))
-        << text(shot.image.at(250, 250));
+    expectThreeSamplersRead(result, picture);
 
     // A line of the file in error names the file and its line.
     writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-px.png\na = @texture\n");

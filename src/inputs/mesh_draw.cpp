@@ -118,14 +118,25 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     return true;
 }
 
+void pushIdentityMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void popMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 void drawUploadedMesh() {
     if (model.quad) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        pushIdentityMatrices();
     }
     glBindBuffer(GL_ARRAY_BUFFER, model.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, model.indexBuffer);
@@ -170,10 +181,7 @@ void drawUploadedMesh() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (model.quad) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+        popMatrices();
     }
 }
 

@@ -14,6 +14,10 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason);
 
 // The drawModel hook for an uploaded model: allocates nothing, makes a fixed set of calls.
 void drawUploadedMesh();
+// The quad's identity model-view and projection, pushed over the scene's, and taken back
+// (the model-view matrix mode selected after both).
+void pushIdentityMatrices();
+void popMatrices();
 
 // The drawModel hook for GLUT's teapot under --attribute: GLUT feeds its own vertices,
 // normals and texture coordinates to the attributes bound to them while a program is current;

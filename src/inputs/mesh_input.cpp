@@ -58,17 +58,9 @@ void (*liveValuesBeforeDraw)() = nullptr;
 // (@mvp, @modelview, @projection, @normalmatrix) are taken under them too: a shader without
 // the built-in matrices then fills the drawing as ftransform() does.
 void beforeQuadDraw() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentityMatrices();
     liveValuesBeforeDraw();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    popMatrices();
 }
 
 bool canDrawBuffers() {
