@@ -445,6 +445,26 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
     }
 }
 
+// Under --watch, what the values say about start-up's program follows its status line, as it
+// follows a rebuild's.
+TEST(Uniforms, UnderWatchAValueThatDoesNotFitFollowsTheStartUpLine) {
+    TempDir dir;
+    const std::string frag = dir.path + "/watched.frag";
+    writeFile(frag, colourShader("uniform vec3 c;", "c"));
+    Viewer viewer({"--watch", "--uniform", "c=1,2", vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+    std::string err = viewer.standardError();
+    const size_t time = err.find("(build ");
+    ASSERT_NE(time, std::string::npos) << err;
+    err.replace(time, err.find(')', time) + 1 - time, "(build)");
+    EXPECT_EQ(err, "shader-viewer: " + vert + " and " + frag +
+                       " built at start-up: ok (build)\n"
+                       "shader-viewer: --uniform c=1,2: uniform 'c' is a vec3 (3 numbers), given 2 "
+                       "numbers (1,2)\n");
+}
+
 TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {
     TempDir dir;
     const std::string frag = dir.path + "/watched.frag";

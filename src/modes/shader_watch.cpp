@@ -368,18 +368,21 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
         }
     }
     const Clock::time_point start = Clock::now();
-    buildShaderProgram(watched[0].content.c_str(), watched[1].content.c_str());
+    const GLuint program = compileAndLink(watched[0].content.c_str(), watched[1].content.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    printProgramLog();
     // The shaders' logs as a rebuild reports them; a file not read has none worth reading.
     GLuint shaders[2] = {0, 0};
-    attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    attachedShaders(program, shaders[0], shaders[1]);
     const BuildMessages messages =
         collectBuildMessages(vertexPath, watched[0].readable ? shaders[0] : 0, fragmentPath,
-                             watched[1].readable ? shaders[1] : 0, shaderProgram);
+                             watched[1].readable ? shaders[1] : 0, program);
     reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up",
-                linkedProgram(shaderProgram), messages,
+                linkedProgram(program), messages,
                 ", the fixed-function teapot is shown until a save links", seconds);
+    // Adopted after the status line, as a rebuild's program is: what its inputs then say (a
+    // value that does not fit) follows the line it belongs to.
+    adoptProgram(program, true);
+    printProgramLog();
 }
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
