@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "busy_load.h"
+#include "bench_util.h"
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
@@ -86,16 +87,6 @@ using Clock = std::chrono::steady_clock;
 // seconds, and still bounded should the benchmark hang.
 constexpr unsigned loadLimitSeconds = 300;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // Seconds from the kernel starting this process to now, to the kernel's clock-tick resolution.
 double secondsSinceProcessStart() {
     std::ifstream stat("/proc/self/stat");
@@ -152,16 +143,6 @@ void computePoses() {
         glRotatef(static_cast<GLfloat>(degree), 0.0f, 1.0f, 0.0f);
         glGetFloatv(GL_MODELVIEW_MATRIX, poses[static_cast<size_t>(degree)].data());
     }
-}
-
-// Seconds per frame over `frames` frames of the viewer, from the counter's current value.
-double viewerBlock(int frames) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        drawFrame();
-    }
-    glFinish();
-    return secondsSince(start) / frames;
 }
 
 // The same pictures with only the work no viewer can avoid: clear, teapot, swap.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -30,12 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // Seconds per frame over `frames` frames drawn by GLUT's loop, timers and all.
@@ -99,7 +94,7 @@ double watchFrameCost(const std::string &vert, const std::string &frag, int pair
         ratios.push_back(watched / plain);
     }
     stopWatching();
-    return medianOf(ratios);
+    return median(ratios);
 }
 
 } // namespace
@@ -174,10 +169,10 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     if (latencies.empty()) {
         std::printf("  no save reached the screen\n");
     } else {
-        const double medianLatency = medianOf(latencies);
+        const double medianLatency = median(latencies);
         const auto worst = std::max_element(latencies.begin(), latencies.end());
         const double worstLatency = *worst;
-        const double medianBuild = medianOf(builds);
+        const double medianBuild = median(builds);
         // The build of the slowest save, to show how much of it was the compiler's.
         const double worstBuild = builds[static_cast<size_t>(worst - latencies.begin())];
         std::printf("  %-34s %9.3f ms, build %7.3f ms  (goal <= 150 ms + build)\n",
@@ -185,7 +180,7 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
         std::printf("  %-34s %9.3f ms, build %7.3f ms  (goal <= 300 ms + build)\n",
                     "save to screen, worst", worstLatency * 1e3, worstBuild * 1e3);
         std::printf("  %-34s %9.3f ms  (the driver compiles here, in the frame)\n",
-                    "first frame of the new program", medianOf(firstFrames) * 1e3);
+                    "first frame of the new program", median(firstFrames) * 1e3);
     }
     if (missed > 0) {
         std::printf("  %d saves did not reach the screen within 2 s\n", missed);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "inputs/mesh_draw.h"
 #include "inputs/mesh_file.h"
 #include "inputs/mesh_geometry.h"
@@ -32,15 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int columns = 1000;
 constexpr int rows = 500;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Grid {
     std::vector<float> positions;
@@ -180,15 +172,6 @@ double bareBlock(int frames) {
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return secondsSince(start) / frames;
-}
-
-double viewerBlock(int frames) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        drawFrame();
-    }
-    glFinish();
     return secondsSince(start) / frames;
 }
 

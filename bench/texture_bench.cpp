@@ -20,6 +20,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "bench_util.h"
 #include "inputs/image_file.h"
 #include "inputs/textures.h"
 #include "program/program_builder.h"
@@ -30,15 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int side = 4096;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Something like a photograph to a compressor: smooth gradients under fine noise.
 std::vector<unsigned char> testPixels() {
@@ -197,15 +189,6 @@ LoadCost measureLoad(const char *format, const std::string &path,
             median(loadRatios)};
 }
 
-double framesBlock(int frames) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        drawFrame();
-    }
-    glFinish();
-    return secondsSince(start) / frames;
-}
-
 void bindFour(bool bound) {
     for (GLuint unit = 0; unit < 4; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -234,7 +217,7 @@ double measureTextures() {
         addTexture("unused" + std::to_string(i), jpg, "bench");
     }
     setUpTextures(false);
-    framesBlock(100);
+    viewerBlock(100);
     std::vector<double> ratios;
     std::vector<double> withTextures;
     std::vector<double> without;
@@ -242,13 +225,13 @@ double measureTextures() {
         double plain = 0.0;
         if (pair % 2 == 1) {
             bindFour(false);
-            plain = framesBlock(100);
+            plain = viewerBlock(100);
         }
         bindFour(true);
-        const double textured = framesBlock(100);
+        const double textured = viewerBlock(100);
         if (pair % 2 == 0) {
             bindFour(false);
-            plain = framesBlock(100);
+            plain = viewerBlock(100);
         }
         withTextures.push_back(textured);
         without.push_back(plain);

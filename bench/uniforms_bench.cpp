@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_syntax.h"
 #include "program/program_builder.h"
@@ -17,8 +18,6 @@
 #include "viewer/scene_state.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char *vertexText = "#version 120\n"
                          "varying vec3 normal;\n"
@@ -64,20 +63,9 @@ const char *settings[] = {
     "mouse=@mouse",
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 double block(void (*hook)(), int frames) {
     beforeDraw = hook;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        drawFrame();
-    }
-    glFinish();
-    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+    return viewerBlock(frames);
 }
 
 } // namespace
