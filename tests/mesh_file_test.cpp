@@ -168,6 +168,18 @@ TEST(MeshFile, EachFailureSaysWhat) {
          "holds"},
         {"claims.stl", binaryStl,
          "corrupt STL file: it claims 1048592 triangles, more than its 84 bytes can hold"},
+        // Headers the library reads loosely, some of which crash it: a second format line, a
+        // word it does not know, a stray byte in a line.
+        {"two-formats.ply",
+         "ply\nformat ascii 1.0\nformat binary_big_endian 1.0\nelement vertex 1\n"
+         "property float x\nend_header\n0\n",
+         "corrupt PLY file: its header holds a line that is not PLY"},
+        {"unknown-word.ply",
+         "ply\nformat ascii 1.0\nelemnt vertex 1\nproperty float x\nend_header\n0\n",
+         "corrupt PLY file: its header holds a line that is not PLY"},
+        {"stray-byte.ply",
+         "ply\nformat ascii 1.0\nelement ve\x98rtex 1\nproperty float x\nend_header\n0\n",
+         "corrupt PLY file: its header holds a line that is not PLY"},
         // The library would read on for ever.
         {"unended.ply",
          "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_hea#er\n0\n",

@@ -36,7 +36,10 @@ ScalarType scalarType(const std::string &name) {
             return t.type;
         }
     }
-    return {};
+    // Unknown: the library takes it for a byte as well; size 0 tells it apart.
+    ScalarType unknown;
+    unknown.size = 0;
+    return unknown;
 }
 
 struct Property {
@@ -165,18 +168,44 @@ bool checkPlyFile(std::FILE *file, std::string &reason) {
     std::string format;
     std::vector<Element> elements;
     bool ended = false;
+    bool wellFormed = true;
+    int formats = 0;
     for (int lines = 0; lines < 10000 && std::fgets(line, sizeof line, file) != nullptr; ++lines) {
+        // The library reads a header more loosely than this (a second format line, a line it
+        // does not know, a word cut short by a stray byte), and some such headers crash it:
+        // only a header of whole lines of the words PLY defines is handed on. A line that is
+        // not one is noted and the search for the header's end goes on, so that a header
+        // without an end is still said to be one.
+        const std::size_t length = std::strlen(line);
         std::istringstream words(line);
         std::string word;
         words >> word;
-        if (lines == 0 && word != "ply") {
-            break;
+        if (lines == 0) {
+            if (word != "ply") {
+                break;
+            }
+            continue;
         }
+        if (length == 0 || line[length - 1] != '\n') {
+            wellFormed = false;
+            continue;
+        }
+        if (word == "comment" || word == "obj_info") {
+            continue;
+        }
+        bool lineOk = std::all_of(line, line + length, [](char ch) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\r' || c == '\n';
+        });
+        std::string extra;
         if (word == "format") {
-            words >> format;
+            std::string version;
+            words >> format >> version;
+            lineOk = lineOk && ++formats == 1 && !version.empty() && !(words >> extra);
         } else if (word == "element") {
             elements.emplace_back();
             words >> elements.back().name >> elements.back().count;
+            lineOk = lineOk && static_cast<bool>(words) && !(words >> extra);
         } else if (word == "property" && !elements.empty()) {
             Property property;
             std::string type;
@@ -187,20 +216,31 @@ bool checkPlyFile(std::FILE *file, std::string &reason) {
                 words >> countType >> type;
                 property.list = true;
                 property.count = scalarType(countType);
+                lineOk = lineOk && property.count.size != 0;
             }
             property.item = scalarType(type);
             words >> name;
+            lineOk =
+                lineOk && property.item.size != 0 && static_cast<bool>(words) && !(words >> extra);
             property.indices = elements.back().name == "face" && property.list &&
                                (name == "vertex_indices" || name == "vertex_index");
             elements.back().properties.push_back(property);
         } else if (word == "end_header") {
             ended = true;
+            wellFormed = wellFormed && lineOk && !(words >> extra);
             break;
+        } else {
+            lineOk = false;
         }
+        wellFormed = wellFormed && lineOk;
     }
     // The library reads on for ever looking for a header's end that is not there.
     if (!ended) {
         reason = "corrupt PLY file: no header (the line 'ply' to the line 'end_header')";
+        return false;
+    }
+    if (!wellFormed) {
+        reason = "corrupt PLY file: its header holds a line that is not PLY";
         return false;
     }
     std::uintmax_t vertices = 0;
