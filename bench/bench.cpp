@@ -29,7 +29,7 @@
 #include "uniforms_bench.h"
 #include "texture_bench.h"
 #include "mesh_bench.h"
-#include "process/options.h"
+#include "modes/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"

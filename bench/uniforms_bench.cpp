@@ -13,7 +13,7 @@
 #include "bench_util.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_syntax.h"
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 

@@ -8,7 +8,7 @@
 
 #include "modes/frame_output.h"
 #include "gl_environment.h"
-#include "process/options.h"
+#include "modes/options.h"
 #include "png_file.h"
 #include "process.h"
 #include "viewer/render.h"

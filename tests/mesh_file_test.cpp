@@ -13,7 +13,7 @@
 #include "inputs/mesh_file.h"
 #include "inputs/mesh_geometry.h"
 #include "inputs/shapes.h"
-#include "process/options.h"
+#include "modes/options.h"
 #include "process.h"
 #include "test_paths.h"
 

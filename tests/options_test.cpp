@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "process.h"
-#include "process/options.h"
+#include "modes/options.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "gl_environment.h"
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {

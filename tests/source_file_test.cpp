@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "process.h"
-#include "process/source_file.h"
+#include "base/source_file.h"
 
 namespace {
 

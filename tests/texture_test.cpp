@@ -13,7 +13,7 @@
 #include "inputs/input_report.h"
 #include "inputs/textures.h"
 #include "process.h"
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 #include "texture_images.h"
 #include "viewer/scene_state.h"
 

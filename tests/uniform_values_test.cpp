@@ -13,7 +13,7 @@
 #include "gl_environment.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 
 namespace {
 

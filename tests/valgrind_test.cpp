@@ -22,7 +22,8 @@ namespace {
 std::vector<std::string> definitelyLostByOurCode(const std::string &report) {
     static const std::regex ourFrame(
         R"(\((main|keyboard|render|scene_setup|shader_source|options|process_setup|source_file|)"
-        R"(compiler_log|program_builder|shader_check|shader_watch|frame_output|png_writer|)"
+        R"(compiler_log|program_builder|shader_check|build_messages|shader_watch|file_watch|)"
+        R"(standard_output|frame_output|png_writer|)"
         R"(temporary_files|input_report)\.cpp:\d+\))");
     static const std::regex allocator(
         R"(: (malloc|calloc|realloc|memalign|posix_memalign|operator new|operator new\[\]))");

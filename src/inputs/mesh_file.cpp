@@ -31,7 +31,7 @@
 
 #include "inputs/mesh_geometry.h"
 #include "inputs/ply_check.h"
-#include "process/utf8_path.h"
+#include "base/utf8_path.h"
 
 namespace {
 

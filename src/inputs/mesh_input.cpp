@@ -13,8 +13,8 @@
 #include "inputs/mesh_geometry.h"
 #include "inputs/shapes.h"
 #include "inputs/vertex_attributes.h"
-#include "modes/shader_watch.h"
-#include "process/utf8_path.h"
+#include "base/file_watch.h"
+#include "base/utf8_path.h"
 #include "viewer/scene_state.h"
 
 namespace {

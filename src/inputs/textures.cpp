@@ -16,9 +16,9 @@
 #include "inputs/input_report.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
-#include "modes/shader_watch.h"
-#include "process/utf8_path.h"
-#include "program/program_builder.h"
+#include "base/file_watch.h"
+#include "base/utf8_path.h"
+#include "viewer/program_builder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "inputs/uniform_declarations.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
-#include "modes/shader_watch.h"
-#include "process/source_file.h"
-#include "program/program_builder.h"
-#include "program/shader_check.h"
+#include "base/file_watch.h"
+#include "base/source_file.h"
+#include "viewer/program_builder.h"
+#include "program/build_messages.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -240,6 +240,8 @@ InputReload reload(int index) {
 
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch) {
+    // --check notes every uniform left without a value, whether any was given or not.
+    addCheckNoteStep(noteUnsetUniforms);
     if (inputs.empty()) {
         return;
     }

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "inputs/input_report.h"
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 
 namespace {
 

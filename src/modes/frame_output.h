@@ -2,7 +2,7 @@
 // --frames): the thumbnails, clips and CI pictures of a shader pair.
 #pragma once
 
-#include "process/options.h"
+#include "modes/options.h"
 
 // Draws frames options.firstFrame to options.lastFrame at options.width x options.height
 // into a framebuffer object and writes each to the file options.output names. Needs a

@@ -4,10 +4,8 @@
 // The files are polled from a GLUT timer on the GL thread rather than watched with inotify:
 // polling works the same on every platform, needs no second thread to hand the news to the
 // GL context, and asking each file its size and time every 50 ms costs the frame loop nothing
-// measurable. Editors save in very different ways (writing in place, truncating then
-// writing, writing a temporary file and renaming it over the original, deleting and
-// creating); looking at the path's status and content, never at a file handle, catches all
-// of them alike.
+// measurable. The pair is looked at as the other watched files are (base/file_watch.h), by
+// status and content, so every way an editor saves is seen alike.
 #include "modes/shader_watch.h"
 
 #include <GL/glew.h>
@@ -15,56 +13,25 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
 
-#include "viewer/keyboard.h"
-#include "viewer/scene_state.h"
-#include "program/program_builder.h"
-#include "process/utf8_path.h"
-#include "program/shader_check.h"
-#include "viewer/scene_setup.h"
+#include "base/file_watch.h"
+#include "base/source_file.h"
+#include "program/build_messages.h"
 #include "program/shader_defines.h"
+#include "viewer/keyboard.h"
+#include "viewer/program_builder.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = WatchClock;
 
 constexpr unsigned pollMs = 50;
-// A change is built once its content has stayed the same for this long, so a file caught
-// half written or briefly missing in the middle of a save is never taken for the final one.
-// Editors write a file within a millisecond or two; waiting longer only delays the picture.
-constexpr auto settleTime = std::chrono::milliseconds(30);
-// An empty or missing file is most often a save caught between its truncate or delete and
-// its write, a gap a slow disk or a busy machine can stretch well past settleTime. Neither
-// ever links (an empty shader has no main), so waiting longer for them changes no picture;
-// it only keeps such a save from being built, or reported, twice.
-constexpr auto settleEmptyTime = std::chrono::seconds(1);
 // While a change settles, both files are read this often.
 constexpr unsigned settlePollMs = 10;
-// A file's content is read on every poll for this long after its status last changed.
-// Comparing content, not times, is what tells a real change from a touch; reading for a while
-// also catches a second save that leaves size and time as they were, as on file systems whose
-// clock is coarser than the poll (FAT keeps times to 2 s).
-constexpr auto readWindow = std::chrono::seconds(3);
-
-struct FileStatus {
-    bool exists = false;
-    // A pipe, a FIFO, a device or a socket: its text comes once, to start-up's read, and a
-    // second read would get what follows it (often nothing at all) or wait for a writer.
-    bool readOnce = false;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    bool operator==(const FileStatus &other) const {
-        return exists == other.exists && readOnce == other.readOnce && size == other.size &&
-               time == other.time;
-    }
-};
 
 struct WatchedFile {
     std::string path;
@@ -84,55 +51,12 @@ struct WatchedFile {
 
 WatchedFile watched[2];
 
-// A file the shaders read through an option, reloaded whole when its status has settled.
-struct InputFile {
-    std::string path;
-    std::function<InputReload()> reload;
-    FileStatus status;
-    bool pending = false;
-    Clock::time_point changedAt;
-    // As for the shaders, the content is read for a while after the status last changed: a
-    // second save of the same size within the clock's step leaves the status as it was (the
-    // Windows C library keeps file times to the second).
-    Clock::time_point readUntil;
-    std::string content;
-};
-
-// The bytes of an input file, for telling one save from the next; empty when it cannot be
-// read, or is larger than is worth reading on every poll (its status alone then tells).
-std::string inputContent(const std::string &path, const FileStatus &status) {
-    constexpr std::uintmax_t largestCompared = std::uintmax_t{64} << 20;
-    if (!status.exists || status.readOnce || status.size > largestCompared) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-std::vector<InputFile> inputs;
 // Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
 bool fixedFunctionChosen = false;
 double buildSeconds = 0.0;
 // Each start of watching gets a number of its own; a timer left over from an earlier one
 // (or from after stopWatching) sees a different number and ends its chain.
 int generation = 0;
-
-FileStatus statusOf(const std::string &name) {
-    FileStatus status;
-    std::error_code error;
-    const std::filesystem::path path = filePath(name);
-    status.exists = std::filesystem::exists(path, error);
-    if (status.exists) {
-        status.readOnce = std::filesystem::is_other(path, error);
-        status.size = std::filesystem::file_size(path, error);
-        if (error) {
-            status.size = 0;
-        }
-        status.time = std::filesystem::last_write_time(path, error);
-    }
-    return status;
-}
 
 void readInto(WatchedFile &file, Clock::time_point now) {
     if (file.status.readOnce) {
@@ -279,53 +203,13 @@ bool considerRebuild(Clock::time_point now) {
     return false;
 }
 
-// Reloads the inputs whose change has settled; true while one is still settling.
-bool considerInputs(Clock::time_point now) {
-    bool settling = false;
-    for (InputFile &input : inputs) {
-        const FileStatus status = statusOf(input.path);
-        if (!(status == input.status)) {
-            input.status = status;
-            input.changedAt = now;
-            input.pending = true;
-            input.readUntil = now + readWindow;
-        }
-        if (now < input.readUntil) {
-            std::string content = inputContent(input.path, status);
-            if (content != input.content) {
-                input.content = std::move(content);
-                input.changedAt = now;
-                input.pending = true;
-            }
-        }
-        if (!input.pending) {
-            continue;
-        }
-        const bool empty = !status.exists || status.size == 0;
-        if (now - input.changedAt < (empty ? settleEmptyTime : settleTime)) {
-            settling = true;
-            continue;
-        }
-        input.pending = false;
-        const Clock::time_point start = Clock::now();
-        const InputReload result = input.reload();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::fprintf(stderr, "shader-viewer: %s changed: %s (load %.1f ms)\n", input.path.c_str(),
-                     result.outcome.c_str(), seconds * 1e3);
-        for (const std::string &line : result.lines) {
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
-    }
-    return settling;
-}
-
 void poll(int value) {
     if (value != generation) {
         return;
     }
     const Clock::time_point now = Clock::now();
     for (WatchedFile &file : watched) {
-        const FileStatus status = statusOf(file.path);
+        const FileStatus status = fileStatus(file.path);
         if (!(status == file.status)) {
             file.status = status;
             file.readUntil = now + readWindow;
@@ -335,7 +219,7 @@ void poll(int value) {
         }
     }
     const bool rebuilding = considerRebuild(now);
-    const bool settling = considerInputs(now) || rebuilding;
+    const bool settling = pollWatchedFiles(now) || rebuilding;
     glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
 }
 
@@ -405,7 +289,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         // Unless read again below, the file holds what start-up built.
         file.content = file.built;
         file.readable = true;
-        file.status = statusOf(file.path);
+        file.status = fileStatus(file.path);
         file.readUntil = now + readWindow;
         readInto(file, now);
         // GL holds the text --define's lines went into; the file holds it without them.
@@ -414,22 +298,10 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         }
         file.contentSince = now;
     }
-    for (InputFile &input : inputs) {
-        input.status = statusOf(input.path);
-        input.pending = false;
-        input.content = inputContent(input.path, input.status);
-        input.readUntil = now + readWindow;
-    }
+    startWatchingFiles(now);
     glutKeyboardFunc(onWatchedKey);
     ++generation;
     glutTimerFunc(pollMs, poll, generation);
-}
-
-void watchInputFile(const std::string &path, std::function<InputReload()> reload) {
-    InputFile input;
-    input.path = path;
-    input.reload = std::move(reload);
-    inputs.push_back(std::move(input));
 }
 
 void stopWatching() {

@@ -2,25 +2,6 @@
 // keeps the last program that linked on screen.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
-// What reloading one input file came to: the status line's outcome ("ok", or what went wrong
-// and what stays on screen) and the messages printed after it.
-struct InputReload {
-    std::string outcome;
-    std::vector<std::string> lines;
-};
-
-// Watches one more file the shaders read (a uniforms file, an image, a model) besides the
-// pair: once a change to it has settled, reload runs on the GL thread, between frames, and its
-// outcome is printed as a rebuild's is. Register before startWatching; without --watch nothing
-// is ever watched. A change is told by the file's status (size, time, presence), so a touch
-// reloads too, and for a few seconds after one by its content, so a second save that leaves
-// the status as it was is seen as well.
-void watchInputFile(const std::string &path, std::function<InputReload()> reload);
-
 // Under --watch, in initScene's place: the same steps and GL calls, and standard output gets
 // the same "InfoLog:" block, but each file is read as a rebuild reads it (a file that cannot
 // be read whole is said so and built as an empty shader) and the build is reported on

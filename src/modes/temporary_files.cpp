@@ -9,7 +9,7 @@
 // no temporary is created or renamed behind its back, and a finished file is never removed.
 #include "modes/temporary_files.h"
 
-#include "process/utf8_path.h"
+#include "base/utf8_path.h"
 
 #include <atomic>
 #include <cerrno>

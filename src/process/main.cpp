@@ -14,14 +14,16 @@
 #include "inputs/vertex_attributes.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
-#include "process/options.h"
+#include "modes/options.h"
 #include "process/process_setup.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
-#include "program/shader_check.h"
+#include "modes/shader_check.h"
+#include "program/build_messages.h"
 #include "program/shader_defines.h"
 #include "modes/shader_watch.h"
+#include "viewer/program_builder.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ int main(int argc, char **argv) {
     checkGlslSupport(glewInit());
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
+    }
+    if (!options.defines.empty()) {
+        setSourceStep([](const char *text) { return withDefines(text); });
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);

@@ -2,6 +2,8 @@
 // that standard output really reached its file or pipe.
 #include "process/process_setup.h"
 
+#include "base/standard_output.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,21 +17,6 @@
 
 namespace {
 
-bool outputLost = false;
-
-void reportLostOutput(int error) {
-    if (outputLost) {
-        return;
-    }
-    outputLost = true;
-    if (error != 0) {
-        std::fprintf(stderr, "shader-viewer: cannot write to standard output: %s\n",
-                     std::strerror(error));
-    } else {
-        std::fputs("shader-viewer: cannot write to standard output\n", stderr);
-    }
-}
-
 // exit runs the exit handlers and the destructors of statics in the reverse order of their
 // registration and construction. Registered first thing in main, this one runs after every
 // handler registered later and every static constructed later (function-local ones, what the
@@ -41,7 +28,7 @@ void reportLostOutput(int error) {
 void checkOutputAtExit() {
     errno = 0;
     const bool flushFailed = std::fflush(stdout) != 0;
-    if (flushFailed || std::ferror(stdout) || outputLost) {
+    if (flushFailed || std::ferror(stdout) || standardOutputLost()) {
         reportLostOutput(flushFailed ? errno : 0);
         _exit(1);
     }
@@ -97,11 +84,4 @@ bool prepareProcess(int argc, char **argv, std::string &problem) {
         }
     }
     return true;
-}
-
-void flushStandardOutput() {
-    errno = 0;
-    if (std::fflush(stdout) != 0) {
-        reportLostOutput(errno);
-    }
 }

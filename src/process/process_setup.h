@@ -11,7 +11,3 @@
 // standard output to end the process with status 1 rather than 0. Returns false and sets
 // problem (one line, no program name) when the argument vector cannot be handed to GLUT.
 bool prepareProcess(int argc, char **argv, std::string &problem);
-
-// Flushes standard output. On failure says on standard error, once, that output was lost,
-// and remembers it for the exit status.
-void flushStandardOutput();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "process/process_setup.h"
-#include "program/program_builder.h"
+#include "base/standard_output.h"
+#include "viewer/program_builder.h"
 #include "viewer/scene_state.h"
 #include "viewer/shader_source.h"
 

@@ -16,7 +16,7 @@ void initScene(const char *vertexPath, const char *fragmentPath);
 // Light 0, the red material, the black clear colour and the depth test.
 void setFixedFunctionState();
 // Compiles and links the two sources into shaderProgram, makes it current, finds "time" and
-// runs the after-link steps (program/program_builder.h).
+// runs the after-link steps (viewer/program_builder.h).
 void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr);
 // Writes the program's information log, whole, to standard output when there is one.
 void printProgramLog();

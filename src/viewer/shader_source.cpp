@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "process/source_file.h"
+#include "base/source_file.h"
 
 char *readTextFile(const char *path) {
     // Read whole first, bounded: a device or a FIFO may never end or never produce. A file

@@ -4,7 +4,7 @@
 // no writer, must know what kind of file it has, and must wait for data with a deadline,
 // none of which a standard stream can do. Windows has no FIFOs or devices among ordinary
 // paths, so a text-mode C stream, bounded in size, serves there.
-#include "process/source_file.h"
+#include "base/source_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -152,3 +152,15 @@ FileRead readBoundedFile(const char *path, std::string &text, std::string &reaso
 }
 
 #endif
+
+bool readWholeSource(const char *path, std::string &text, std::string &reason) {
+    // With the loader's limits: a FIFO or a device must not hold the frame loop either.
+    if (readBoundedFile(path, text, reason) != FileRead::whole) {
+        text.clear();
+        return false;
+    }
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    return true;
+}

@@ -1,24 +1,25 @@
 // The one road by which the viewer builds a shader program, and the steps its inputs hook in.
-#include "program/program_builder.h"
+#include "viewer/program_builder.h"
 
 #include <string>
 #include <vector>
 
-#include "program/shader_defines.h"
 #include "viewer/scene_state.h"
 
 namespace {
 
 std::vector<ProgramStep> beforeLinkSteps;
 std::vector<ProgramStep> afterLinkSteps;
+SourceStep sourceStep = nullptr;
 
 GLuint compileShader(GLenum type, const char *text) {
     const GLuint shader = glCreateShader(type);
-    // --define's lines go in here, on every road; without them the text is passed as it is.
-    std::string defined;
-    if (shaderDefinesGiven()) {
-        defined = withDefines(text);
-        text = defined.c_str();
+    // What the options put into a source (--define's lines) goes in here, on every road;
+    // without a step the text is passed as it is.
+    std::string changed;
+    if (sourceStep != nullptr) {
+        changed = sourceStep(text);
+        text = changed.c_str();
     }
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -35,9 +36,14 @@ void addAfterLinkStep(ProgramStep step) {
     afterLinkSteps.push_back(step);
 }
 
+void setSourceStep(SourceStep step) {
+    sourceStep = step;
+}
+
 void clearProgramSteps() {
     beforeLinkSteps.clear();
     afterLinkSteps.clear();
+    sourceStep = nullptr;
 }
 
 GLuint compileAndLink(const char *vertexText, const char *fragmentText) {

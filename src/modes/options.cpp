@@ -5,7 +5,7 @@
 // the display (so that a usage error needs none), and at that point argv still holds GLUT's
 // single-dash options and their values, which getopt_long would reject as unknown short
 // options or reorder away from their values.
-#include "process/options.h"
+#include "modes/options.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +17,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "process/utf8_path.h"
+#include "base/utf8_path.h"
 
 #include "inputs/textures.h"
 

@@ -33,3 +33,9 @@ enum class FileRead {
 // text cut short is worth: the plain loader keeps its complete lines, --check and --watch
 // refuse it.
 FileRead readBoundedFile(const char *path, std::string &text, std::string &reason);
+// Reads path for --check and --watch: the whole text or nothing. Within the start-up loader's
+// limits, and a last line without a line end gets one, as the loader gives it; but where the
+// loader makes do with less (nothing for a file it cannot open, the complete lines before a
+// read error), this says why: false with text empty and reason set (the C library's text, or
+// the limit crossed). A text cut short by a read error is never built, nor taken for a change.
+bool readWholeSource(const char *path, std::string &text, std::string &reason);

@@ -5,11 +5,17 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 // A step given the program being built. Before-link steps see it with both shaders attached;
 // after-link steps see it linked and current.
 using ProgramStep = void (*)(GLuint program);
 void addBeforeLinkStep(ProgramStep step);
 void addAfterLinkStep(ProgramStep step);
+// The one step that may change a shader's text before it is compiled (--define's lines):
+// given the text as read, it returns the text to compile. None by default.
+using SourceStep = std::string (*)(const char *text);
+void setSourceStep(SourceStep step);
 // Forgets every step, for tests that build programs of their own.
 void clearProgramSteps();
 

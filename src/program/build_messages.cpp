@@ -1,18 +1,16 @@
-// --check: builds the pair once and reports the compiler's messages in editor form, and the
-// pieces --watch shares with it.
-#include "program/shader_check.h"
+// The messages of a build in editor form, as --check and --watch report them, and the notes
+// the inputs add to a check.
+#include "program/build_messages.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "inputs/input_report.h"
-#include "inputs/uniform_inputs.h"
 #include "program/compiler_log.h"
-#include "viewer/scene_setup.h"
-#include "viewer/scene_state.h"
-#include "process/source_file.h"
 
 namespace {
+
+std::vector<CheckNoteStep> checkNoteSteps;
 
 std::string shaderLog(GLuint shader) {
     return objectText(shader, GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
@@ -78,18 +76,6 @@ std::string objectText(GLuint object, GLenum lengthName,
     return text;
 }
 
-bool readWholeSource(const char *path, std::string &text, std::string &reason) {
-    // With the loader's limits: a FIFO or a device must not hold the frame loop either.
-    if (readBoundedFile(path, text, reason) != FileRead::whole) {
-        text.clear();
-        return false;
-    }
-    if (!text.empty() && text.back() != '\n') {
-        text += '\n';
-    }
-    return true;
-}
-
 void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShader) {
     GLuint shaders[2] = {0, 0};
     GLsizei count = 0;
@@ -129,46 +115,12 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
     return messages;
 }
 
-int runCheck(const char *vertexPath, const char *fragmentPath) {
-    // Each file is read once: a pipe or a FIFO (a generator's output, as process
-    // substitution gives it) yields its text to the first read only, so the text read here
-    // is the one built.
-    bool readable[2] = {true, true};
-    std::string texts[2];
-    const char *paths[2] = {vertexPath, fragmentPath};
-    for (int i = 0; i < 2; ++i) {
-        std::string reason;
-        readable[i] = readWholeSource(paths[i], texts[i], reason);
-        if (!readable[i]) {
-            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", paths[i], reason.c_str());
-        }
+void addCheckNoteStep(CheckNoteStep step) {
+    checkNoteSteps.push_back(step);
+}
+
+void addCheckNotes(GLuint program, const char *vertexPath, const char *fragmentPath) {
+    for (const CheckNoteStep step : checkNoteSteps) {
+        step(program, vertexPath, fragmentPath);
     }
-    // Without GLSL there is nothing to build; checkGlslSupport has said why.
-    if (!glslAvailable) {
-        return 1;
-    }
-    // initScene's steps, in its order, with these texts for its reads: the same GL calls as
-    // start-up makes, and standard output gets the same "InfoLog:" block. A file that cannot
-    // be read whole is built as an empty text, as the loader reads a file it cannot open; the
-    // part before a read error, which the loader would build, is not.
-    setFixedFunctionState();
-    buildShaderProgram(texts[0].c_str(), texts[1].c_str());
-    printProgramLog();
-    // The per-shader logs come from the shaders attached to the program; these queries only
-    // read what the build left behind (it never deletes or detaches its shaders).
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    attachedShaders(shaderProgram, vertexShader, fragmentShader);
-    const BuildMessages messages =
-        collectBuildMessages(vertexPath, readable[0] ? vertexShader : 0, fragmentPath,
-                             readable[1] ? fragmentShader : 0, shaderProgram);
-    for (const std::string &line : messages.lines) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    noteUnsetUniforms(shaderProgram, vertexPath, fragmentPath);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
-    // The inputs' errors (an image that cannot be loaded, a value that does not fit) fail the
-    // check too; they were said as they were found.
-    return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;
 }

@@ -1,6 +1,5 @@
-// --check: builds the pair once and reports the compiler's messages in editor form. Also the
-// pieces --watch shares with it: reading a source whole or saying why not, and collecting a
-// build's messages.
+// The messages of a build in editor form, the pieces --check and --watch share: the shaders'
+// and the program's logs, and the notes the inputs add to a check.
 #pragma once
 
 #include <GL/glew.h>
@@ -13,13 +12,6 @@
 // empty: the warnings of a pair that compiled once before would never be seen again. Turns
 // that cache off for this process, unless the user has set it either way.
 void keepCompilerWarnings();
-
-// Reads path for --check and --watch: the whole text or nothing. Within the start-up loader's
-// limits, and a last line without a line end gets one, as the loader gives it; but where the
-// loader makes do with less (nothing for a file it cannot open, the complete lines before a
-// read error), this says why: false with text empty and reason set (the C library's text, or
-// the limit crossed). A text cut short by a read error is never built, nor taken for a change.
-bool readWholeSource(const char *path, std::string &text, std::string &reason);
 
 struct BuildMessages {
     // Editor-form lines, the vertex shader's compile log first, then the fragment shader's,
@@ -44,8 +36,9 @@ void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShade
 BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                                    const char *fragmentPath, GLuint fragmentShader, GLuint program);
 
-// Needs the window's GL context and GLEW. Reads each file once and builds the pair with
-// initScene's steps, as start-up does (standard output gets the same "InfoLog:" block),
-// prints the messages on standard error and returns the exit status: 0 when the program
-// links, 1 when it does not or a file cannot be read.
-int runCheck(const char *vertexPath, const char *fragmentPath);
+// A step of --check after the build: an input's notes on the linked program (a uniform given
+// no value, a sampler given no image), printed on standard error in editor form.
+using CheckNoteStep = void (*)(GLuint program, const char *vertexPath, const char *fragmentPath);
+void addCheckNoteStep(CheckNoteStep step);
+// Runs every check note step, in the order they were added.
+void addCheckNotes(GLuint program, const char *vertexPath, const char *fragmentPath);
