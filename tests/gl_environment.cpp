@@ -13,6 +13,7 @@
 
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/camera.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -63,6 +64,7 @@ void resetSceneState() {
     frameTime = 0.0f;
     rotateTeapot = true;
     orbitLight = true;
+    camera = Camera{{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     onReshape(500, 500);

@@ -7,6 +7,7 @@
 
 #include "gl_environment.h"
 #include "teapot_pose.h"
+#include "viewer/camera.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -45,6 +46,24 @@ class RenderTest : public testing::Test {
   protected:
     void SetUp() override { resetSceneState(); }
 };
+
+TEST_F(RenderTest, TheCamerasViewMatrixIsTheOneTheFixedFunctionIsPlacedWith) {
+    const Camera cameras[] = {
+        {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+        {{3.0, -2.0, 4.0}, {0.5, 0.25, -1.0}, {0.0, 1.0, 0.0}},
+        {{0.0, -6.0, 0.5}, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}},
+        {{1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}, {0.0, 2.0, 0.1}},
+    };
+    for (const Camera &c : cameras) {
+        SCOPED_TRACE(testing::Message() << c.eye[0] << "," << c.eye[1] << "," << c.eye[2]);
+        camera = c;
+        glLoadIdentity();
+        placeCamera();
+        Matrix expected{};
+        cameraViewMatrix(expected.data());
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), expected);
+    }
+}
 
 TEST_F(RenderTest, ReshapeSetsViewportFixedFrustumAndSelectsModelView) {
     // glFrustum(-1, 1, -1, 1, 1.5, 20), column-major.

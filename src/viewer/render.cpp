@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "viewer/camera.h"
 #include "viewer/scene_state.h"
 
 void drawScene() {
@@ -31,7 +32,7 @@ void drawScene() {
     }
 
     glLoadIdentity();
-    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    placeCamera();
     // After the camera and before the spin: the light stays put in world space.
     glLightfv(GL_LIGHT0, GL_POSITION, lpos);
     if (rotateTeapot) {
