@@ -288,8 +288,8 @@ struct CopiesForAnotherUser {
 
 CopiesForAnotherUser copyBinaryAndPair(const std::string &dir) {
     EXPECT_EQ(chmod(dir.c_str(), 0777), 0);
-    const CopiesForAnotherUser copies = {dir + "/shader-viewer", dir + "/counter.vert",
-                                         dir + "/counter.frag"};
+    CopiesForAnotherUser copies = {dir + "/shader-viewer", dir + "/counter.vert",
+                                   dir + "/counter.frag"};
     fs::copy_file(SV_BINARY, copies.binary);
     fs::copy_file(counterVert, copies.vert);
     fs::copy_file(counterFrag, copies.frag);

@@ -25,7 +25,7 @@ bool endsWith(const std::string &text, const std::string &end) {
 // Copies the file into dir under a name of its own, readable by everyone (and runnable by
 // everyone if its owner may run it), and returns the copy's path.
 std::string copyForAnotherUser(const std::string &file, const std::string &dir, int &copies) {
-    const std::string copy =
+    std::string copy =
         dir + "/environment-" + std::to_string(++copies) + "-" + fs::path(file).filename().string();
     fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
     const bool runnable =
@@ -116,7 +116,8 @@ std::vector<std::string> environmentForAnotherUser(const std::vector<std::string
             handed = optionsForAnotherUser(value, dir, copies);
         }
         if (handed != value) {
-            changes.push_back(name + "=" + handed);
+            changes.push_back(name + "=");
+            changes.back() += handed;
         }
     }
     return changes;
