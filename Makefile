@@ -56,8 +56,9 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 
 # The tests ThreadSanitizer runs (a ctest -R pattern): those of the code that starts threads,
 # the PNG encoders of --frame and --frames. A suite whose code starts threads adds its name
-# here, and its test executable to TSAN_TARGETS.
-TSAN_TESTS = PngWriter|FrameOutput|RenderToFiles|InterruptedFrames|WatchObjects
+# here, and its test executable to TSAN_TARGETS. AnotherUser: a viewer run as another user
+# from a clone only its owner may enter, which every stage's environment must reach.
+TSAN_TESTS = PngWriter|FrameOutput|RenderToFiles|InterruptedFrames|WatchObjects|AnotherUser
 TSAN_TARGETS = shader-viewer unit_tests gl_tests e2e_tests
 # A report stops the process at once; the GL driver's and Xlib's own are suppressed by
 # library name (see the file).

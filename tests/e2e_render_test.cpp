@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "another_user.h"
 #include "e2e_viewer.h"
 #include "png_file.h"
 #include "teapot_pose.h"
@@ -268,54 +269,104 @@ void asAUserWithFewThreads() {
     }
 }
 
+// Another user of its own, with no limits: not the one above, whose process limit another
+// test's viewer would count against it.
+void asAnotherUser() {
+    const uid_t user = 47012;
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
+        _exit(126);
+    }
+}
+
+// What a viewer run as another user reads, copied into dir: the build's own folders may lie
+// under a home that only root may enter.
+struct CopiesForAnotherUser {
+    std::string binary;
+    std::string vert;
+    std::string frag;
+};
+
+CopiesForAnotherUser copyBinaryAndPair(const std::string &dir) {
+    EXPECT_EQ(chmod(dir.c_str(), 0777), 0);
+    CopiesForAnotherUser copies = {dir + "/shader-viewer", dir + "/counter.vert",
+                                   dir + "/counter.frag"};
+    fs::copy_file(SV_BINARY, copies.binary);
+    fs::copy_file(counterVert, copies.vert);
+    fs::copy_file(counterFrag, copies.frag);
+    for (const std::string &path : {copies.binary, copies.vert, copies.frag}) {
+        EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+    return copies;
+}
+
 TEST(RenderToFiles, FewerThreadsThanCoresStillWriteEveryFile) {
     if (geteuid() != 0 || testingWindowsBuild()) {
         GTEST_SKIP() << "a process limit is only set here for a user of the test's own, as root";
     }
     TempDir dir;
-    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
-    // The binary and the pair are copied where that user can reach them: the build's own
-    // folders may lie under a home that only root may enter.
-    const std::string binary = dir.path + "/shader-viewer";
-    const std::string vert = dir.path + "/counter.vert";
-    const std::string frag = dir.path + "/counter.frag";
-    fs::copy_file(SV_BINARY, binary);
-    fs::copy_file(counterVert, vert);
-    fs::copy_file(counterFrag, frag);
-    for (const std::string &path : {binary, vert, frag}) {
-        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-    }
-    // So are the display's authority file and, in the sanitizer build, the leak
-    // suppressions, which the environment names by their paths.
-    std::vector<std::string> env = {"LP_NUM_THREADS=0"};
-    if (const char *authority = std::getenv("XAUTHORITY")) {
-        const std::string copy = dir.path + "/xauthority";
-        fs::copy_file(authority, copy);
-        ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
-        env.push_back("XAUTHORITY=" + copy);
-    }
-    if (const char *lsan = std::getenv("LSAN_OPTIONS")) {
-        std::string options = lsan;
-        const std::string key = "suppressions=";
-        const size_t at = options.find(key);
-        if (at != std::string::npos) {
-            const size_t start = at + key.size();
-            const size_t end = std::min(options.find(':', start), options.size());
-            const std::string copy = dir.path + "/lsan.supp";
-            fs::copy_file(options.substr(start, end - start), copy);
-            ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
-            options.replace(start, end - start, copy);
-            env.push_back("LSAN_OPTIONS=" + options);
-        }
-    }
-    Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", vert, frag}, env, binary,
-                  binary, asAUserWithFewThreads);
+    const CopiesForAnotherUser copies = copyBinaryAndPair(dir.path);
+    // So is every file the environment names: the display's authority file and, in the
+    // sanitizer builds, their suppressions.
+    std::vector<std::string> env = environmentForAnotherUser(currentEnvironment(), dir.path);
+    env.push_back("LP_NUM_THREADS=0");
+    Viewer viewer({"--frames", "0:7", "--output", dir.path + "/%d.png", copies.vert, copies.frag},
+                  env, copies.binary, copies.binary, asAUserWithFewThreads);
     ASSERT_EQ(viewer.waitForExitCode(60000), 0) << viewer.standardError();
     EXPECT_EQ(viewer.standardError(), "");
     for (int frame = 0; frame <= 7; ++frame) {
         const PngFile png = readPng(dir.path + "/" + std::to_string(frame) + ".png");
         ASSERT_TRUE(png.complete) << frame;
         EXPECT_EQ(timeShown(png.image.at(250, 250)), frame);
+    }
+}
+
+// This process's environment as it would be were the source tree a clone in clone's place:
+// each file under the tree that an entry names (as a sanitizer's suppressions) copied to the
+// same place under clone, and the entry made to name the copy. Every entry, changed or not.
+std::vector<std::string> environmentOfAClone(const std::string &clone) {
+    const std::string source = std::string(SV_SOURCE_DIR) + "/";
+    std::vector<std::string> entries = currentEnvironment();
+    for (std::string &entry : entries) {
+        size_t at = 0;
+        while ((at = entry.find(source, at)) != std::string::npos) {
+            const size_t end = std::min(entry.find_first_of(":, \n\t\r'\"", at), entry.size());
+            const std::string path = entry.substr(at, end - at);
+            if (!fs::is_regular_file(path)) {
+                at = end;
+                continue;
+            }
+            const std::string copy = clone + "/" + path.substr(source.size());
+            fs::create_directories(fs::path(copy).parent_path());
+            fs::copy_file(path, copy);
+            entry.replace(at, end - at, copy);
+            at += copy.size();
+        }
+    }
+    return entries;
+}
+
+// Run from a clone in a folder only its owner may enter, each test that runs the viewer as
+// another user must hand it every file the environment names: under a sanitizer build the
+// runtime reads the files its options name before main and stops the viewer without them, and
+// each stage of the suite (plain, sanitizers, ThreadSanitizer) names its own. This one runs in
+// every stage with that stage's environment, as such a clone would have it.
+TEST(AnotherUser, FindsEveryFileItsEnvironmentNamesThoughTheCloneIsPrivate) {
+    if (geteuid() != 0 || testingWindowsBuild()) {
+        GTEST_SKIP() << "another user is only taken on as root";
+    }
+    TempDir home;
+    ASSERT_EQ(chmod(home.path.c_str(), 0700), 0);
+    std::vector<std::string> env = environmentOfAClone(home.path + "/clone");
+    TempDir dir;
+    const CopiesForAnotherUser copies = copyBinaryAndPair(dir.path);
+    const std::vector<std::string> handed = environmentForAnotherUser(env, dir.path);
+    env.insert(env.end(), handed.begin(), handed.end());
+    Viewer viewer({"--frames", "0:1", "--output", dir.path + "/%d.png", copies.vert, copies.frag},
+                  env, copies.binary, copies.binary, asAnotherUser);
+    ASSERT_EQ(viewer.waitForExitCode(60000), 0) << viewer.standardError();
+    EXPECT_EQ(viewer.standardError(), "");
+    for (int frame = 0; frame <= 1; ++frame) {
+        EXPECT_TRUE(readPng(dir.path + "/" + std::to_string(frame) + ".png").complete) << frame;
     }
 }
 
