@@ -166,7 +166,7 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The README's pictures, made by the viewer itself on a virtual display.
+# The pictures of the README and docs/, made by the viewer itself on a virtual display.
 screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR) docs
 

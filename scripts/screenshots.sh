@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the README's pictures with the viewer itself: each example pair on a virtual
-# display, one screenshot of its window after it has animated for a moment.
+# Makes the pictures of the README and docs/ with the viewer itself, on a virtual display:
+# for the classic pairs a screenshot of the window after it has animated for a moment, for
+# the others a frame rendered to a file.
 # usage: scripts/screenshots.sh BUILD_DIR OUTPUT_DIR
 set -eu
 build=${1:-build}
@@ -25,4 +26,12 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/brick.png"
     "$SV_BUILD/shader-viewer" --cubemap "sky=examples/sky/{}.png" --frame 40 \
         --output "$SV_OUT/chrome.png" examples/chrome.vert examples/chrome.frag
-    echo "screenshots: $SV_OUT/chrome.png"'
+    echo "screenshots: $SV_OUT/chrome.png"
+    # A model with its texture, and a full-window effect on the quad (small: it is all
+    # gradients, which compress poorly).
+    "$SV_BUILD/shader-viewer" --frame 60 --output "$SV_OUT/vase.png" --mesh examples/vase.obj \
+        --texture bricks=examples/brick.png examples/brick.vert examples/brick.frag
+    echo "screenshots: $SV_OUT/vase.png"
+    "$SV_BUILD/shader-viewer" --frame 120 --size 250x250 --output "$SV_OUT/ripple.png" \
+        --mesh quad examples/ripple.vert examples/ripple.frag
+    echo "screenshots: $SV_OUT/ripple.png"'

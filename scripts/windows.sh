@@ -1,7 +1,8 @@
 #!/bin/sh
 # Cross-builds the viewer for 64-bit Windows and packs it: DIR/shader-viewer-VERSION-win64.zip
 # holds shader-viewer.exe (static: it needs only Windows' own DLLs), the examples, the README
-# and the licence. The static libraries come from scripts/windows-deps.sh, kept in DIR/deps.
+# with the pages of docs/ and their pictures, and the licence. The static libraries come from
+# scripts/windows-deps.sh, kept in DIR/deps.
 # usage: scripts/windows.sh DIR [CMAKE OPTION...]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +25,9 @@ mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/shader-viewer.exe" "$dir/shader-viewer.exe"
 cp -R "$top/examples" "$stage/examples"
 cp "$top/README.md" "$stage/README.md"
+# The pages and pictures the README's links open.
+mkdir -p "$stage/docs"
+cp "$top"/docs/*.md "$top"/docs/*.png "$stage/docs/"
 cp "$top/LICENSE" "$stage/LICENSE.txt"
 (cd "$dir/stage" && zip -q -r -X "../$name.zip" "$name")
 echo "windows: $dir/$name.zip"

@@ -98,24 +98,45 @@ TEST_F(PackageTest, ManualPageRendersTheOptionsAsTyped) {
     }
 }
 
-// The README is written for the source tree; in the package its links must still lead
-// somewhere, relative to the folder it is installed in.
-TEST_F(PackageTest, ReadmeLinksOnlyToFilesInThePackage) {
-    const std::string readme = run("zcat '" + root + docDir + "/README.md.gz'");
-    ASSERT_NE(readme.find("# shader-viewer"), std::string::npos);
-    const std::regex link(R"(\]\(([^)#\s]+)\))");
+// The README and the pages of docs/ are written for the source tree; in the package their
+// links must still lead somewhere, relative to the folder each is installed in.
+TEST_F(PackageTest, ReadmeAndPagesLinkOnlyToFilesInThePackage) {
     const std::string shipped = root + docDir + "/";
-    int local = 0;
-    for (auto match = std::sregex_iterator(readme.begin(), readme.end(), link);
-         match != std::sregex_iterator(); ++match) {
-        const std::string target = (*match)[1];
-        if (target.find("://") != std::string::npos) {
-            continue;
+    struct Document {
+        std::string name;
+        std::string folder;
+        std::string text;
+    };
+    std::vector<Document> documents = {
+        {"README.md.gz", "", run("zcat '" + shipped + "README.md.gz'")}};
+    ASSERT_NE(documents[0].text.find("# shader-viewer"), std::string::npos);
+    int pages = 0;
+    for (const std::string &name : filesIn(shipped + "docs")) {
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) {
+            const std::string page = "docs/" + name;
+            documents.push_back({page, "docs/", readWholeFile(shipped + page)});
+            ++pages;
         }
-        ++local;
-        EXPECT_TRUE(isFile(shipped + target)) << target;
     }
-    EXPECT_GT(local, 0) << "the link pattern no longer finds the README's pictures";
+    EXPECT_GE(pages, 10) << "the pages of docs/ are installed beside the pictures";
+    const std::regex link(R"(\]\(([^)#\s]+)(#[^)\s]*)?\))");
+    for (const Document &document : documents) {
+        const std::string &text = document.text;
+        int local = 0;
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), link);
+             match != std::sregex_iterator(); ++match) {
+            const std::string target = (*match)[1];
+            if (target.find("://") != std::string::npos) {
+                continue;
+            }
+            ++local;
+            // The README itself is installed compressed.
+            const std::string path = document.folder + target;
+            EXPECT_TRUE(isFile(shipped + (path == "docs/../README.md" ? "README.md.gz" : path)))
+                << document.name << " links to " << target;
+        }
+        EXPECT_GT(local, 0) << "the link pattern no longer finds the links of " << document.name;
+    }
 }
 
 TEST_F(PackageTest, ChangelogsLastEntryIsThePackagesVersion) {

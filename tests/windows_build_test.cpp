@@ -1,6 +1,6 @@
-// The Windows zip as a user gets it: a self-contained .exe, the examples, the README and the
-// licence. Run by the Windows suite (scripts/windows-test.sh), which names the zip and the
-// .exe unpacked from it; skipped elsewhere.
+// The Windows zip as a user gets it: a self-contained .exe, the examples, the README with the
+// pages of docs/, and the licence. Run by the Windows suite (scripts/windows-test.sh), which
+// names the zip and the .exe unpacked from it; skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -113,6 +113,17 @@ TEST_F(WindowsBuild, ZipHoldsTheExeTheExamplesTheReadmeAndTheLicence) {
         EXPECT_NE(listing.find(std::string("\n").append(folder).append(file).append("\n")),
                   std::string::npos)
             << file << " in\n"
+            << listing;
+    }
+    // The pages and pictures the README's links open, as they are in the source tree.
+    for (const std::string &file : filesIn(SV_SOURCE_DIR "/docs")) {
+        if (file.find(".md") == std::string::npos && file.find(".png") == std::string::npos) {
+            continue;
+        }
+        EXPECT_NE(listing.find(
+                      std::string("\n").append(folder).append("docs/").append(file).append("\n")),
+                  std::string::npos)
+            << "docs/" << file << " in\n"
             << listing;
     }
     // The examples as they are in the source tree.

@@ -221,7 +221,8 @@ void showProgress(Pipeline &pipeline, bool final) {
 // process per core), and so does a high niceness; at normal priority they get their fair
 // share of a busy machine. Measured at 500 x 500 on 15 cores, files / on screen, idle and
 // with one busy process per core: 1.10 and 0.07 at idle priority, 0.84 and 0.63 with every
-// encoder at work at normal priority, 1.01 and 1.15 as here (the README has the whole table).
+// encoder at work at normal priority, 1.01 and 1.15 as here (docs/performance.md has the
+// whole table).
 //
 // A picture left waiting in the queue lets one more encoder work; an encoder that finds the
 // queue empty lets one fewer (encodeFrames).

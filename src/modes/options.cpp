@@ -26,52 +26,65 @@ namespace {
 const char usage[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
 
+// Grouped by topic and kept within 80 columns (a test checks both); the manual page is the
+// complete reference.
 const char help[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
-    "Draws the teapot with a vertex and a fragment shader, feeding them the uniform float\n"
-    "time (the frame number). Keys: f fixed-function pipeline, s shader program, o spin,\n"
-    "l light orbit, ESC quit.\n"
+    "Draws the teapot with a vertex and a fragment shader, feeding them the uniform\n"
+    "float time (the frame number). Keys: f fixed-function pipeline, s shader\n"
+    "program, o spin, l light orbit, ESC quit. GLUT's own options (-display NAME,\n"
+    "-iconic, -sync, ...) are taken too. The manual page, man shader-viewer, has\n"
+    "every option, key and exit status.\n"
     "\n"
-    "Options:\n"
+    "Viewing:\n"
+    "  --mesh FILE|SHAPE\n"
+    "                  draw a model instead of the teapot: an OBJ, PLY, STL or glTF\n"
+    "                  2.0 file (.obj .ply .stl .gltf .glb), or a shape: teapot,\n"
+    "                  sphere, cube, torus, plane, or quad (fills the drawing,\n"
+    "                  identity matrices); a word is a shape only if no file of that\n"
+    "                  name exists\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "  --              end of the options: every word after it is a path\n"
+    "\n"
+    "Checking and live editing:\n"
     "  --check         build the pair once, print the compiler's messages as\n"
-    "                  FILE:LINE:COLUMN: error: MESSAGE and exit (0 if it links, 1 if not)\n"
-    "  --watch         rebuild the pair whenever either file changes; a pair that does\n"
-    "                  not link keeps the last good program on screen\n"
-    "  --frame N       render frame N to the PNG file named by --output and exit\n"
-    "  --frames A:B    render frames A to B, one PNG file each, named by --output\n"
-    "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
-    "                  field, such as frame-%04d.png\n"
-    "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "                  FILE:LINE:COLUMN: error: MESSAGE and exit (0 if it links, 1 if\n"
+    "                  not)\n"
+    "  --watch         rebuild the pair whenever either file changes; a pair that\n"
+    "                  does not link keeps the last good program on screen\n"
+    "\n"
+    "Inputs of the shaders:\n"
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
-    "                  commas (true/false for bool), typed by the program's declaration;\n"
-    "                  w=1,2 fills an array from element 0, w[2]=3 one element; or a\n"
-    "                  live value: @frame, @seconds, @resolution, @mouse, @date,\n"
-    "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition;\n"
-    "                  or an image: @texture FILE, @cubemap PATTERN\n"
+    "                  commas (true/false for bool), typed by the program's\n"
+    "                  declaration; w=1,2 fills an array from element 0, w[2]=3 one\n"
+    "                  element; or a live value: @frame, @seconds, @resolution,\n"
+    "                  @mouse, @date, @modelview, @projection, @mvp, @normalmatrix,\n"
+    "                  @lightposition; or an image: @texture FILE, @cubemap PATTERN\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
     "                  NAME = @texture FILE and NAME = @cubemap PATTERN give images\n"
     "                  (relative to FILE's folder)\n"
     "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
-    "  --fps R         frames a second that @seconds counts under --frame and --frames\n"
-    "                  (default 60)\n"
     "  --texture NAME=FILE\n"
     "                  give the PNG or JPEG image FILE to the sampler2D uniform NAME\n"
     "                  (repeatable; texture units in the order given, from 0)\n"
     "  --cubemap NAME=PATTERN\n"
-    "                  give six images to the samplerCube uniform NAME: PATTERN holds {},\n"
-    "                  replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
-    "  --mesh FILE|SHAPE\n"
-    "                  draw a model instead of the teapot: an OBJ, PLY, STL or glTF 2.0\n"
-    "                  file (.obj .ply .stl .gltf .glb), or a shape: teapot, sphere, cube,\n"
-    "                  torus, plane, or quad (fills the drawing, identity matrices); a word\n"
-    "                  is a shape only if no file of that name exists\n"
+    "                  give six images to the samplerCube uniform NAME: PATTERN holds\n"
+    "                  {}, replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
     "  --attribute NAME=SOURCE\n"
-    "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
-    "                  @colour, @tangent or @bitangent (repeatable)\n"
-    "  --help          print this help and exit\n"
-    "  --version       print the version and exit\n"
-    "  --              end of the options: every word after it is a path\n"
+    "                  feed the vertex attribute NAME from @position, @normal,\n"
+    "                  @texcoord, @colour, @tangent or @bitangent (repeatable)\n"
+    "\n"
+    "Frames to files:\n"
+    "  --frame N       render frame N to the PNG file named by --output and exit\n"
+    "  --frames A:B    render frames A to B, one PNG file each, named by --output\n"
+    "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
+    "                  field, such as frame-%04d.png\n"
+    "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --fps R         frames a second that @seconds counts under --frame and\n"
+    "                  --frames (default 60)\n"
+    "\n"
     "A word that begins with '-' and is neither a GLUT option nor a file's name is\n"
     "taken for a mistyped option (status 2).\n";
 
@@ -469,6 +482,14 @@ const char *usageText() {
 
 const char *helpText() {
     return help;
+}
+
+std::vector<std::string> optionNames() {
+    std::vector<std::string> names;
+    for (const OptionName &option : knownOptions) {
+        names.emplace_back(option.name);
+    }
+    return names;
 }
 
 bool validOutputPattern(const std::string &pattern, bool sequence, std::string &problem) {

@@ -70,6 +70,9 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
 // The usage line and the list of options that --help prints, each ending in a line end.
 const char *usageText();
 const char *helpText();
+// The names of the viewer's own options, without their dashes: what the documentation must
+// name, in --help, the manual page and docs/.
+std::vector<std::string> optionNames();
 
 // Whether pattern is a valid --output name: exactly one printf-style integer field (%d,
 // %04d, ...) when a sequence is rendered, at most one otherwise; %% is a literal %.
