@@ -423,9 +423,17 @@ int waitForFfmpeg(std::string &reason) {
     }
     forgetHelperProcess();
     int status = 0;
-    while (waitpid(stream.process, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t reaped = -1;
+    do {
+        reaped = waitpid(stream.process, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
     stream.process = -1;
+    if (reaped < 0) {
+        // Reaped by the handler of an ending signal, which is ending the viewer.
+        waitIfEnding();
+        reason = std::string("cannot wait for it: ") + std::strerror(errno);
+        return -1;
+    }
     if (WIFEXITED(status)) {
         if (WEXITSTATUS(status) != 0) {
             reason = "it exited with status " + std::to_string(WEXITSTATUS(status));
@@ -766,6 +774,9 @@ bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
     if (writeAll(stream.input, stream.scratch.data(), stream.scratch.size(), reason)) {
         return true;
     }
+    // Ended by the handler of an ending signal, which removes the temporary and ends the
+    // viewer: nothing failed that needs saying.
+    waitIfEnding();
     // ffmpeg has stopped reading: most likely it failed, and says why.
     if (!endFfmpeg(problem)) {
         return false;
