@@ -380,7 +380,7 @@ TEST(FramesAnywhere, TheReadmesGnuParallelRecipeWritesWhatOneRunWrites) {
 
 // A program on PATH in ffmpeg's place, for the failures ffmpeg itself cannot be made to have.
 std::string fakeFfmpeg(const std::string &dir, const std::string &script) {
-    const std::string bin = dir + "/bin";
+    std::string bin = dir + "/bin";
     fs::create_directories(bin);
     std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\n" << script;
     fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
@@ -444,17 +444,13 @@ void defaultEndingSignals() {
 
 // Whether a process whose command line holds text is running.
 bool processRunningWith(const std::string &text) {
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::string line = readWholeFile(entry.path().string() + "/cmdline");
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(fs::directory_iterator("/proc"), fs::directory_iterator(),
+                       [&](const fs::directory_entry &entry) {
+                           const std::string name = entry.path().filename().string();
+                           return name.find_first_not_of("0123456789") == std::string::npos &&
+                                  readWholeFile(entry.path().string() + "/cmdline").find(text) !=
+                                      std::string::npos;
+                       });
 }
 
 TEST(FramesAnywhere, AnInterruptedVideoLeavesNothingBehindAndEndsFfmpeg) {

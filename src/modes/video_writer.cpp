@@ -41,8 +41,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 #endif
 
 namespace {
@@ -400,6 +398,11 @@ bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
     close(errors[1]);
+#ifdef F_SETPIPE_SZ
+    // A whole picture of 500 x 500 at once rather than 64 KiB at a time: fewer switches
+    // between the writer and ffmpeg. Where the system allows less, the default stands.
+    fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+#endif
     stream.input = input[1];
     stream.errors = errors[0];
     if (error != 0) {
@@ -791,8 +794,9 @@ bool finishStream(std::string &problem) {
     }
     stream.open = false;
     if (stream.toStandardOutput) {
-        closeDescriptor(stream.input);
-        reservedOutput = noDescriptor;
+        // Written unbuffered, and closed as the process ends (on Windows the C runtime owns
+        // the handle).
+        stream.input = noDescriptor;
         return true;
     }
     if (!endFfmpeg(problem)) {
