@@ -32,6 +32,11 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
     for (size_t i = 0; i < kept.size(); ++i) {
         options.positionals[i] = kept[i].c_str();
     }
+    static std::vector<std::string> keptPaths;
+    keptPaths.assign(options.paths.begin(), options.paths.end());
+    for (size_t i = 0; i < keptPaths.size(); ++i) {
+        options.paths[i] = keptPaths[i].c_str();
+    }
     return ok;
 }
 
