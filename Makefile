@@ -17,13 +17,15 @@ CMAKE_FLAGS ?= -DSV_WERROR=$(if $(CI),ON,OFF)
 WINDOWS_DIR ?= build-windows
 
 # Debian packages, each set installed by the targets that need it. Building and running the
-# viewer (make build, make run): the toolchain, the libraries the viewer links, and for the
-# headless run a virtual X display with Mesa's software OpenGL and the screenshot tool's
-# libraries.
+# viewer (make build, make run): the toolchain, the libraries the viewer links (EGL for frames
+# without a display), and a virtual X display with Mesa's software OpenGL and the screenshot
+# tool's libraries (make screenshots, make bench).
 PACKAGES = cmake make g++ pkg-config \
-           freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri \
+           freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            libjpeg62-turbo-dev libassimp-dev
+# Videos (--output clip.mp4): ffmpeg, run by the viewer; the tests and the benchmark use it.
+VIDEO_PACKAGES = ffmpeg
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
 # packages) and file, which CPack runs to find the binaries whose libraries it looks up.
 PACKAGE_PACKAGES = dpkg-dev file
@@ -31,6 +33,8 @@ PACKAGE_PACKAGES = dpkg-dev file
 # tools and its checkers, apitrace for the call trace.
 TEST_PACKAGES = googletest libgtest-dev valgrind man-db groff-base $(PACKAGE_PACKAGES) \
                 lintian devscripts apitrace
+# ffprobe for the videos' frames, GNU parallel for the README's recipe of shards.
+TEST_PACKAGES += $(VIDEO_PACKAGES) parallel
 LINT_PACKAGES = clang-format clang-tidy
 # make windows: the MinGW-w64 cross compiler (POSIX threads) and zip; the sources of the
 # libraries come from Debian's archive (scripts/windows-deps.sh).
@@ -58,8 +62,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 # the PNG encoders of --frame and --frames. A suite whose code starts threads adds its name
 # here, and its test executable to TSAN_TARGETS. AnotherUser: a viewer run as another user
 # from a clone only its owner may enter, which every stage's environment must reach.
-TSAN_TESTS = PngWriter|FrameOutput|RenderToFiles|InterruptedFrames|WatchObjects|AnotherUser
-TSAN_TARGETS = shader-viewer unit_tests gl_tests e2e_tests
+TSAN_TESTS = PngWriter|FrameOutput|RenderToFiles|InterruptedFrames|WatchObjects|AnotherUser|FramesAnywhere
+TSAN_TARGETS = shader-viewer unit_tests gl_tests e2e_tests anywhere_tests
 # A report stops the process at once; the GL driver's and Xlib's own are suppressed by
 # library name (see the file).
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
@@ -148,6 +152,7 @@ lint: build-tests
 
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
 bench: build
+	@scripts/deps.sh $(VIDEO_PACKAGES)
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 
 # Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the

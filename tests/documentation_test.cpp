@@ -48,19 +48,23 @@ std::vector<std::string> docPages() {
 // manual page's source a dash is written "\-".
 std::set<std::string> optionsNamedIn(const std::string &text) {
     static const std::regex option(
-        R"((?:^|[^A-Za-z0-9\\-])(?:\\?-){2}([a-z][a-z0-9]*(?:-[a-z0-9]+)*))");
+        R"((?:^|[^A-Za-z0-9\\-])(?:\\?-){2}([a-z][a-z0-9]*(?:\\?-[a-z0-9]+)*))");
     std::set<std::string> names;
     for (auto match = std::sregex_iterator(text.begin(), text.end(), option);
          match != std::sregex_iterator(); ++match) {
-        names.insert((*match)[1]);
+        std::string name = (*match)[1];
+        name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
+        names.insert(name);
     }
     return names;
 }
 
 // Options of other programs that the user's pages show in their commands: the macOS build's
-// `cmake --build`. Named here one by one, so that any other word is taken for an option of
-// the viewer's.
-const std::set<std::string> otherProgramsOptions = {"build"};
+// `cmake --build`, the job runners' of the recipes for shards (GNU parallel's --wd, Slurm's
+// --array, --cpus-per-task, --job-name and --dependency) and an encoder's (x264 --demuxer).
+// Named here one by one, so that any other word is taken for an option of the viewer's.
+const std::set<std::string> otherProgramsOptions = {
+    "build", "wd", "array", "cpus-per-task", "job-name", "dependency", "demuxer"};
 
 // A place that must name every option, and the files of it that name each.
 struct Place {

@@ -118,18 +118,47 @@ bool has(const std::vector<std::string> &args, const std::string &option) {
 }
 
 // How many files the command's --frame or --frames writes.
-long framesWritten(const std::vector<std::string> &args) {
+// The value after option, or "" when args have none.
+std::string valueOf(const std::vector<std::string> &args, const std::string &option) {
     for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == "--frame") {
-            return 1;
-        }
-        if (args[i] == "--frames") {
-            const std::string &range = args[i + 1];
-            const size_t colon = range.find(':');
-            return std::stol(range.substr(colon + 1)) - std::stol(range.substr(0, colon)) + 1;
+        if (args[i] == option) {
+            return args[i + 1];
         }
     }
-    return 0;
+    return {};
+}
+
+bool writesVideo(const std::vector<std::string> &args) {
+    static const std::regex video(R"(.*\.(mp4|webm|mkv|mov|gif))", std::regex::icase);
+    return std::regex_match(valueOf(args, "--output"), video);
+}
+
+// How many files a command writes: one for --frame and for a video; for --frames A:B[:STEP]
+// one a frame, of those at the positions --shard I/N leaves to it.
+long filesWritten(const std::vector<std::string> &args) {
+    if (!valueOf(args, "--frame").empty()) {
+        return 1;
+    }
+    const std::string range = valueOf(args, "--frames");
+    if (range.empty()) {
+        return 0;
+    }
+    if (writesVideo(args)) {
+        return 1;
+    }
+    const size_t colon = range.find(':');
+    const size_t second = range.find(':', colon + 1);
+    const long first = std::stol(range.substr(0, colon));
+    const long last = std::stol(range.substr(colon + 1, second - colon - 1));
+    const long step = second == std::string::npos ? 1 : std::stol(range.substr(second + 1));
+    const long positions = (last - first) / step + 1;
+    const std::string shard = valueOf(args, "--shard");
+    if (shard.empty()) {
+        return positions;
+    }
+    const long index = std::stol(shard.substr(0, shard.find('/')));
+    const long count = std::stol(shard.substr(shard.find('/') + 1));
+    return positions / count + (index < positions % count ? 1 : 0);
 }
 
 // The lines of standard error that are no error: the status line of a build or a load that
@@ -170,8 +199,11 @@ TEST_P(ReadmeCommands, RunFromTheProjectRootAsWritten) {
             _exit(127);
         }
     };
+    if (testingWindowsBuild() && writesVideo(args)) {
+        GTEST_SKIP() << "a video needs ffmpeg.exe on PATH, which the Windows suite has not";
+    }
     Viewer viewer(args, {}, viewerArgv0(), SV_BINARY, inRoot);
-    const long frames = framesWritten(args);
+    const long frames = filesWritten(args);
     if (frames == 0 && !has(args, "--check")) {
         ASSERT_TRUE(viewer.waitForWindow()) << viewer.standardError();
         EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
@@ -201,7 +233,7 @@ TEST(ReadmeCommandTable, HoldsTheTourWindowsAndFrames) {
     int onScreen = 0;
     int toFiles = 0;
     for (const ReadmeCommand &command : commands) {
-        (framesWritten(command.args) > 0 ? toFiles : onScreen) += 1;
+        (filesWritten(command.args) > 0 ? toFiles : onScreen) += 1;
     }
     EXPECT_GT(onScreen, 0);
     EXPECT_GT(toFiles, 0);

@@ -1,11 +1,13 @@
 // The command-line options: where they may stand, their values, and bad use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "modes/video_writer.h"
 #include "process.h"
 #include "modes/options.h"
 
@@ -29,6 +31,11 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
     kept.assign(options.positionals.begin(), options.positionals.end());
     for (size_t i = 0; i < kept.size(); ++i) {
         options.positionals[i] = kept[i].c_str();
+    }
+    static std::vector<std::string> keptPaths;
+    keptPaths.assign(options.paths.begin(), options.paths.end());
+    for (size_t i = 0; i < keptPaths.size(); ++i) {
+        options.paths[i] = keptPaths[i].c_str();
     }
     return ok;
 }
@@ -333,6 +340,171 @@ TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
         EXPECT_FALSE(parse(words, options, problem));
         EXPECT_EQ(problem, message);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameOptions, StepsShardsAndStreamsAreReadWithTheirDefaults) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"--frames", "0:9", "--output", "%d.png", "a", "b"}, options, problem));
+    EXPECT_EQ(options.frameStep, 1);
+    EXPECT_EQ(options.shardIndex, 0);
+    EXPECT_EQ(options.shardCount, 1);
+    EXPECT_FALSE(options.headless || options.verbose || options.customFfmpegArgs);
+
+    ASSERT_TRUE(parse({"--frames=10:90:8", "--shard", "2/5", "--output", "%d.png", "--headless",
+                       "--verbose", "-display", ":7", "-iconic", "a", "b"},
+                      options, problem))
+        << problem;
+    EXPECT_EQ(options.firstFrame, 10);
+    EXPECT_EQ(options.lastFrame, 90);
+    EXPECT_EQ(options.frameStep, 8);
+    EXPECT_EQ(options.shardIndex, 2);
+    EXPECT_EQ(options.shardCount, 5);
+    EXPECT_TRUE(options.headless && options.verbose);
+    // Without GLUT, the paths are the positionals less GLUT's words.
+    EXPECT_EQ(options.displayName, ":7");
+    EXPECT_EQ(std::vector<std::string>(options.paths.begin(), options.paths.end()),
+              (std::vector<std::string>{"a", "b"}));
+
+    // A video takes its name as it is (no integer field), and its own encoding options.
+    ASSERT_TRUE(
+        parse({"--frames", "0:9", "--output", "100%.MP4", "--ffmpeg-args",
+               "-c:v libx265 -x265-params 'log-level=error' -vf \"scale=250:-2\"", "a", "b"},
+              options, problem))
+        << problem;
+    EXPECT_TRUE(options.customFfmpegArgs);
+    EXPECT_EQ(options.ffmpegArgs,
+              (std::vector<std::string>{"-c:v", "libx265", "-x265-params", "log-level=error", "-vf",
+                                        "scale=250:-2"}));
+    // Odd sizes are the encoder's business once the options are the user's.
+    ASSERT_TRUE(parse({"--frames", "0:9", "--output", "a.mkv", "--size", "255x255", "--ffmpeg-args",
+                       "-c:v ffv1", "a", "b"},
+                      options, problem))
+        << problem;
+    // One frame may be a Y4M stream; WebM and GIF take odd sizes.
+    for (const std::vector<std::string> &words : std::vector<std::vector<std::string>>{
+             {"--frame", "3", "--output", "-", "a", "b"},
+             {"--frames", "0:3", "--size", "255x101", "--output", "x.webm", "a", "b"},
+             {"--frames", "0:3", "--size", "255x101", "--output", "x.gif", "a", "b"},
+             {"--check", "--headless", "a", "b"}}) {
+        EXPECT_TRUE(parse(words, options, problem)) << testing::PrintToString(words) << problem;
+    }
+}
+
+TEST(FrameOptions, BadStepsShardsAndStreamsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> words;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {{"--frames", "0:9:0"},
+         "bad value for --frames: '0:9:0' (STEP, the third number, is a whole number from 1 to "
+         "16777216)"},
+        {{"--frames", "0:9:x"},
+         "bad value for --frames: '0:9:x' (STEP, the third number, is a whole number from 1 to "
+         "16777216)"},
+        {{"--frames", "9:0:2"},
+         "bad value for --frames: '9:0:2' (A:B:STEP with 0 <= A <= B <= "
+         "16777216)"},
+        {{"--frames", "0:9:1:1"},
+         "bad value for --frames: '0:9:1:1' (STEP, the third number, is a whole number from 1 to "
+         "16777216)"},
+        {{"--frames", "0:9", "--shard", "4/4"},
+         "bad value for --shard: '4/4' (I counts from 0: 0 <= I < N)"},
+        {{"--frames", "0:9", "--shard", "0/0"},
+         "bad value for --shard: '0/0' (N, the number of runs, is 1 or more)"},
+        {{"--frames", "0:9", "--shard", "1"},
+         "bad value for --shard: '1' (I/N: run I of N, counted from 0, such as 0/4)"},
+        {{"--frames", "0:9", "--shard", "-1/4"},
+         "bad value for --shard: '-1/4' (I/N: run I of N, counted from 0, such as 0/4)"},
+        {{"--frame", "3", "--output", "x.png", "--shard", "0/2"}, "--shard goes with --frames"},
+        {{"--frames", "0:9", "--output", "x.png", "--ffmpeg-args", "-crf 20"},
+         "--ffmpeg-args goes with a video --output (.mp4, .webm, .mkv, .mov or .gif)"},
+        {{"--frames", "0:9", "--output", "-", "--ffmpeg-args", "-crf 20"},
+         "--ffmpeg-args goes with a video --output (.mp4, .webm, .mkv, .mov or .gif)"},
+        {{"--ffmpeg-args", "-crf 20"},
+         "--ffmpeg-args goes with a video --output (.mp4, .webm, .mkv, .mov or .gif)"},
+        {{"--frames", "0:9", "--output", "x.mp4", "--ffmpeg-args", "-vf 'scale=1:1"},
+         "bad value for --ffmpeg-args: '-vf 'scale=1:1' (a ' is not closed)"},
+        {{"--frame", "3", "--output", "clip.gif"},
+         "--output 'clip.gif' is a video: it needs --frames, not --frame"},
+        {{"--frames", "0:9", "--shard", "0/2", "--output", "clip.webm"},
+         "--shard splits frames into PNG files, not a stream: render the shards' files, then "
+         "join them with ffmpeg"},
+        {{"--frames", "0:9", "--shard", "0/2", "--output", "-"},
+         "--shard splits frames into PNG files, not a stream: render the shards' files, then "
+         "join them with ffmpeg"},
+        {{"--frames", "0:9", "--size", "255x256", "--output", "clip.mp4"},
+         "--size 255x256: 'clip.mp4' is H.264 in yuv420p, which needs an even width and height; "
+         "give an even --size, or --ffmpeg-args"},
+        {{"--watch", "--headless"},
+         "--headless goes with --frame, --frames or --check (the viewer's window needs a "
+         "display)"},
+        {{"--headless"},
+         "--headless goes with --frame, --frames or --check (the viewer's window needs a "
+         "display)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"a", "b"});
+        if (std::find(words.begin(), words.end(), "--output") == words.end() &&
+            std::find(words.begin(), words.end(), "--frames") != words.end()) {
+            words.insert(words.end(), {"--output", "%d.png"});
+        }
+        Options options;
+        std::string problem;
+        EXPECT_FALSE(parse(words, options, problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(FrameOptions, FfmpegArgumentsSplitAsAShellWouldWithoutExpandingAnything) {
+    struct Case {
+        const char *text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"-c:v  libx264\t-crf 20 ", {"-c:v", "libx264", "-crf", "20"}},
+        {"-vf 'scale=320:-1, fps=10'", {"-vf", "scale=320:-1, fps=10"}},
+        {"-metadata \"title=A \\\"teapot\\\"\"", {"-metadata", "title=A \"teapot\""}},
+        {"a\\ b 'c'd\"e\" ''", {"a b", "cde", ""}},
+        {"$HOME `id` *.png ~ ;", {"$HOME", "`id`", "*.png", "~", ";"}},
+        {"'a\\b'", {"a\\b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> words = {"left over"};
+        std::string problem;
+        EXPECT_TRUE(splitArguments(c.text, words, problem)) << problem;
+        EXPECT_EQ(words, c.words);
+    }
+    for (const char *bad : {"'open", "\"open", "end\\", "a \"b\\\""}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::string> words;
+        std::string problem;
+        EXPECT_FALSE(splitArguments(bad, words, problem));
+        EXPECT_FALSE(problem.empty());
+    }
+}
+
+TEST(FrameOptions, AVideoIsToldByItsExtensionInAnyCase) {
+    EXPECT_EQ(videoContainerOf("clip.mp4"), VideoContainer::mp4);
+    EXPECT_EQ(videoContainerOf("CLIP.WebM"), VideoContainer::webm);
+    EXPECT_EQ(videoContainerOf("a/b.c.mkv"), VideoContainer::mkv);
+    EXPECT_EQ(videoContainerOf("x.MOV"), VideoContainer::mov);
+    EXPECT_EQ(videoContainerOf("%04d.gif"), VideoContainer::gif);
+    for (const char *other : {"clip.png", "mp4", "clip.mp4.png", "clip.mp", ".", "-"}) {
+        EXPECT_EQ(videoContainerOf(other), VideoContainer::none) << other;
+    }
+    EXPECT_TRUE(isStandardOutputStream("-"));
+    EXPECT_FALSE(isStandardOutputStream("./-"));
 }
 
 } // namespace

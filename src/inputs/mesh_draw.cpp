@@ -211,19 +211,17 @@ bool captureTeapot(MeshData &mesh) {
     if (!(GLEW_VERSION_3_0 && glTransformFeedbackVaryings && glBeginTransformFeedback)) {
         return false;
     }
+    // The built-ins GLUT feeds through the fixed-function arrays, in a window or without one
+    // (where GLUT has no window to keep generic attributes for).
     const char *vertexText = "#version 130\n"
-                             "in vec3 position; in vec3 normal; in vec2 texcoord;\n"
                              "out vec3 p; out vec3 n; out vec2 t;\n"
-                             "void main() { p = position; n = normal; t = texcoord;\n"
-                             "  gl_Position = vec4(0.0); }\n";
+                             "void main() { p = gl_Vertex.xyz; n = gl_Normal;\n"
+                             "  t = gl_MultiTexCoord0.xy; gl_Position = vec4(0.0); }\n";
     const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
     glShaderSource(shader, 1, &vertexText, nullptr);
     glCompileShader(shader);
     const GLuint program = glCreateProgram();
     glAttachShader(program, shader);
-    glBindAttribLocation(program, 0, "position");
-    glBindAttribLocation(program, 1, "normal");
-    glBindAttribLocation(program, 2, "texcoord");
     const char *varyings[] = {"p", "n", "t"};
     glTransformFeedbackVaryings(program, 3, varyings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
@@ -246,13 +244,7 @@ bool captureTeapot(MeshData &mesh) {
         glEnable(GL_RASTERIZER_DISCARD);
         glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
         glBeginTransformFeedback(GL_TRIANGLES);
-        glutSetVertexAttribCoord3(0);
-        glutSetVertexAttribNormal(1);
-        glutSetVertexAttribTexCoord2(2);
         glutSolidTeapot(1.0);
-        glutSetVertexAttribCoord3(-1);
-        glutSetVertexAttribNormal(-1);
-        glutSetVertexAttribTexCoord2(-1);
         glEndTransformFeedback();
         glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
         glDisable(GL_RASTERIZER_DISCARD);

@@ -26,14 +26,15 @@ bool tangentsWanted() {
 }
 
 // The teapot as GLUT draws it: by GLUT itself, unless a shader asks for what GLUT cannot feed
-// (tangents), when it is drawn from buffers holding GLUT's own vertices.
+// (tangents, or any attribute without GLUT's window), when it is drawn from buffers holding
+// GLUT's own vertices.
 void useTeapot() {
     drawModel = nullptr;
     if (vertexAttributes().empty()) {
         return;
     }
     drawModel = drawTeapotWithAttributes;
-    if (!tangentsWanted()) {
+    if (!tangentsWanted() && contextHasGlutWindow) {
         return;
     }
     MeshData teapot;

@@ -1,10 +1,12 @@
-// Renders chosen frames of the scene off-screen and writes each to a PNG file (--frame,
-// --frames): the thumbnails, clips and CI pictures of a shader pair.
+// Renders chosen frames of the scene off-screen and writes each to a PNG file, or all of them
+// to one video or Y4M stream (--frame, --frames): the thumbnails, clips and CI pictures of a
+// shader pair.
 //
 // GL stays on the thread that owns the context: it draws each frame into a framebuffer object
 // and reads it back. Encoding a PNG costs several times what drawing a frame does, so worker
 // threads encode and write the pictures, which pass through a fixed set of buffers that
-// bounds the memory in flight.
+// bounds the memory in flight. A stream takes its frames in order, so one thread writes it
+// (ffmpeg encodes on threads of its own).
 #include "modes/frame_output.h"
 
 #include <GL/glew.h>
@@ -27,6 +29,7 @@
 #include "inputs/input_report.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"
+#include "modes/video_writer.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -152,6 +155,8 @@ struct Job {
 // What the GL thread and the encoders share, guarded by mutex.
 struct Pipeline {
     const Options *options = nullptr;
+    // One stream (a video, Y4M) rather than a file a frame.
+    bool stream = false;
     std::mutex mutex;
     std::condition_variable jobReady;
     std::condition_variable bufferFree;
@@ -201,9 +206,10 @@ void showProgress(Pipeline &pipeline, bool final) {
         left = text;
     }
     char line[160];
-    const int length = std::snprintf(
-        line, sizeof line, "shader-viewer: frame %ld of %ld, %ld files written, %s left",
-        pipeline.drawn, pipeline.total, pipeline.written, left.c_str());
+    const int length =
+        std::snprintf(line, sizeof line, "shader-viewer: frame %ld of %ld, %ld %s written, %s left",
+                      pipeline.drawn, pipeline.total, pipeline.written,
+                      pipeline.stream ? "frames" : "files", left.c_str());
     clearProgress(pipeline);
     std::fputs(line, stderr);
     pipeline.shownLength = static_cast<size_t>(std::max(length, 0));
@@ -253,9 +259,11 @@ void encodeFrames(Pipeline &pipeline) {
         if (!pipeline.failed) {
             lock.unlock();
             std::string problem;
-            const bool ok = writePng(frameFileName(options.output, job.frame),
-                                     pipeline.buffers[job.buffer].data(), options.width,
-                                     options.height, pngCompressionLevel, problem);
+            const unsigned char *pixels = pipeline.buffers[job.buffer].data();
+            const bool ok = pipeline.stream ? writeStreamFrame(pixels, problem)
+                                            : writePng(frameFileName(options.output, job.frame),
+                                                       pixels, options.width, options.height,
+                                                       pngCompressionLevel, problem);
             lock.lock();
             if (ok) {
                 ++pipeline.written;
@@ -276,11 +284,12 @@ void encodeFrames(Pipeline &pipeline) {
     }
 }
 
-// How many encoders and picture buffers: at most one encoder per spare core, a couple of
-// buffers more than encoders so that GL need not wait, all within the memory budget.
+// How many encoders and picture buffers: at most one encoder per spare core (one for a
+// stream), a couple of buffers more than encoders so that GL need not wait, all within the
+// memory budget.
 void sizePipeline(Pipeline &pipeline, size_t frameBytes, size_t &encoders) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    encoders = std::max<size_t>(1, cores > 1 ? cores - 1 : 1);
+    encoders = pipeline.stream ? 1 : std::max<size_t>(1, cores > 1 ? cores - 1 : 1);
     encoders = std::min<size_t>(encoders, static_cast<size_t>(pipeline.total));
     size_t count = std::min(encoders + 2, static_cast<size_t>(pipeline.total));
     count = std::max<size_t>(1, std::min(count, bufferBudgetBytes / frameBytes));
@@ -321,15 +330,32 @@ bool frameSucceeded(long frame) {
     return false;
 }
 
+// How many frames this run draws: every frameStep-th of firstFrame..lastFrame, and of those
+// the shard's share.
+long framesToDraw(const Options &options) {
+    const long positions = (options.lastFrame - options.firstFrame) / options.frameStep + 1;
+    if (options.shardIndex >= positions) {
+        return 0;
+    }
+    return (positions - 1 - options.shardIndex) / options.shardCount + 1;
+}
+
+// The number of the run's k-th frame, counted from 0. Each frame is drawn from its number
+// alone, so a shard's files are those a run of all the frames writes.
+long frameNumber(const Options &options, long k) {
+    return options.firstFrame + options.frameStep * (options.shardIndex + k * options.shardCount);
+}
+
 // Draws and writes every frame with the framebuffer bound.
-int renderIntoFramebuffer(const Options &options) {
+int renderIntoFramebuffer(const Options &options, bool stream) {
     // The window's reshape callback is never called here: the same projection, for the
     // framebuffer's size.
     onReshape(options.width, options.height);
 
     Pipeline pipeline;
     pipeline.options = &options;
-    pipeline.total = options.lastFrame - options.firstFrame + 1;
+    pipeline.stream = stream;
+    pipeline.total = framesToDraw(options);
     const size_t frameBytes =
         static_cast<size_t>(options.width) * 4 * static_cast<size_t>(options.height);
     size_t encoderCount = 0;
@@ -365,7 +391,8 @@ int renderIntoFramebuffer(const Options &options) {
     // Only the frames' own errors count.
     while (glGetError() != GL_NO_ERROR) {
     }
-    for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {
+    for (long k = 0; k < pipeline.total; ++k) {
+        const long frame = frameNumber(options, k);
         size_t buffer = 0;
         {
             std::unique_lock<std::mutex> lock(pipeline.mutex);
@@ -420,9 +447,34 @@ int renderFrames(const Options &options) {
     if (!canRender(options) || !bindFramebuffer(options.width, options.height)) {
         return 1;
     }
-    // An interrupted sequence leaves the files it finished, and no temporaries.
+    // An interrupted sequence leaves the files it finished, and no temporaries; an interrupted
+    // video leaves nothing.
     removeTemporariesOnEndingSignals();
-    const int status = renderIntoFramebuffer(options);
+    const bool stream = videoContainerOf(options.output) != VideoContainer::none ||
+                        isStandardOutputStream(options.output);
+    std::string problem;
+    if (stream) {
+        StreamSettings settings;
+        settings.output = options.output;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.fps = options.fps;
+        settings.customArguments = options.customFfmpegArgs;
+        settings.arguments = options.ffmpegArgs;
+        settings.verbose = options.verbose;
+        if (!openStream(settings, problem)) {
+            std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+            deleteFramebuffer();
+            return 1;
+        }
+    }
+    int status = renderIntoFramebuffer(options, stream);
+    if (stream && status != 0) {
+        abandonStream();
+    } else if (stream && !finishStream(problem)) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+        status = 1;
+    }
     // Back to the window's own buffers, for a caller that goes on drawing there.
     deleteFramebuffer();
     return status;

@@ -20,6 +20,7 @@
 #include "base/utf8_path.h"
 
 #include "inputs/textures.h"
+#include "modes/video_writer.h"
 
 namespace {
 
@@ -78,12 +79,23 @@ const char help[] =
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
-    "  --frames A:B    render frames A to B, one PNG file each, named by --output\n"
-    "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
-    "                  field, such as frame-%04d.png\n"
+    "  --frames A:B    render frames A to B, one PNG file each, or one video;\n"
+    "                  A:B:STEP renders every STEP-th of them\n"
+    "  --output FILE   the PNG file to write; for --frames a pattern with one\n"
+    "                  integer field, such as frame-%04d.png; a .mp4, .webm, .mkv,\n"
+    "                  .mov or .gif file is one video made by ffmpeg; - writes a\n"
+    "                  Y4M stream to standard output\n"
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
     "  --fps R         frames a second that @seconds counts under --frame and\n"
-    "                  --frames (default 60)\n"
+    "                  --frames, and the rate of a video (default 60)\n"
+    "  --shard I/N     render only the frames at positions I, I+N, I+2N, ... of\n"
+    "                  --frames (0 <= I < N), so that N runs share the frames out\n"
+    "  --ffmpeg-args \"ARGS\"\n"
+    "                  encoding options for ffmpeg in place of the defaults (H.264\n"
+    "                  for mp4, mkv and mov, VP9 for webm, a palette for gif)\n"
+    "  --headless      draw --frame, --frames and --check without a display (EGL),\n"
+    "                  as is done anyway when no X display can be opened\n"
+    "  --verbose       say how the OpenGL context was made and how ffmpeg is run\n"
     "\n"
     "A word that begins with '-' and is neither a GLUT option nor a file's name is\n"
     "taken for a mistyped option (status 2).\n";
@@ -131,6 +143,8 @@ const OptionName knownOptions[] = {
     {"define", Kind::value, true},  {"fps", Kind::value},
     {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
     {"mesh", Kind::value},          {"attribute", Kind::value, true},
+    {"shard", Kind::value},         {"ffmpeg-args", Kind::value},
+    {"headless", Kind::flag},       {"verbose", Kind::flag},
 };
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -233,6 +247,11 @@ std::string suggestedOption(const std::string &word) {
     if (findOption(name) != nullptr) {
         return "--" + name;
     }
+    // -h is help's short form everywhere (and the viewer's own alone); --headless begins
+    // with it too.
+    if (name == "h") {
+        return "--help";
+    }
     std::vector<std::string> found;
     for (const OptionName &option : knownOptions) {
         if (std::string(option.name).compare(0, name.size(), name) == 0) {
@@ -281,6 +300,33 @@ int glutWords(const std::string &word) {
     return 0;
 }
 
+// --frames A:B or A:B:STEP.
+bool parseFrames(const std::string &value, Options &options, std::string &problem) {
+    const std::string bad = "bad value for --frames: '" + value + "'";
+    const std::string range = "0 <= A <= B <= " + std::to_string(maxFrameNumber);
+    const size_t second = value.find(':', value.find(':') + 1);
+    const bool stepped = value.find(':') != std::string::npos && second != std::string::npos;
+    long first = 0;
+    long last = 0;
+    if (!parsePair(value.substr(0, second), ':', 0, maxFrameNumber, first, last) || first > last) {
+        problem = bad + (stepped ? " (A:B:STEP with " : " (A:B with ") + range + ")";
+        return false;
+    }
+    long step = 1;
+    if (stepped &&
+        (!parseNumber(value.c_str() + second + 1, 0, maxFrameNumber, step) || step == 0)) {
+        problem = bad + " (STEP, the third number, is a whole number from 1 to " +
+                  std::to_string(maxFrameNumber) + ")";
+        return false;
+    }
+    options.render = true;
+    options.sequence = true;
+    options.firstFrame = first;
+    options.lastFrame = last;
+    options.frameStep = step;
+    return true;
+}
+
 // Stores one option's value; false with problem set when the value is bad.
 bool applyOption(const std::string &name, const std::string &value, Options &options,
                  std::string &problem) {
@@ -303,16 +349,32 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.sequence = false;
         options.firstFrame = options.lastFrame = frame;
     } else if (name == "frames") {
-        long first = 0;
-        long last = 0;
-        if (!parsePair(value, ':', 0, maxFrameNumber, first, last) || first > last) {
-            problem = bad + " (A:B with 0 <= A <= B <= " + std::to_string(maxFrameNumber) + ")";
+        return parseFrames(value, options, problem);
+    } else if (name == "shard") {
+        long index = 0;
+        long count = 0;
+        if (!parsePair(value, '/', 0, LONG_MAX, index, count)) {
+            problem = bad + " (I/N: run I of N, counted from 0, such as 0/4)";
             return false;
         }
-        options.render = true;
-        options.sequence = true;
-        options.firstFrame = first;
-        options.lastFrame = last;
+        if (count == 0 || index >= count) {
+            problem = bad + (count == 0 ? " (N, the number of runs, is 1 or more)"
+                                        : " (I counts from 0: 0 <= I < N)");
+            return false;
+        }
+        options.shardIndex = index;
+        options.shardCount = count;
+    } else if (name == "ffmpeg-args") {
+        std::string why;
+        if (!splitArguments(value, options.ffmpegArgs, why)) {
+            problem = bad + " (" + why + ")";
+            return false;
+        }
+        options.customFfmpegArgs = true;
+    } else if (name == "headless") {
+        options.headless = true;
+    } else if (name == "verbose") {
+        options.verbose = true;
     } else if (name == "output") {
         if (value.empty()) {
             problem = bad + " (a file name)";
@@ -399,10 +461,44 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
             return false;
         }
     }
-    if (options.render) {
-        return validOutputPattern(options.output, options.sequence, problem);
+    if (options.headless && !options.render && !options.check) {
+        problem = "--headless goes with --frame, --frames or --check (the viewer's window "
+                  "needs a display)";
+        return false;
     }
-    return true;
+    if (wasGiven("shard") && !options.sequence) {
+        problem = "--shard goes with --frames";
+        return false;
+    }
+    const VideoContainer container = videoContainerOf(options.output);
+    if (options.customFfmpegArgs && container == VideoContainer::none) {
+        problem =
+            std::string("--ffmpeg-args goes with a video --output (") + videoExtensions() + ")";
+        return false;
+    }
+    if (!options.render) {
+        return true;
+    }
+    const bool stream = container != VideoContainer::none || isStandardOutputStream(options.output);
+    if (container != VideoContainer::none && !options.sequence) {
+        problem = "--output '" + options.output + "' is a video: it needs --frames, not --frame";
+        return false;
+    }
+    if (stream && options.shardCount > 1) {
+        problem = "--shard splits frames into PNG files, not a stream: render the shards' "
+                  "files, then join them with ffmpeg";
+        return false;
+    }
+    if (container != VideoContainer::none && !options.customFfmpegArgs &&
+        defaultEncodingNeedsEvenSize(container) &&
+        (options.width % 2 != 0 || options.height % 2 != 0)) {
+        problem = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  ": '" + options.output +
+                  "' is H.264 in yuv420p, which needs an even width and height; give an even "
+                  "--size, or --ffmpeg-args";
+        return false;
+    }
+    return stream || validOutputPattern(options.output, options.sequence, problem);
 }
 
 } // namespace
@@ -431,8 +527,14 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                 return false;
             }
             options.positionals.push_back(argv[i]);
+            if (glut == 0) {
+                options.paths.push_back(argv[i]);
+            }
             // A GLUT option's value is GLUT's, whatever it looks like (-geometry -0-0).
             if (glut == 2 && i + 1 < argc) {
+                if (word == "-display") {
+                    options.displayName = argv[i + 1];
+                }
                 options.positionals.push_back(argv[++i]);
             }
             continue;

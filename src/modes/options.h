@@ -21,13 +21,27 @@ struct Options {
     bool check = false;
     // --watch: rebuild the pair whenever either file changes.
     bool watch = false;
-    // --frame N / --frames A:B: render frames first..last to PNG files and exit.
+    // --frame N / --frames A:B[:STEP]: render frames first..last to files and exit.
     bool render = false;
     bool sequence = false; // --frames rather than --frame
     long firstFrame = 0;
     long lastFrame = 0;
-    // --output: a plain name (--frame only) or a pattern with one integer field.
+    // Every frameStep-th frame from firstFrame (STEP; 1 for every frame).
+    long frameStep = 1;
+    // --shard I/N: of those frames, the ones at positions shardIndex, shardIndex + shardCount,
+    // ... counted from 0, so that N runs with I = 0 .. N-1 share them out.
+    long shardIndex = 0;
+    long shardCount = 1;
+    // --output: a plain name (--frame only), a pattern with one integer field, a video file
+    // (.mp4, .webm, .mkv, .mov, .gif) or "-" for a Y4M stream on standard output.
     std::string output;
+    // --ffmpeg-args: the words that replace a video's default encoding options.
+    bool customFfmpegArgs = false;
+    std::vector<std::string> ffmpegArgs;
+    // --headless: draw frames and --check without a display even where one can be opened.
+    bool headless = false;
+    // --verbose: say how the OpenGL context was made, and what ffmpeg is run with.
+    bool verbose = false;
     // --size WxH of the rendered pictures.
     int width = 500;
     int height = 500;
@@ -54,6 +68,10 @@ struct Options {
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;
+    // The positionals less GLUT's options and their values, for a run that never starts GLUT
+    // (frames without a display), and the value of GLUT's -display (empty without it).
+    std::vector<const char *> paths;
+    std::string displayName;
 };
 
 // Whether anything (a file, a directory, a link) has that name.

@@ -82,9 +82,10 @@ bool encode(WriteState &state, png_bytep *rows, int width, int height, int compr
 // units, never more than the bytes).
 constexpr size_t maxNameBytes = 255;
 
-// A name next to path that no other writer, in this process or another, picks at the same
-// time: the rename must stay within one file system. A name too long to take the suffix
-// loses the end of its last part instead, so any name that can be written has a temporary.
+} // namespace
+
+// A name too long to take the suffix loses the end of its last part instead, so any name that
+// can be written has a temporary.
 std::string temporaryName(const std::string &path) {
     static std::atomic<unsigned long> counter{0};
     const std::string suffix = ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
@@ -102,8 +103,6 @@ std::string temporaryName(const std::string &path) {
     }
     return name + suffix;
 }
-
-} // namespace
 
 bool writePng(const std::string &path, const unsigned char *pixels, int width, int height,
               int compressionLevel, std::string &problem) {

@@ -12,5 +12,9 @@ constexpr int pngCompressionLevel = 3;
 // as glReadPixels hands it over; the alpha byte is dropped) to path. The file is written
 // under a temporary name in the same folder and renamed into place once complete. Returns
 // false with problem set (one line, naming path, no program name) when it cannot be written.
+// A temporary name next to path that no other writer, in this process or another, picks at
+// the same time (the rename into place must stay within one file system).
+std::string temporaryName(const std::string &path);
+
 bool writePng(const std::string &path, const unsigned char *pixels, int width, int height,
               int compressionLevel, std::string &problem);

@@ -25,6 +25,7 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -58,7 +59,13 @@ struct Slot {
 Slot slots[slotCount];
 std::atomic<bool> ending{false};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+// The helper process that writes a temporary of its own, and whether it is being started.
+enum HelperState : int { noHelper, helperStarting, helperRunning };
+std::atomic<int> helperState{noHelper};
+std::atomic<std::intptr_t> helperProcess{0};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<std::intptr_t>::is_always_lock_free,
               "the signal handler needs lock-free atomics");
 
 // A thread that may not touch the file system any more waits for the process to end.
@@ -81,9 +88,31 @@ void shortSleep() {
 #endif
 }
 
+// Ends the helper and waits for it: killed, it writes nothing more. Async-signal-safe: kill
+// and waitpid (TerminateProcess and WaitForSingleObject on Windows).
+void endHelper() {
+    for (int waited = 0; waited < 1000 && helperState.load() == helperStarting; ++waited) {
+        shortSleep();
+    }
+    if (helperState.load() != helperRunning) {
+        return;
+    }
+    const std::intptr_t process = helperProcess.load();
+#ifdef _WIN32
+    const HANDLE handle = reinterpret_cast<HANDLE>(process);
+    TerminateProcess(handle, 1);
+    WaitForSingleObject(handle, 5000);
+#else
+    const auto pid = static_cast<pid_t>(process);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+#endif
+}
+
 // Removes every recorded temporary. Async-signal-safe: atomics, nanosleep and unlink.
 void removeRecordedTemporaries() {
     ending.store(true);
+    endHelper();
     for (Slot &slot : slots) {
         // A writer creating or renaming a file is done within a few milliseconds; a
         // second bounds the wait should one be stopped in a debugger.
@@ -220,13 +249,51 @@ void removeTemporariesOnEndingSignals() {
 #endif
 }
 
-void blockEndingSignals() {
-#ifndef _WIN32
+namespace {
+
+void maskEndingSignals(bool block) {
+#ifdef _WIN32
+    (void)block;
+#else
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : endingSignals) {
         sigaddset(&set, signal);
     }
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 #endif
+}
+
+} // namespace
+
+void blockEndingSignals() {
+    maskEndingSignals(true);
+}
+
+void unblockEndingSignals() {
+    maskEndingSignals(false);
+}
+
+void beginHelperStart() {
+    helperState.store(helperStarting);
+    if (ending.load()) {
+        helperState.store(noHelper);
+        waitForTheEnd();
+    }
+}
+
+void recordHelperProcess(std::intptr_t process) {
+    helperProcess.store(process);
+    helperState.store(process != 0 ? helperRunning : noHelper);
+}
+
+void waitIfEnding() {
+    if (ending.load()) {
+        waitForTheEnd();
+    }
+}
+
+void forgetHelperProcess() {
+    helperState.store(noHelper);
+    helperProcess.store(0);
 }

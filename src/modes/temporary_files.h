@@ -2,6 +2,7 @@
 // ends the process (Ctrl-C, kill, a hang-up) can remove them before it does.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -28,3 +29,21 @@ void removeTemporariesOnEndingSignals();
 // Keeps the ending signals from being handled on the calling thread, which writes files: the
 // handler waits for threads that are creating or renaming a file.
 void blockEndingSignals();
+// Lets them be handled on the calling thread again.
+void unblockEndingSignals();
+
+// A helper process that writes a recorded temporary itself (ffmpeg writing a video). Call
+// beginHelperStart, with the ending signals blocked on the calling thread, before the
+// temporary is created and the helper started, then recordHelperProcess with its process id
+// (on Windows its process handle), or 0 when it did not start. From then on an ending signal
+// first ends the helper and waits for it, and only then removes the temporaries, so that the
+// helper cannot create or write its file again once it is removed. Once an ending signal is
+// being handled, beginHelperStart waits for the process to end, as createTemporary does.
+void beginHelperStart();
+void recordHelperProcess(std::intptr_t process);
+// For a thread that finds its helper gone: when an ending signal is being handled (which ends
+// the helper), waits for the process to end instead of saying that the helper failed.
+void waitIfEnding();
+// The helper has ended (call while it can still be waited for: its id stays its own until it
+// is reaped); an ending signal leaves it alone from now on.
+void forgetHelperProcess();

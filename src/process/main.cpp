@@ -13,6 +13,8 @@
 #include "inputs/mesh_input.h"
 #include "inputs/vertex_attributes.h"
 #include "modes/frame_output.h"
+#include "modes/headless_context.h"
+#include "modes/video_writer.h"
 #include "viewer/keyboard.h"
 #include "modes/options.h"
 #include "process/process_setup.h"
@@ -68,20 +70,49 @@ int main(int argc, char **argv) {
     if (options.check || options.watch) {
         keepCompilerWarnings();
     }
-    glutInit(&argc, argv);
-    // ...and the paths again once GLUT has taken its own options away. The options are the
-    // same: GLUT takes none of the words that begin with "--".
-    parseOptions(argc, argv, options, problem);
-    if (options.positionals.size() < 2) {
-        return usageError("");
+    // The stream's pictures alone on standard output: the link log goes to standard error.
+    if (options.render && isStandardOutputStream(options.output) &&
+        !reserveStandardOutput(problem)) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+        return 1;
     }
-    const char *vertexPath = options.positionals[0];
-    const char *fragmentPath = options.positionals[1];
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(500, 500);
-    glutInitWindowPosition(100, 100);
-    glutCreateWindow(argv[0]);
-    checkGlslSupport(glewInit());
+    // Frames and --check need no window: without a display (or with --headless) the context
+    // comes from EGL, and GLUT is never started.
+    std::string noWindow = "--headless";
+    const bool headless = headlessContextSupported() && (options.render || options.check) &&
+                          (options.headless || !xDisplayAvailable(options.displayName, noWindow));
+    const char *vertexPath = nullptr;
+    const char *fragmentPath = nullptr;
+    if (headless) {
+        if (options.paths.size() < 2) {
+            return usageError("");
+        }
+        vertexPath = options.paths[0];
+        fragmentPath = options.paths[1];
+        GLenum glewResult = GLEW_OK;
+        if (!createHeadlessContext(options.verbose, noWindow, glewResult)) {
+            return 1;
+        }
+        checkGlslSupport(glewResult);
+    } else {
+        glutInit(&argc, argv);
+        // ...and the paths again once GLUT has taken its own options away. The options are
+        // the same: GLUT takes none of the words that begin with "--".
+        parseOptions(argc, argv, options, problem);
+        if (options.positionals.size() < 2) {
+            return usageError("");
+        }
+        vertexPath = options.positionals[0];
+        fragmentPath = options.positionals[1];
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+        glutInitWindowSize(500, 500);
+        glutInitWindowPosition(100, 100);
+        glutCreateWindow(argv[0]);
+        checkGlslSupport(glewInit());
+        if (options.verbose) {
+            describeWindowContext(options.displayName);
+        }
+    }
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }

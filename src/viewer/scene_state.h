@@ -19,6 +19,9 @@ inline bool orbitLight = true;
 // Whether the context offers the shader entry points we call. While false, every shader
 // call is skipped and the scene is drawn by the fixed-function pipeline.
 inline bool glslAvailable = false;
+// Whether the context is GLUT's window's. Frames drawn without a display have none: GLUT then
+// draws its teapot only through the fixed-function arrays, never into generic attributes.
+inline bool contextHasGlutWindow = true;
 
 // What options add to a frame; both null in a plain run, which then draws exactly as it
 // always has. beforeDraw runs once the model-view matrix is final (camera, light, spin), so
