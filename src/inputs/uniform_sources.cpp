@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "inputs/uniform_values.h"
+#include "viewer/camera_control.h"
+#include "viewer/frame_clock.h"
+#include "viewer/pointer.h"
 #include "viewer/scene_state.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct LiveBinding {
     GLint location;
@@ -36,8 +37,6 @@ bool computed[sourceCount];
 
 bool fixedRate = false;
 double framesPerSecond = 60.0;
-bool clockStarted = false;
-Clock::time_point firstFrame;
 std::time_t fixedDate = 0;
 GLfloat mouseX = 0.0f;
 GLfloat mouseY = 0.0f;
@@ -130,12 +129,19 @@ void onPointer(int x, int y) {
     mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
 }
 
+// Whether the program on screen reads the pointer: then it is the shader's, not the camera's.
+bool mouseBound() {
+    for (const LiveBinding &binding : bindings) {
+        if (binding.source == LiveSource::mouse) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void sendLiveValues() {
     // @seconds counts from the first frame, even when a uniforms file gives it later.
-    if (!clockStarted) {
-        firstFrame = Clock::now();
-        clockStarted = true;
-    }
+    startClock();
     if (bindings.empty()) {
         return;
     }
@@ -254,8 +260,11 @@ void useFixedFrameRate(double fps) {
 }
 
 void followPointer() {
-    glutPassiveMotionFunc(onPointer);
-    glutMotionFunc(onPointer);
+    PointerListener listener;
+    listener.drag = onPointer;
+    listener.move = onPointer;
+    listenToPointer(listener);
+    shaderReadsPointer = mouseBound;
 }
 
 void computeLiveValue(LiveSource source, GLfloat value[16]) {
@@ -267,13 +276,8 @@ void computeLiveValue(LiveSource source, GLfloat value[16]) {
         if (fixedRate) {
             value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / framesPerSecond);
         } else {
-            const Clock::time_point now = Clock::now();
-            if (!clockStarted) {
-                firstFrame = now;
-                clockStarted = true;
-            }
-            value[0] =
-                static_cast<GLfloat>(std::chrono::duration<double>(now - firstFrame).count());
+            // The window's clock, which Space stops.
+            value[0] = static_cast<GLfloat>(clockSeconds());
         }
         break;
     case LiveSource::resolution: {

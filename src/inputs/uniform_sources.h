@@ -29,8 +29,9 @@ void startLiveValues();
 // for every frame, @mouse stays 0,0.
 void useFixedFrameRate(double fps);
 
-// On screen with @mouse: follows the pointer over the window (glutPassiveMotionFunc and
-// glutMotionFunc). Call once the window exists.
+// On screen with @mouse: follows the pointer over the window (viewer/pointer.h), and while the
+// program on screen reads it, keeps the camera's drags off it (viewer/camera_control.h). Call
+// once the window exists.
 void followPointer();
 
 // The value source has now, as the next frame would send it (up to 16 floats, matrices

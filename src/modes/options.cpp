@@ -8,6 +8,7 @@
 #include "modes/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -30,7 +31,10 @@ const char help[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
     "Draws the teapot with a vertex and a fragment shader, feeding them the uniform float\n"
     "time (the frame number). Keys: f fixed-function pipeline, s shader program, o spin,\n"
-    "l light orbit, ESC quit.\n"
+    "l light orbit, Space stop or start the clock, . one frame on while stopped, r camera\n"
+    "back, c print the camera as --camera, ESC quit. Mouse: left drag turns the view about\n"
+    "the target, right drag or the wheel nearer or farther, middle drag or Shift with left\n"
+    "drag pans (the pointer is the shader's when it reads @mouse, unless --orbit).\n"
     "\n"
     "Options:\n"
     "  --check         build the pair once, print the compiler's messages as\n"
@@ -69,6 +73,12 @@ const char help[] =
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
     "                  @colour, @tangent or @bitangent (repeatable)\n"
+    "  --camera EYE:TARGET[:UP[:FOV]]\n"
+    "                  look from EYE at TARGET, UP upwards (default 0,1,0), each x,y,z;\n"
+    "                  FOV in degrees; on screen and in the files (default 0,0,5:0,0,0)\n"
+    "  --up AXIS       turn the model so that its AXIS (x, y, z, -x, -y, -z) is upright:\n"
+    "                  --up z for most STL files\n"
+    "  --orbit         let the mouse move the camera even when the shader reads @mouse\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -107,6 +117,8 @@ struct OptionName {
     const char *name;
     Kind kind;
     bool repeatable = false;
+    // Whether a word its name begins with is taken for it (-o for --output).
+    bool abbreviated = true;
 };
 
 const OptionName knownOptions[] = {
@@ -118,7 +130,95 @@ const OptionName knownOptions[] = {
     {"define", Kind::value, true},  {"fps", Kind::value},
     {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
     {"mesh", Kind::value},          {"attribute", Kind::value, true},
+    {"camera", Kind::value},        {"up", Kind::value},
+    // -o has long stood for --output; --orbit is found by its name or a slip of it.
+    {"orbit", Kind::flag, false, false},
 };
+
+// One finite number, nothing before or after it.
+bool parseReal(const std::string &text, double &value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(value);
+}
+
+// The pieces of text between the separators.
+std::vector<std::string> split(const std::string &text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// x,y,z.
+bool parsePoint(const std::string &text, double point[3]) {
+    const std::vector<std::string> numbers = split(text, ',');
+    if (numbers.size() != 3) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!parseReal(numbers[static_cast<size_t>(i)], point[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --camera EYE:TARGET[:UP[:FOV]].
+bool parseCamera(const std::string &value, Options &options, std::string &problem) {
+    const std::vector<std::string> parts = split(value, ':');
+    Camera view = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    bool good = parts.size() >= 2 && parts.size() <= 4 && parsePoint(parts[0], view.eye) &&
+                parsePoint(parts[1], view.target) &&
+                (parts.size() < 3 || parsePoint(parts[2], view.up));
+    if (good && parts.size() == 4) {
+        good = parseReal(parts[3], view.fov) && view.fov > 0.0;
+        if (!good) {
+            problem = "bad value for --camera: '" + value +
+                      "' (the field of view is degrees above 0 and below 180)";
+            return false;
+        }
+    }
+    if (!good) {
+        problem = "bad value for --camera: '" + value +
+                  "' (EYE:TARGET[:UP[:FOV]], each point x,y,z, such as 3,2,4:0,0,0)";
+        return false;
+    }
+    std::string why;
+    if (!validCamera(view, why)) {
+        problem = "bad value for --camera: '" + value + "': " + why;
+        return false;
+    }
+    options.cameraGiven = true;
+    options.camera = view;
+    return true;
+}
+
+bool parseUp(const std::string &value, Options &options, std::string &problem) {
+    const struct {
+        const char *name;
+        UpAxis axis;
+    } axes[] = {{"x", UpAxis::x}, {"+x", UpAxis::x}, {"-x", UpAxis::negativeX},
+                {"y", UpAxis::y}, {"+y", UpAxis::y}, {"-y", UpAxis::negativeY},
+                {"z", UpAxis::z}, {"+z", UpAxis::z}, {"-z", UpAxis::negativeZ}};
+    for (const auto &axis : axes) {
+        if (value == axis.name) {
+            options.up = axis.axis;
+            return true;
+        }
+    }
+    problem = "bad value for --up: '" + value + "' (x, y, z, -x, -y or -z)";
+    return false;
+}
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
 bool parseDefine(const std::string &value, Options &options, std::string &problem) {
@@ -222,7 +322,7 @@ std::string suggestedOption(const std::string &word) {
     }
     std::vector<std::string> found;
     for (const OptionName &option : knownOptions) {
-        if (std::string(option.name).compare(0, name.size(), name) == 0) {
+        if (option.abbreviated && std::string(option.name).compare(0, name.size(), name) == 0) {
             found.emplace_back(option.name);
         }
     }
@@ -354,6 +454,12 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.mesh = value;
     } else if (name == "attribute") {
         return parseAttributeOption(value, options.attributes, problem);
+    } else if (name == "camera") {
+        return parseCamera(value, options, problem);
+    } else if (name == "up") {
+        return parseUp(value, options, problem);
+    } else if (name == "orbit") {
+        options.orbit = true;
     }
     return true;
 }
@@ -385,6 +491,10 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
             problem = std::string("--") + renderOnly + " goes with --frame or --frames";
             return false;
         }
+    }
+    if (options.orbit && (options.render || options.check)) {
+        problem = std::string("--orbit goes with the window, not with --") + firstMode;
+        return false;
     }
     if (options.render) {
         return validOutputPattern(options.output, options.sequence, problem);

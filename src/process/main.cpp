@@ -24,6 +24,8 @@
 #include "program/shader_defines.h"
 #include "modes/shader_watch.h"
 #include "viewer/program_builder.h"
+#include "viewer/camera.h"
+#include "viewer/camera_control.h"
 
 namespace {
 
@@ -77,6 +79,11 @@ int main(int argc, char **argv) {
     }
     const char *vertexPath = options.positionals[0];
     const char *fragmentPath = options.positionals[1];
+    // Before the first reshape, which loads the camera's projection, and the first frame.
+    if (options.cameraGiven) {
+        setHomeCamera(options.camera);
+    }
+    modelUp = options.up;
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
@@ -121,6 +128,7 @@ int main(int argc, char **argv) {
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
+    startCameraControl(options.orbit);
     if (options.watch) {
         startWatching(vertexPath, fragmentPath);
     }
