@@ -29,6 +29,7 @@
 #include "uniforms_bench.h"
 #include "texture_bench.h"
 #include "mesh_bench.h"
+#include "window_bench.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -474,6 +475,7 @@ int main(int argc, char **argv) {
     std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
                 uniforms.newCallsPerFrame);
     measureMeshes(argv[1], argv[2], newCallCount);
+    const WindowFrameCost window = measureWindowFrames(newCallCount);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
@@ -481,5 +483,10 @@ int main(int argc, char **argv) {
                 uniforms.ratio);
     std::printf("the same under load, one busy process per core: %.3f (goal >= 0.8)\n",
                 loaded.ratio);
+    std::printf("frame with a failed build's messages shown / without: %.4f\n",
+                window.overlayRatio);
+    std::printf("frame through a camera turned half round / the fixed camera: %.4f (goal <= "
+                "1.01)\n",
+                window.cameraRatio);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -59,18 +60,6 @@ int differingPixels(const Image &a, const Image &b) {
         count += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
     }
     return count;
-}
-
-void debugSave(const Image &image, const std::string &name) {
-    if (std::getenv("SV_DEBUG_PICTURES") == nullptr) {
-        return;
-    }
-    std::ofstream out(std::string(std::getenv("SV_DEBUG_PICTURES")) + "/" + name + ".ppm",
-                      std::ios::binary);
-    out << "P6\n" << image.width << " " << image.height << "\n255\n";
-    for (const Rgb &p : image.pixels) {
-        out << static_cast<char>(p.r) << static_cast<char>(p.g) << static_cast<char>(p.b);
-    }
 }
 
 // The picture once it has stopped changing: two grabs a little apart agree.
@@ -224,7 +213,6 @@ TEST(WindowCamera, DragsAndTheWheelMoveTheCameraAndRPutsItBackPixelForPixel) {
         gesture.make(viewer);
         ASSERT_TRUE(pictureDiffersFrom(viewer, home)) << "the camera did not move";
         const Image moved = stillPicture(viewer);
-        debugSave(moved, std::string("gesture-") + gesture.what);
         gesture.check(homeBox, litBox(moved), moved);
         viewer.type("r");
         EXPECT_TRUE(pictureIs(viewer, home)) << "r did not put the camera back";
@@ -279,11 +267,20 @@ TEST(WindowCamera, TheTurntableStopsShortOfThePolesAndNeverRolls) {
 // @normalmatrix draw the same picture after the same drags: the matrix sources follow the
 // camera as the fixed-function matrices do.
 TEST(WindowCamera, AClassicAndACorePairAgreeAfterADrag) {
-    const std::vector<std::string> core = {
-        "--attribute", "position=@position",   "--attribute", "normal=@normal",
-        "--attribute", "uv=@texcoord",         "--attribute", "colour=@colour",
-        "--uniform",   "mvp=@mvp",             "--uniform",   "normalMatrix=@normalmatrix",
-        fixturePath("mesh/core330.vert"),      fixturePath("mesh/core330.frag")};
+    const std::vector<std::string> core = {"--attribute",
+                                           "position=@position",
+                                           "--attribute",
+                                           "normal=@normal",
+                                           "--attribute",
+                                           "uv=@texcoord",
+                                           "--attribute",
+                                           "colour=@colour",
+                                           "--uniform",
+                                           "mvp=@mvp",
+                                           "--uniform",
+                                           "normalMatrix=@normalmatrix",
+                                           fixturePath("mesh/core330.vert"),
+                                           fixturePath("mesh/core330.frag")};
     const std::vector<std::string> classic = {fixturePath("mesh/builtins.vert"),
                                               fixturePath("mesh/vertex-data.frag")};
     Image pictures[2];
@@ -298,8 +295,6 @@ TEST(WindowCamera, AClassicAndACorePairAgreeAfterADrag) {
         turnWheel(viewer.display, viewer.window, 250, 250, 2);
         ASSERT_TRUE(pictureDiffersFrom(viewer, unmoved[i]));
         pictures[i] = stillPicture(viewer);
-        debugSave(pictures[i], i == 0 ? "classic" : "core");
-        debugSave(unmoved[i], i == 0 ? "classic-unmoved" : "core-unmoved");
         EXPECT_EQ(viewer.standardError(), "");
     }
     EXPECT_GT(countLit(pictures[0]), 10000);
@@ -331,7 +326,7 @@ Rendered renderFrame(std::vector<std::string> args, long frame = 0) {
 // A square pyramid standing on the xy plane with its apex up z, as a model for 3D printing is
 // drawn (an ASCII STL file): its base a 1.6-unit square, its apex 2 units above.
 std::string writePyramid(const std::string &dir) {
-    const std::string path = dir + "/pyramid.stl";
+    std::string path = dir + "/pyramid.stl";
     const double base[4][3] = {{-0.8, -0.8, 0}, {0.8, -0.8, 0}, {0.8, 0.8, 0}, {-0.8, 0.8, 0}};
     const double apex[3] = {0, 0, 2};
     std::string text = "solid pyramid\n";
@@ -406,30 +401,17 @@ TEST(CameraOptions, CameraAndUpGiveTheExpectedSilhouettesInFiles) {
     EXPECT_NEAR(centreX(litBox(far)), 250, 2);
 }
 
+// Bad values are said before any display is opened (the parser's cases are in
+// camera_test.cpp).
 TEST(CameraOptions, BadValuesAreSaidBeforeAnyWindow) {
     struct Case {
         std::vector<std::string> options;
         const char *message;
     };
     const Case cases[] = {
-        {{"--camera", "0,0,5"},
-         "bad value for --camera: '0,0,5' (EYE:TARGET[:UP[:FOV]], each point x,y,z, such as "
-         "3,2,4:0,0,0)"},
-        {{"--camera", "0,0,5:0,0"},
-         "bad value for --camera: '0,0,5:0,0' (EYE:TARGET[:UP[:FOV]], each point x,y,z, such as "
-         "3,2,4:0,0,0)"},
-        {{"--camera", "1,1,1:1,1,1"}, "bad value for --camera: '1,1,1:1,1,1': the eye is at the target"},
         {{"--camera", "0,5,0:0,0,0"},
          "bad value for --camera: '0,5,0:0,0,0': the up direction is along the line from the eye "
          "to the target"},
-        {{"--camera", "0,0,5:0,0,0:0,0,0"},
-         "bad value for --camera: '0,0,5:0,0,0:0,0,0': the up direction is 0,0,0"},
-        {{"--camera", "0,0,5:0,0,0:0,1,0:180"},
-         "bad value for --camera: '0,0,5:0,0,0:0,1,0:180': the field of view must be above 0 and "
-         "below 180 degrees"},
-        {{"--camera", "0,0,5:0,0,0:0,1,0:0"},
-         "bad value for --camera: '0,0,5:0,0,0:0,1,0:0' (the field of view is degrees above 0 and "
-         "below 180)"},
         {{"--up", "w"}, "bad value for --up: 'w' (x, y, z, -x, -y or -z)"},
         {{"--orbit", "--check"}, "--orbit goes with the window, not with --check"},
     };
@@ -437,7 +419,6 @@ TEST(CameraOptions, BadValuesAreSaidBeforeAnyWindow) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {greenVert, greenFrag});
-        // No display: the message comes before GLUT opens one.
         Viewer viewer(args, {"DISPLAY"});
         EXPECT_EQ(viewer.waitForExitCode(10000), 2);
         EXPECT_EQ(viewer.standardError(), usageLine() + "shader-viewer: " + c.message + "\n");
@@ -533,24 +514,29 @@ TEST(WindowClock, SpaceHoldsTimeAcrossFramesAndDotAdvancesItByOne) {
     EXPECT_EQ(timeShown(viewer.grab()), time);
     for (int step = 1; step <= 3; ++step) {
         viewer.type("period");
-        EXPECT_TRUE(viewer.waitForPicture(
-            [&](const Image &image) { return timeShown(image) == time + step; }))
-            << "after " << step << " steps: " << timeShown(viewer.grab());
+        EXPECT_TRUE(viewer.waitForPicture([&](const Image &image) {
+            return timeShown(image) == time + step;
+        })) << "after "
+            << step << " steps: " << timeShown(viewer.grab());
         pause(200);
         EXPECT_EQ(timeShown(viewer.grab()), time + step);
     }
     // The document's keys keep their meaning while it stands still.
     viewer.type("f");
-    EXPECT_TRUE(viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
+    EXPECT_TRUE(
+        viewer.waitForPicture([](const Image &image) { return isReddish(image.at(250, 250)); }));
     viewer.type("s");
-    EXPECT_TRUE(viewer.waitForPicture([&](const Image &image) { return timeShown(image) == time + 3; }));
+    EXPECT_TRUE(
+        viewer.waitForPicture([&](const Image &image) { return timeShown(image) == time + 3; }));
     // Space again: it runs on from where it stood.
     viewer.type("space");
-    EXPECT_TRUE(viewer.waitForPicture([&](const Image &image) { return timeShown(image) > time + 10; }));
+    EXPECT_TRUE(
+        viewer.waitForPicture([&](const Image &image) { return timeShown(image) > time + 10; }));
     // '.' while it runs does nothing but leave it running.
     viewer.type("period");
     const int running = timeShown(viewer.grab());
-    EXPECT_TRUE(viewer.waitForPicture([&](const Image &image) { return timeShown(image) > running + 10; }));
+    EXPECT_TRUE(
+        viewer.waitForPicture([&](const Image &image) { return timeShown(image) > running + 10; }));
 }
 
 TEST(WindowClock, SecondsAndTheSpinStandStillWithTheClock) {
@@ -569,7 +555,8 @@ TEST(WindowClock, SecondsAndTheSpinStandStillWithTheClock) {
     // A step is a sixtieth of a second: red up by 255 / 60, some 4 steps of 255.
     const int red = held.at(250, 250).r;
     viewer.type("period");
-    ASSERT_TRUE(viewer.waitForPicture([&](const Image &image) { return !samePixels(image, held); }));
+    ASSERT_TRUE(
+        viewer.waitForPicture([&](const Image &image) { return !samePixels(image, held); }));
     const int stepped = stillPicture(viewer).at(250, 250).r;
     EXPECT_NEAR((stepped - red + 256) % 256, 4.25, 1.5);
 }
@@ -588,14 +575,12 @@ TEST(WindowSize, TheDrawingAndResolutionFollowAResizedWindow) {
                 return false;
             }
             // Every corner and the centre: the quad fills the resized drawing.
-            for (const auto &p : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1},
-                                  {w - 1, h - 1}, {w / 2, h / 2}}) {
+            const std::pair<int, int> points[] = {
+                {0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}};
+            return std::all_of(std::begin(points), std::end(points), [&](const auto &p) {
                 const Rgb c = image.at(p.first, p.second);
-                if (std::abs(c.r - w * 255 / 1000) > 2 || std::abs(c.g - h * 255 / 1000) > 2) {
-                    return false;
-                }
-            }
-            return true;
+                return std::abs(c.r - w * 255 / 1000) <= 2 && std::abs(c.g - h * 255 / 1000) <= 2;
+            });
         };
     };
     EXPECT_TRUE(viewer.waitForPicture(filledWith(500, 500)));
@@ -629,9 +614,11 @@ TEST(WatchOverlay, ABrokenSaveShowsItsErrorsOverThePictureAndTheNextGoodSaveRemo
     const std::string vert = dir.path + "/quad.vert";
     const std::string frag = dir.path + "/colour.frag";
     writeFile(vert, readWholeFile(greenVert));
-    const std::string good = "#version 120\nvoid main() {\n    gl_FragColor = vec4(0.0, 0.8, 0.0, 1.0);\n}\n";
+    const std::string good =
+        "#version 120\nvoid main() {\n    gl_FragColor = vec4(0.0, 0.8, 0.0, 1.0);\n}\n";
     // The line the error is on, with a tab, as it will show.
-    const std::string broken = "#version 120\nvoid main() {\n\tgl_FragColor = vec4(0.0, 0.8, 0.0, 1.0) }\n";
+    const std::string broken =
+        "#version 120\nvoid main() {\n\tgl_FragColor = vec4(0.0, 0.8, 0.0, 1.0) }\n";
     writeFile(frag, good);
     // The quad fills the window: the band shows the picture through it.
     Viewer viewer({"--watch", "--mesh", "quad", vert, frag});
@@ -641,10 +628,10 @@ TEST(WatchOverlay, ABrokenSaveShowsItsErrorsOverThePictureAndTheNextGoodSaveRemo
     EXPECT_FALSE(isBorderRed(clean.at(0, 250)));
 
     writeFile(frag, broken);
-    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return isBorderRed(image.at(0, 250)); }))
-        << viewer.standardError();
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return isBorderRed(image.at(0, 250));
+    })) << viewer.standardError();
     const Image shown = stillPicture(viewer);
-    debugSave(shown, "overlay");
     // A thin red border all round.
     for (const auto &p : {std::pair<int, int>{0, 250}, {499, 250}, {250, 0}, {250, 499}, {1, 1}}) {
         EXPECT_TRUE(isBorderRed(shown.at(p.first, p.second))) << p.first << "," << p.second;

@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -131,12 +132,9 @@ void onPointer(int x, int y) {
 
 // Whether the program on screen reads the pointer: then it is the shader's, not the camera's.
 bool mouseBound() {
-    for (const LiveBinding &binding : bindings) {
-        if (binding.source == LiveSource::mouse) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(bindings.begin(), bindings.end(), [](const LiveBinding &binding) {
+        return binding.source == LiveSource::mouse;
+    });
 }
 
 void sendLiveValues() {

@@ -40,7 +40,8 @@ const char help[] =
     "  --check         build the pair once, print the compiler's messages as\n"
     "                  FILE:LINE:COLUMN: error: MESSAGE and exit (0 if it links, 1 if not)\n"
     "  --watch         rebuild the pair whenever either file changes; a pair that does\n"
-    "                  not link keeps the last good program on screen\n"
+    "                  not link keeps the last good program on screen, its errors\n"
+    "                  shown over the picture until a build links\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
     "  --frames A:B    render frames A to B, one PNG file each, named by --output\n"
     "  --output FILE   the PNG file to write; for --frames a pattern with one integer\n"
@@ -122,15 +123,24 @@ struct OptionName {
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},           {"version", Kind::flag},
-    {"check", Kind::flag},          {"watch", Kind::flag},
-    {"frame", Kind::value},         {"frames", Kind::value},
-    {"output", Kind::value},        {"size", Kind::value},
-    {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
-    {"define", Kind::value, true},  {"fps", Kind::value},
-    {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
-    {"mesh", Kind::value},          {"attribute", Kind::value, true},
-    {"camera", Kind::value},        {"up", Kind::value},
+    {"help", Kind::flag},
+    {"version", Kind::flag},
+    {"check", Kind::flag},
+    {"watch", Kind::flag},
+    {"frame", Kind::value},
+    {"frames", Kind::value},
+    {"output", Kind::value},
+    {"size", Kind::value},
+    {"uniform", Kind::value, true},
+    {"uniforms", Kind::value, true},
+    {"define", Kind::value, true},
+    {"fps", Kind::value},
+    {"texture", Kind::value, true},
+    {"cubemap", Kind::value, true},
+    {"mesh", Kind::value},
+    {"attribute", Kind::value, true},
+    {"camera", Kind::value},
+    {"up", Kind::value},
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
 };

@@ -126,7 +126,7 @@ std::string reportBuild(const std::string &subject, bool linked, const BuildMess
     }
     char milliseconds[32];
     std::snprintf(milliseconds, sizeof milliseconds, "%.1f", seconds * 1e3);
-    const std::string status = subject + ": " + outcome + " (build " + milliseconds + " ms)";
+    std::string status = subject + ": " + outcome + " (build " + milliseconds + " ms)";
     std::fprintf(stderr, "shader-viewer: %s\n", status.c_str());
     for (const std::string &line : messages.lines) {
         std::fprintf(stderr, "%s\n", line.c_str());
@@ -181,8 +181,8 @@ bool isError(const std::string &message) {
 // when the driver gave none, its first messages), each with the source line it points at.
 void showFailedBuild(const std::string &status, const BuildMessages &messages) {
     std::vector<OverlayLine> lines = {{OverlayText::heading, status}};
-    const bool anyError = messages.errors > 0 &&
-                          std::any_of(messages.lines.begin(), messages.lines.end(), isError);
+    const bool anyError =
+        messages.errors > 0 && std::any_of(messages.lines.begin(), messages.lines.end(), isError);
     size_t chosen = 0;
     size_t left = 0;
     for (const std::string &message : messages.lines) {
@@ -202,7 +202,8 @@ void showFailedBuild(const std::string &status, const BuildMessages &messages) {
         }
     }
     if (left > 0) {
-        lines.push_back({OverlayText::other, "... " + std::to_string(left) + " more on standard error"});
+        lines.push_back(
+            {OverlayText::other, "... " + std::to_string(left) + " more on standard error"});
     }
     showMessageOverlay(std::move(lines));
 }
@@ -344,9 +345,8 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
                              watched[1].readable ? shaders[1] : 0, program);
     const bool linked = linkedProgram(program);
     const std::string status =
-        reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up",
-                    linked, messages, ", the fixed-function teapot is shown until a save links",
-                    seconds);
+        reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up", linked,
+                    messages, ", the fixed-function teapot is shown until a save links", seconds);
     if (!linked) {
         showFailedBuild(status, messages);
     }

@@ -161,11 +161,11 @@ void orbitCamera(double yawDegrees, double pitchDegrees) {
         turned[i] = across[i] * std::cos(yaw) + beside[i] * std::sin(yaw);
     }
     const double limit = pi / 180.0;
-    const double fromUp = std::clamp(std::atan2(acrossLength, along) - pitchDegrees * pi / 180.0,
-                                     limit, pi - limit);
+    const double fromUp =
+        std::clamp(std::atan2(acrossLength, along) - pitchDegrees * pi / 180.0, limit, pi - limit);
     for (int i = 0; i < 3; ++i) {
-        camera.eye[i] = camera.target[i] +
-                        distance * (std::cos(fromUp) * up[i] + std::sin(fromUp) * turned[i]);
+        camera.eye[i] =
+            camera.target[i] + distance * (std::cos(fromUp) * up[i] + std::sin(fromUp) * turned[i]);
     }
 }
 

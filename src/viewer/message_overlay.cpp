@@ -113,19 +113,20 @@ void colourOf(const Row &row) {
     }
 }
 
-void rectangle(int left, int bottom, int right, int top) {
+// The rectangle from corner (x0, y0) to corner (x1, y1), in pixels from the bottom left.
+void rectangle(int x0, int y0, int x1, int y1) {
     glBegin(GL_QUADS);
-    glVertex2i(left, bottom);
-    glVertex2i(right, bottom);
-    glVertex2i(right, top);
-    glVertex2i(left, top);
+    glVertex2i(x0, y0);
+    glVertex2i(x1, y0);
+    glVertex2i(x1, y1);
+    glVertex2i(x0, y1);
     glEnd();
 }
 
 } // namespace
 
-void showMessageOverlay(std::vector<OverlayLine> given) {
-    lines = std::move(given);
+void showMessageOverlay(std::vector<OverlayLine> shownLines) {
+    lines = std::move(shownLines);
     rowsWidth = -1;
     shown = true;
 }
@@ -144,8 +145,11 @@ void drawMessageOverlay() {
     if (!shown) {
         return;
     }
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    // The drawing's size, which the reshape callback made the window's.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
     if (width != rowsWidth) {
         cutRows(width);
     }
@@ -167,7 +171,8 @@ void drawMessageOverlay() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    // One unit a pixel, from the bottom left.
+    glOrtho(0.0, viewport[2], 0.0, viewport[3], -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

@@ -21,7 +21,7 @@ struct OverlayLine {
 // the bitmap font lacks, show as '?', one for each UTF-8 character; a tab moves to the next
 // multiple of four. Long lines wrap at the window's width; the band takes at most three fifths
 // of the window's height, and rows beyond it are left out.
-void showMessageOverlay(std::vector<OverlayLine> lines);
+void showMessageOverlay(std::vector<OverlayLine> shownLines);
 void hideMessageOverlay();
 bool messageOverlayShown();
 

@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,13 +35,10 @@ void onMove(int x, int y) {
 }
 
 bool anyListens(bool buttons, bool drags, bool moves) {
-    for (const PointerListener &listener : listeners) {
-        if ((buttons && listener.button != nullptr) || (drags && listener.drag != nullptr) ||
-            (moves && listener.move != nullptr)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(listeners.begin(), listeners.end(), [&](const PointerListener &listener) {
+        return (buttons && listener.button != nullptr) || (drags && listener.drag != nullptr) ||
+               (moves && listener.move != nullptr);
+    });
 }
 
 } // namespace
