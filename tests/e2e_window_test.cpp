@@ -594,14 +594,16 @@ TEST(WindowSize, TheDrawingAndResolutionFollowAResizedWindow) {
 
 TEST(WindowSize, TheTeapotIsStretchedOverAWideWindowAsTheFixedFrustumSays) {
     Viewer viewer({phongVert, phongFrag});
-    startStill(viewer);
+    startUnrotated(viewer);
     const Box square = litBox(stillPicture(viewer));
     resizeWindow(viewer.display, viewer.window, 800, 400);
     ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return image.width == 800; }));
     const Box wide = litBox(stillPicture(viewer));
+    // The same frustum over 800 x 400: 1.6 times wider, 0.8 times as tall, about the centre.
     EXPECT_NEAR(width(wide), width(square) * 1.6, 4);
     EXPECT_NEAR(height(wide), height(square) * 0.8, 4);
-    EXPECT_NEAR(centreX(wide), 400, 4);
+    EXPECT_NEAR(centreX(wide), 400 + (centreX(square) - 250) * 1.6, 3);
+    EXPECT_NEAR(centreY(wide), 200 + (centreY(square) - 250) * 0.8, 3);
 }
 
 // The ways a failed build shows over the picture, and goes.
