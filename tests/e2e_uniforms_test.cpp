@@ -621,6 +621,55 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
     }
 }
 
+// The elements of one array given nothing are one note, lights[0..3], not one each: members of
+// a struct array together when all go without for the same elements, each member alone when
+// not; runs of elements apart.
+TEST(Uniforms, CheckNotesTheElementsOfAnArrayGivenNoValueAsOneNote) {
+    TempDir dir;
+    const std::string frag = dir.path + "/arrays.frag";
+    writeFile(frag,
+              "#version 120\n"
+              "struct Light { vec3 colour; float k; };\n"
+              "uniform Light lights[4];\n"
+              "uniform sampler2D maps[4];\n"
+              "void main() {\n"
+              "    vec3 sum = vec3(0.0);\n"
+              "    for (int i = 0; i < 4; ++i) { sum += lights[i].colour * lights[i].k; }\n"
+              "    sum += texture2D(maps[0], vec2(0.5)).rgb + texture2D(maps[3], vec2(0.5)).rgb\n"
+              "        + texture2D(maps[1], vec2(0.5)).rgb + texture2D(maps[2], vec2(0.5)).rgb;\n"
+              "    gl_FragColor = vec4(sum, 1.0);\n"
+              "}\n");
+    const std::string at = frag + ":3: note: uniform '";
+    const std::string noValue = "' is given no value; it reads 0\n";
+    const std::string maps = frag + ":4: note: sampler 'maps[0..3]' is given no image; it reads "
+                                    "black\n";
+    struct Case {
+        std::vector<std::string> settings;
+        std::string notes;
+    };
+    const std::vector<Case> cases = {
+        {{}, at + "lights[0..3]" + noValue + maps},
+        {{"lights[1].k=1"},
+         at + "lights[0..3].colour" + noValue + at + "lights[0].k" + noValue + at +
+             "lights[2..3].k" + noValue + maps},
+        {{"lights[2].k=1", "lights[2].colour=1,1,1"},
+         at + "lights[0..1]" + noValue + at + "lights[3]" + noValue + maps},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"--check"};
+        for (const std::string &setting : c.settings) {
+            args.push_back("--uniform");
+            args.push_back(setting);
+        }
+        SCOPED_TRACE(args.size());
+        args.push_back(vert);
+        args.push_back(frag);
+        const Outcome checked = run(args);
+        EXPECT_EQ(checked.exitCode, 0);
+        EXPECT_EQ(checked.err, c.notes);
+    }
+}
+
 TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
     TempDir dir;
     struct Case {

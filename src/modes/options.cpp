@@ -459,6 +459,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             }
         }
         given.push_back(name);
+        options.anyOption = true;
         if (!applyOption(name, value, options, problem)) {
             return false;
         }
