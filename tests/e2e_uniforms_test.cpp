@@ -523,10 +523,15 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
          {"--uniform", "v=@seconds"},
          "--uniform v=@seconds: uniform 'v' is a vec2, given @seconds, which gives a float",
          1},
-        {"a name the program does not have",
+        {"a name no shader declares",
          {"--uniform", "zoom=2"},
-         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (the compiler "
-         "removes the uniforms a shader does not use)",
+         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (no shader "
+         "declares it)",
+         0},
+        {"a name one slip from a uniform's",
+         {"--uniform", "V=2,3"},
+         "warning: --uniform V=2,3: the program has no active uniform 'V' (no shader declares "
+         "it); did you mean 'v'?",
          0},
         {"a line of a file in error",
          {"--uniforms", dir.path + "/bad.uniforms"},
@@ -559,6 +564,26 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         std::remove((dir.path + "/out-0.png").c_str());
         std::remove((dir.path + "/out-1.png").c_str());
     }
+}
+
+// A uniform the source declares but the compiler removed as unused is not a slip: --check notes
+// it at its declaration, and no link warns of it, in any mode.
+TEST(Uniforms, AUniformTheCompilerRemovedIsACheckNoteAndNoWarning) {
+    TempDir dir;
+    const std::string frag = dir.path + "/removed.frag";
+    writeFile(frag, "#version 120\n"
+                    "uniform vec3 used;\n"
+                    "uniform float Unused; // declared, never read\n"
+                    "void main() { gl_FragColor = vec4(used, 1.0); }\n");
+    const Outcome checked =
+        run({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(checked.exitCode, 0);
+    EXPECT_EQ(checked.err, frag + ":3: note: uniform 'Unused' is unused and the compiler removed "
+                                  "it: --uniform Unused=2 sets nothing\n");
+    const Outcome rendered = run({"--frames", "0:1", "--output", dir.path + "/r-%d.png",
+                                  "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_EQ(rendered.err, "");
 }
 
 TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {

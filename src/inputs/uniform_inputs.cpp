@@ -38,6 +38,33 @@ bool watchingFiles = false;
 std::vector<UniformsReloadStep> reloadSteps;
 // The uniforms the last application named (given a value, or said why not), by GL's name.
 std::set<std::string> given;
+// The settings of the last application whose uniform the sources declare but the compiler
+// removed: --check notes them.
+std::vector<UniformSetting> removedSettings;
+
+// The two shaders' sources as GL holds them, read once per application and only when a name
+// is missing.
+struct ProgramSources {
+    GLuint program = 0;
+    std::string texts[2];
+};
+ProgramSources programSources;
+
+const ProgramSources &sourcesOf(GLuint program) {
+    if (programSources.program != program) {
+        programSources = ProgramSources();
+        programSources.program = program;
+        GLuint shaders[2] = {0, 0};
+        attachedShaders(program, shaders[0], shaders[1]);
+        for (int i = 0; i < 2; ++i) {
+            if (shaders[i] != 0) {
+                programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                     glGetShaderiv, glGetShaderSource);
+            }
+        }
+    }
+    return programSources;
+}
 
 // Where the messages of one application go: said at once (a link) or kept for the status
 // line of a reloaded file, whose own lines alone are told.
@@ -74,9 +101,24 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     int element = 0;
     const UniformLookup found = findUniform(uniforms, setting.name, uniform, element);
     if (found == UniformLookup::absent) {
+        // Compilers remove the uniforms a shader does not use: one the sources declare is a
+        // --check note, not a warning after every link. One declared nowhere is a slip.
+        const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
+        const ProgramSources &sources = sourcesOf(program);
+        if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
+            uniformDeclarationLine(sources.texts[1], declared) > 0) {
+            removedSettings.push_back(setting);
+            return;
+        }
+        std::vector<std::string> names;
+        for (const ActiveUniform &active : uniforms) {
+            names.push_back(active.name);
+        }
+        const std::string meant = likelyMeant(setting.name, names);
         warning(report, file,
                 setting.origin + ": the program has no active uniform '" + setting.name +
-                    "' (the compiler removes the uniforms a shader does not use)");
+                    "' (no shader declares it)" +
+                    (meant.empty() ? std::string() : "; did you mean '" + meant + "'?"));
         return;
     }
     if (found == UniformLookup::pastEnd) {
@@ -121,6 +163,9 @@ void applyAll(GLuint program, Report &report) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     clearLiveBindings(program);
     given.clear();
+    removedSettings.clear();
+    // A program rebuilt under --watch may have the name of the one before.
+    programSources = ProgramSources();
     for (const Entry &entry : entries) {
         if (entry.file < 0) {
             applySetting(program, uniforms, entry.setting, -1, report);
@@ -451,6 +496,23 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
         if (shaders[i] != 0) {
             sources[i] =
                 objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
+        }
+    }
+    for (const UniformSetting &setting : removedSettings) {
+        const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
+        const std::string message = "uniform '" + setting.name +
+                                    "' is unused and the compiler removed it: " + setting.origin +
+                                    " sets nothing";
+        bool said = false;
+        for (int i = 0; i < 2 && !said; ++i) {
+            const int line = uniformDeclarationLine(sources[i], declared);
+            if (line > 0) {
+                inputNoteAt(paths[i], line, message);
+                said = true;
+            }
+        }
+        if (!said) {
+            inputNote(message);
         }
     }
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);

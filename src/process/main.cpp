@@ -107,7 +107,7 @@ int main(int argc, char **argv) {
         }
     }
     // Before the first build: the bindings are a step of every link.
-    useVertexAttributes(options.attributes);
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable, options.check);
     if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
     }
