@@ -751,6 +751,40 @@ TEST(Uniforms, UnderWatchAValueThatDoesNotFitFollowsTheStartUpLine) {
                        "numbers (1,2)\n");
 }
 
+// A line whose value stops fitting keeps its uniform's last good value, also in a program
+// rebuilt after it, which starts from zeros.
+TEST(Uniforms, UnderWatchALineThatStopsFittingKeepsTheLastGoodValueAcrossRebuilds) {
+    TempDir dir;
+    const std::string frag = dir.path + "/kept.frag";
+    writeFile(frag, colourShader("uniform vec3 c;", "c"));
+    const std::string values = dir.path + "/kept.uniforms";
+    writeFile(values, "c = 0, 0, 255\n");
+    Viewer viewer({"--watch", "--uniforms", values, vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    const auto centreIs = [](int r, int g, int b) {
+        return [=](const Image &image) {
+            const Rgb c = image.at(250, 250);
+            return c.r == r && c.g == g && c.b == b;
+        };
+    };
+    ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 0, 255)));
+    writeFile(values, "c = 0, 255\n");
+    for (int i = 0; i < 200 && viewer.standardError().find("given 2 numbers") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(viewer.standardError().find("given 2 numbers"), std::string::npos);
+    // Two rebuilds: each program gets the last good value, not 0, 0, 0.
+    writeFile(frag, colourShader("uniform vec3 c;", "c.bgr"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.brg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.rbg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 255, 0), 10000)) << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+}
+
 TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {
     TempDir dir;
     const std::string frag = dir.path + "/watched.frag";

@@ -3,6 +3,7 @@
 #include "inputs/uniform_inputs.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "inputs/input_report.h"
@@ -41,6 +42,8 @@ std::set<std::string> given;
 // The settings of the last application whose uniform the sources declare but the compiler
 // removed: --check notes them.
 std::vector<UniformSetting> removedSettings;
+// The last setting of each name that fitted its uniform, by the name as written.
+std::map<std::string, UniformSetting> lastGood;
 
 // The two shaders' sources as GL holds them, read once per application and only when a name
 // is missing.
@@ -91,11 +94,12 @@ void warning(Report &report, int file, const std::string &message) {
     }
 }
 
-void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
+// Applies one setting; false when its value does not fit the uniform (said in report).
+bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   const UniformSetting &setting, int file, Report &report) {
     // Another module's kind of value (an image for a sampler) is that module's to send.
     if (!setting.source.empty()) {
-        return;
+        return true;
     }
     const ActiveUniform *uniform = nullptr;
     int element = 0;
@@ -108,7 +112,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
             uniformDeclarationLine(sources.texts[1], declared) > 0) {
             removedSettings.push_back(setting);
-            return;
+            return true;
         }
         std::vector<std::string> names;
         for (const ActiveUniform &active : uniforms) {
@@ -119,14 +123,14 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                 setting.origin + ": the program has no active uniform '" + setting.name +
                     "' (no shader declares it)" +
                     (meant.empty() ? std::string() : "; did you mean '" + meant + "'?"));
-        return;
+        return true;
     }
     if (found == UniformLookup::pastEnd) {
         error(report, file,
               setting.origin + ": uniform '" + uniform->name + "' is " +
                   withArticle(describeUniform(*uniform)) + ", given element " +
                   std::to_string(element));
-        return;
+        return false;
     }
     // Named, so --check does not add a note to the error already said.
     given.insert(uniform->name);
@@ -138,7 +142,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                       withArticle(uniformTypeName(uniform->type)) + ", given " +
                       liveSourceName(setting.live) + ", which gives " +
                       liveSourceGives(setting.live));
-            return;
+            return false;
         }
         addLiveBinding(location, uniform->type, setting.live);
     } else {
@@ -146,7 +150,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         std::string problem;
         if (!fitNumbers(*uniform, element, setting, value, problem)) {
             error(report, file, setting.origin + ": " + problem);
-            return;
+            return false;
         }
         value.location = location;
         removeLiveBinding(location);
@@ -156,6 +160,28 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     // for it wins by taking that location away.
     if (uniform->name == "time" && !uniform->array) {
         timeLoc = -1;
+    }
+    return true;
+}
+
+// A setting whose value does not fit leaves its uniform at the last good value it had, also
+// in a program rebuilt later under --watch, which starts from zeros: that value is sent again.
+void applyOrKeep(GLuint program, const std::vector<ActiveUniform> &uniforms,
+                 const UniformSetting &setting, int file, Report &report) {
+    if (applySetting(program, uniforms, setting, file, report)) {
+        if (setting.source.empty()) {
+            lastGood[setting.name] = setting;
+        }
+        return;
+    }
+    const auto good = lastGood.find(setting.name);
+    if (good != lastGood.end()) {
+        // Said already: the last good value, if it fits this program, is sent without a word.
+        std::vector<std::string> unsaid;
+        Report quiet;
+        quiet.onlyFile = -2;
+        quiet.lines = &unsaid;
+        applySetting(program, uniforms, good->second, file, quiet);
     }
 }
 
@@ -168,11 +194,11 @@ void applyAll(GLuint program, Report &report) {
     programSources = ProgramSources();
     for (const Entry &entry : entries) {
         if (entry.file < 0) {
-            applySetting(program, uniforms, entry.setting, -1, report);
+            applyOrKeep(program, uniforms, entry.setting, -1, report);
             continue;
         }
         for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
-            applySetting(program, uniforms, setting, entry.file, report);
+            applyOrKeep(program, uniforms, setting, entry.file, report);
         }
     }
 }
