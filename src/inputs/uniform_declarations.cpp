@@ -102,8 +102,10 @@ int declarationLine(const std::string &source, const std::string &name,
             }
             continue;
         }
-        if (!inDeclaration) {
-            scope += c == '{' || c == '(' ? 1 : (c == '}' || c == ')') && scope > 0 ? -1 : 0;
+        if (!inDeclaration && (c == '{' || c == '(')) {
+            ++scope;
+        } else if (!inDeclaration && (c == '}' || c == ')') && scope > 0) {
+            --scope;
         }
         if (inDeclaration) {
             if (c == '(' || c == '{') {

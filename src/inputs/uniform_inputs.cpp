@@ -37,6 +37,8 @@ bool pointerUsed = false;
 // Under --watch a file may come to use any source: the hooks are made ready for it.
 bool watchingFiles = false;
 std::vector<UniformsReloadStep> reloadSteps;
+// The program builder's steps are added once, however often the inputs are set up.
+bool stepsAdded = false;
 // The uniforms the last application named (given a value, or said why not), by GL's name.
 std::set<std::string> given;
 // The settings of the last application whose uniform the sources declare but the compiler
@@ -436,7 +438,9 @@ std::vector<std::string> messagesOf(const NoteGroup &group) {
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch) {
     // --check notes every uniform left without a value, whether any was given or not.
-    addCheckNoteStep(noteUnsetUniforms);
+    if (!stepsAdded) {
+        addCheckNoteStep(noteUnsetUniforms);
+    }
     if (inputs.empty()) {
         return;
     }
@@ -463,7 +467,10 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
         useFixedFrameRate(fps);
     }
     watchingFiles = watch && !files.empty();
-    addAfterLinkStep(afterLink);
+    if (!stepsAdded) {
+        addAfterLinkStep(afterLink);
+        stepsAdded = true;
+    }
     if (anyLive()) {
         startLiveValues();
     }
@@ -498,6 +505,14 @@ std::vector<UniformSetting> settingsWithSource(const std::string &word,
         }
     }
     return found;
+}
+
+void clearUniformInputs() {
+    entries.clear();
+    files.clear();
+    lastGood.clear();
+    removedSettings.clear();
+    given.clear();
 }
 
 void addUniformsReloadStep(UniformsReloadStep step) {
