@@ -50,8 +50,11 @@ const char help[] =
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
     "                  commas (true/false for bool), typed by the program's declaration;\n"
     "                  w=1,2 fills an array from element 0, w[2]=3 one element; or a\n"
-    "                  live value: @frame, @seconds, @resolution, @mouse, @date,\n"
-    "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition;\n"
+    "                  live value: @frame, @seconds, @delta, @framerate, @resolution,\n"
+    "                  @mouse, @date, @modelview, @projection, @mvp, @normalmatrix,\n"
+    "                  @lightposition, @model, @view, @camera, @light, @identity, and\n"
+    "                  the inverses @modelinverse, @viewinverse, @projectioninverse,\n"
+    "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
     "                  or an image: @texture FILE, @cubemap PATTERN\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
@@ -73,7 +76,8 @@ const char help[] =
     "                  is a shape only if no file of that name exists\n"
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
-    "                  @colour, @tangent or @bitangent (repeatable)\n"
+    "                  @colour, @tangent or @bitangent (repeatable), at the location\n"
+    "                  the linked program gives NAME (a layout(location = N) wins)\n"
     "  --camera EYE:TARGET[:UP[:FOV]]\n"
     "                  look from EYE at TARGET, UP upwards (default 0,1,0), each x,y,z;\n"
     "                  FOV in degrees; on screen and in the files (default 0,0,5:0,0,0)\n"
@@ -576,6 +580,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             }
         }
         given.push_back(name);
+        options.anyOption = true;
         if (!applyOption(name, value, options, problem)) {
             return false;
         }
