@@ -304,6 +304,44 @@ TEST(WindowCamera, AClassicAndACorePairAgreeAfterADrag) {
     EXPECT_LE(differingPixels(pictures[0], pictures[1]), 50);
 }
 
+// The tutorial pair that lights in world space from @model, @view, @light and @camera draws its
+// GLSL 1.20 twin's picture (which lights in eye space from the built-ins) through a camera the
+// mouse moved: @view and @camera are the camera's.
+TEST(WindowCamera, TheWorldSpaceSourcesFollowTheCameraTheMouseMoves) {
+    const std::vector<std::string> world = {"--mesh",
+                                            "cube",
+                                            "--attribute",
+                                            "aPos=@position",
+                                            "--attribute",
+                                            "aNormal=@normal",
+                                            "--attribute",
+                                            "aTexCoord=@texcoord",
+                                            "--uniforms",
+                                            examplePath("cube.uniforms"),
+                                            examplePath("cube.vert"),
+                                            examplePath("cube.frag")};
+    const std::vector<std::string> twin = {"--mesh", "cube", fixturePath("cube-twin.vert"),
+                                           fixturePath("cube-twin.frag")};
+    Image pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "world space" : "eye space");
+        Viewer viewer(i == 0 ? world : twin);
+        startUnrotated(viewer);
+        const Image unmoved = stillPicture(viewer);
+        // Half round and 40 degrees up, where the top face shows the light's highlight, which
+        // the world-space pair works out from @camera; a little to the side and farther.
+        dragPointer(viewer.display, viewer.window, 1, 60, 250, 420, 250);
+        leftDrag(viewer, 0, 80);
+        dragPointer(viewer.display, viewer.window, 2, 250, 250, 270, 240);
+        turnWheel(viewer.display, viewer.window, 250, 250, -2);
+        ASSERT_TRUE(pictureDiffersFrom(viewer, unmoved));
+        pictures[i] = stillPicture(viewer);
+        EXPECT_EQ(viewer.standardError(), "");
+    }
+    EXPECT_GT(countLit(pictures[0]), 5000);
+    EXPECT_LE(differingPixels(pictures[0], pictures[1]), 60);
+}
+
 struct Rendered {
     int exitCode;
     std::string err;
@@ -399,6 +437,29 @@ TEST(CameraOptions, CameraAndUpGiveTheExpectedSilhouettesInFiles) {
     EXPECT_GT(countLit(far), 4);
     EXPECT_LT(width(litBox(far)), width(plainBox) / 6);
     EXPECT_NEAR(centreX(litBox(far)), 250, 2);
+}
+
+// In the files too: the world-space pair and its twin agree through --camera and --up.
+TEST(CameraOptions, TheWorldSpaceSourcesFollowCameraAndUpInFiles) {
+    const std::vector<std::string> view = {
+        "--mesh", examplePath("vase.obj"), "--camera", "3,2,4:0,0.5,0", "--up", "z"};
+    std::vector<std::string> world = view;
+    world.insert(world.end(),
+                 {"--attribute", "aPos=@position", "--attribute", "aNormal=@normal", "--attribute",
+                  "aTexCoord=@texcoord", "--uniforms", examplePath("cube.uniforms"),
+                  examplePath("cube.vert"), examplePath("cube.frag")});
+    std::vector<std::string> twin = view;
+    twin.insert(twin.end(), {fixturePath("cube-twin.vert"), fixturePath("cube-twin.frag")});
+    const Rendered own = renderFrame(world, 40);
+    const Rendered builtIn = renderFrame(twin, 40);
+    ASSERT_EQ(own.exitCode, 0) << own.err;
+    ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+    const Rendered plain =
+        renderFrame({"--mesh", examplePath("vase.obj"), fixturePath("cube-twin.vert"),
+                     fixturePath("cube-twin.frag")},
+                    40);
+    EXPECT_GT(differingPixels(builtIn.image, plain.image), 5000) << "the options changed nothing";
+    EXPECT_LE(differingPixels(own.image, builtIn.image), 60);
 }
 
 // Bad values are said before any display is opened (the parser's cases are in
