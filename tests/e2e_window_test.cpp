@@ -603,23 +603,30 @@ TEST(WindowClock, SpaceHoldsTimeAcrossFramesAndDotAdvancesItByOne) {
 TEST(WindowClock, SecondsAndTheSpinStandStillWithTheClock) {
     const TempDir dir;
     const std::string frag = dir.path + "/seconds.frag";
-    // Red: the fraction of a second; green: full. Changes every frame while the clock runs.
-    writeFile(frag, "#version 120\nuniform float seconds;\nvoid main() {\n"
-                    "    gl_FragColor = vec4(fract(seconds), 1.0, 0.0, 1.0);\n}\n");
-    Viewer viewer({"--uniform", "seconds=@seconds", greenVert, frag});
+    // Red: the fraction of a second, which changes every frame while the clock runs; green:
+    // full; blue: the seconds since the frame before, a hundredth of a second full.
+    writeFile(frag, "#version 120\nuniform float seconds;\nuniform float delta;\n"
+                    "void main() {\n"
+                    "    gl_FragColor = vec4(fract(seconds), 1.0, min(delta * 100.0, 1.0), 1.0);\n"
+                    "}\n");
+    Viewer viewer({"--uniform", "seconds=@seconds", "--uniform", "delta=@delta", greenVert, frag});
     ASSERT_TRUE(viewer.waitForWindow());
-    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return countLit(image) > 5000; }));
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return countLit(image) > 5000 && image.at(250, 250).b > 0;
+    })) << "the frames' time apart never showed";
     viewer.type("space");
     const Image held = stillPicture(viewer);
     pause(600);
     EXPECT_TRUE(samePixels(viewer.grab(), held)) << "@seconds or the spin went on";
+    EXPECT_EQ(held.at(250, 250).b, 0) << "@delta is not 0 while the clock stands still";
     // A step is a sixtieth of a second: red up by 255 / 60, some 4 steps of 255.
     const int red = held.at(250, 250).r;
     viewer.type("period");
     ASSERT_TRUE(
         viewer.waitForPicture([&](const Image &image) { return !samePixels(image, held); }));
-    const int stepped = stillPicture(viewer).at(250, 250).r;
-    EXPECT_NEAR((stepped - red + 256) % 256, 4.25, 1.5);
+    const Image stepped = stillPicture(viewer);
+    EXPECT_NEAR((stepped.at(250, 250).r - red + 256) % 256, 4.25, 1.5);
+    EXPECT_EQ(stepped.at(250, 250).b, 0);
 }
 
 TEST(WindowSize, TheDrawingAndResolutionFollowAResizedWindow) {

@@ -22,6 +22,9 @@ enum class Drag { none, orbit, dolly, pan };
 
 bool orbitOption = false;
 Drag drag = Drag::none;
+// The button that began the drag: only its release ends it (a notch of the wheel during a drag
+// is a press and a release of its own).
+int dragButton = -1;
 int lastX = 0;
 int lastY = 0;
 
@@ -34,7 +37,9 @@ bool cameraHasPointer() {
 
 void onButton(int button, int state, int x, int y) {
     if (state == GLUT_UP) {
-        releaseCameraButton();
+        if (button == dragButton) {
+            releaseCameraButton();
+        }
         return;
     }
     pressCameraButton(button, (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0, x, y);
@@ -62,12 +67,15 @@ void pressCameraButton(int button, bool shift, int x, int y) {
     switch (button) {
     case GLUT_LEFT_BUTTON:
         drag = shift ? Drag::pan : Drag::orbit;
+        dragButton = button;
         break;
     case GLUT_MIDDLE_BUTTON:
         drag = Drag::pan;
+        dragButton = button;
         break;
     case GLUT_RIGHT_BUTTON:
         drag = Drag::dolly;
+        dragButton = button;
         break;
     case 3:
     case 4:
@@ -82,6 +90,7 @@ void pressCameraButton(int button, bool shift, int x, int y) {
 
 void releaseCameraButton() {
     drag = Drag::none;
+    dragButton = -1;
 }
 
 void dragCamera(int x, int y) {
