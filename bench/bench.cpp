@@ -30,6 +30,7 @@
 #include "texture_bench.h"
 #include "mesh_bench.h"
 #include "anywhere_bench.h"
+#include "window_bench.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
 #include "viewer/render.h"
@@ -474,8 +475,20 @@ int main(int argc, char **argv) {
                 uniforms.plain * 1e3);
     std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
                 uniforms.newCallsPerFrame);
+    const UniformFrameCost world = measureWorldSourceFrames([] { return newCalls.load(); });
+    std::printf(
+        "\nThe world-space and inverse sources: @model, @view, @camera, @light, @normalmatrix\n"
+        "as a mat4 and the five inverses, all changing every frame, against the same\n"
+        "program without them (40 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "with the sources", 1.0 / world.withValues,
+                world.withValues * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "plain frame", 1.0 / world.plain,
+                world.plain * 1e3);
+    std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
+                world.newCallsPerFrame);
     measureMeshes(argv[1], argv[2], newCallCount);
     const AnywhereRatios anywhere = measureFramesAnywhere(argv[1], argv[2]);
+    const WindowFrameCost window = measureWindowFrames(newCallCount);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
@@ -486,5 +499,13 @@ int main(int argc, char **argv) {
     std::printf("frames to files without a display / under X: %.3f (goal >= 1.0)\n",
                 anywhere.withoutDisplay);
     std::printf("frames to mp4 / to PNG files: %.3f (goal >= 0.8)\n", anywhere.video);
+    std::printf(
+        "frame with the world-space and inverse sources / plain frame: %.4f (goal <= 1.01)\n",
+        world.ratio);
+    std::printf("frame with a failed build's messages shown / without: %.4f\n",
+                window.overlayRatio);
+    std::printf("frame through a camera turned half round / the fixed camera: %.4f (goal <= "
+                "1.01)\n",
+                window.cameraRatio);
     return 0;
 }

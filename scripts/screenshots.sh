@@ -34,4 +34,10 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/vase.png"
     "$SV_BUILD/shader-viewer" --frame 120 --size 250x250 --output "$SV_OUT/ripple.png" \
         --mesh quad examples/ripple.vert examples/ripple.frag
-    echo "screenshots: $SV_OUT/ripple.png"'
+    echo "screenshots: $SV_OUT/ripple.png"
+    # The modern tutorial pair: its own attribute locations and the world-space sources.
+    "$SV_BUILD/shader-viewer" --mesh cube --attribute aPos=@position \
+        --attribute aNormal=@normal --attribute aTexCoord=@texcoord \
+        --uniforms examples/cube.uniforms --frame 40 --output "$SV_OUT/cube.png" \
+        examples/cube.vert examples/cube.frag
+    echo "screenshots: $SV_OUT/cube.png"'

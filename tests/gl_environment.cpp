@@ -14,6 +14,8 @@
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/camera.h"
+#include "viewer/frame_clock.h"
+#include "viewer/message_overlay.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -64,7 +66,10 @@ void resetSceneState() {
     frameTime = 0.0f;
     rotateTeapot = true;
     orbitLight = true;
-    camera = Camera{{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    setHomeCamera(Camera{{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}});
+    modelUp = UpAxis::y;
+    resetClock();
+    hideMessageOverlay();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     onReshape(500, 500);

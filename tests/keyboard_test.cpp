@@ -9,6 +9,8 @@
 #include <string>
 
 #include "gl_environment.h"
+#include "viewer/camera.h"
+#include "viewer/frame_clock.h"
 #include "viewer/keyboard.h"
 #include "process.h"
 #include "viewer/render.h"
@@ -53,7 +55,9 @@ TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
         {"FSLO", true, true, true},
         {"fS", false, true, true},
         {"oO", true, false, true},
-        {std::string("aqx 1\r\t\b\x7f\xff") + '\0', true, true, true},
+        {std::string("aqx1\r\t\b\x7f\xff") + '\0', true, true, true},
+        // The clock and the camera leave the pipeline and the animations' switches alone.
+        {" . r", true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("keys \"" + c.keys + "\"");
@@ -86,6 +90,46 @@ TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
     EXPECT_EQ(currentProgram(), static_cast<GLint>(startUpProgram));
     drawFrame();
     EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
+}
+
+TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt) {
+    struct Case {
+        std::string keys;
+        bool paused;
+        float frames; // frameTime after the keys and three frames
+    };
+    const Case cases[] = {
+        {"", false, 3},    {" ", true, 0},  {"  ", false, 3},  {" .", true, 1},
+        {" ...", true, 3}, {".", false, 3}, {" . ", false, 4}, {"R", false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("keys \"" + c.keys + "\"");
+        resetSceneState();
+        press(c.keys);
+        for (int i = 0; i < 3; ++i) {
+            drawFrame();
+        }
+        EXPECT_EQ(clockPaused(), c.paused);
+        EXPECT_EQ(frameTime, c.frames);
+    }
+
+    resetSceneState();
+    orbitCamera(40.0, 10.0);
+    dollyCamera(0.5);
+    press("R");
+    EXPECT_NE(camera.eye[2], 5.0) << "upper-case R leaves the camera";
+    press("r");
+    EXPECT_EQ(cameraOption(camera), "--camera 0,0,5:0,0,0:0,1,0");
+
+    testing::internal::CaptureStdout();
+    press("c");
+    modelUp = UpAxis::negativeZ;
+    setHomeCamera({{1.5, 0, -2}, {0, 0.25, 0}, {0, 0, 1}, 50});
+    press("c");
+    press("C");
+    modelUp = UpAxis::y;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "--camera 0,0,5:0,0,0:0,1,0\n--camera 1.5,0,-2:0,0.25,0:0,0,1:50 --up -z\n");
 }
 
 TEST_F(KeyboardTest, PipelineKeysDoNothingWithoutGlsl) {

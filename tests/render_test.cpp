@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "gl_environment.h"
 #include "teapot_pose.h"
 #include "viewer/camera.h"
+#include "viewer/frame_clock.h"
+#include "viewer/message_overlay.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -93,6 +98,188 @@ TEST_F(RenderTest, ReshapeSetsViewportFixedFrustumAndSelectsModelView) {
         EXPECT_EQ(mode, GL_MODELVIEW);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+// glFrustum(-side, side, -side, side, n, f), column-major.
+Matrix frustumMatrix(double side, double n, double f) {
+    const auto s = static_cast<GLfloat>(n / side);
+    return {s,
+            0,
+            0,
+            0,
+            0,
+            s,
+            0,
+            0,
+            0,
+            0,
+            static_cast<GLfloat>(-(f + n) / (f - n)),
+            -1,
+            0,
+            0,
+            static_cast<GLfloat>(-2 * f * n / (f - n)),
+            0};
+}
+
+TEST_F(RenderTest, TheProjectionKeepsTheFixedFrustumsAngleAndFollowsTheEyesDistance) {
+    struct Case {
+        Camera camera;
+        double side, nearPlane, farPlane;
+    };
+    const Case cases[] = {
+        // The fixed camera: the fixed frustum.
+        {{{0, 0, 5}, {0, 0, 0}, {0, 1, 0}}, 1, 1.5, 20},
+        // Wherever it looks, the frustum goes with the eye's distance from the origin.
+        {{{0, 0, 5}, {0, 0, 4}, {0, 1, 0}}, 1, 1.5, 20},
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, 2, 3, 40},
+        {{{30, 0, 40}, {0, 0, 0}, {0, 1, 0}}, 10, 15, 200},
+        // Within half a unit of the origin it stops shrinking.
+        {{{0, 0.1, 0}, {0, 0, -1}, {0, 1, 0}}, 0.1, 0.15, 2},
+        // A field of view of 90 degrees: the sides as far out as the near plane.
+        {{{0, 0, 5}, {0, 0, 0}, {0, 1, 0}, 90}, 1.5, 1.5, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.camera.eye[0] << "," << c.camera.eye[1] << ","
+                                        << c.camera.eye[2] << " fov " << c.camera.fov);
+        setHomeCamera(c.camera);
+        onReshape(500, 500);
+        expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX),
+                         frustumMatrix(c.side, c.nearPlane, c.farPlane));
+    }
+}
+
+TEST_F(RenderTest, AMovedCameraLoadsItsProjectionOnceAndLeavesModelViewSelected) {
+    onReshape(500, 500);
+    dollyCamera(2.0);
+    reloadProjectionIfChanged();
+    expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), frustumMatrix(2, 3, 40));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    // Unchanged, it is not loaded again: a matrix put there by hand stays.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    orbitCamera(90.0, 0.0);
+    reloadProjectionIfChanged();
+    expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX),
+                     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    resetCamera();
+    reloadProjectionIfChanged();
+    expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), frustumMatrix(1, 1.5, 20));
+}
+
+TEST_F(RenderTest, UpTurnsTheModelOntoYBeforeTheSpin) {
+    struct Case {
+        UpAxis up;
+        // Where the model's axis ends up in world coordinates, spin off: on +y.
+        float axis[3];
+    };
+    const Case cases[] = {{UpAxis::y, {0, 1, 0}},          {UpAxis::z, {0, 0, 1}},
+                          {UpAxis::negativeZ, {0, 0, -1}}, {UpAxis::x, {1, 0, 0}},
+                          {UpAxis::negativeX, {-1, 0, 0}}, {UpAxis::negativeY, {0, -1, 0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.up));
+        modelUp = c.up;
+        for (const bool spin : {false, true}) {
+            rotateTeapot = spin;
+            frameTime = 90.0f;
+            drawFrame();
+            // The model-view matrix less the camera: the model's turn in world coordinates.
+            Matrix m = currentMatrix(GL_MODELVIEW_MATRIX);
+            const float worldUp[3] = {m[0] * c.axis[0] + m[4] * c.axis[1] + m[8] * c.axis[2],
+                                      m[1] * c.axis[0] + m[5] * c.axis[1] + m[9] * c.axis[2],
+                                      m[2] * c.axis[0] + m[6] * c.axis[1] + m[10] * c.axis[2]};
+            // The camera turns nothing; the spin turns about y, which the axis now is.
+            EXPECT_NEAR(worldUp[0], 0.0f, 1e-5);
+            EXPECT_NEAR(worldUp[1], 1.0f, 1e-5);
+            EXPECT_NEAR(worldUp[2], 0.0f, 1e-5);
+        }
+    }
+}
+
+TEST_F(RenderTest, TheStoppedClockHoldsTheCounterAndTheSecondsAndAStepMovesBoth) {
+    drawFrame();
+    drawFrame();
+    toggleClockPause();
+    const double seconds = clockSeconds();
+    for (int i = 0; i < 3; ++i) {
+        drawFrame();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(frameTime, 2.0f);
+    EXPECT_EQ(clockSeconds(), seconds);
+    stepClock();
+    drawFrame();
+    EXPECT_EQ(frameTime, 3.0f);
+    EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 1e-12);
+    // Running again, from where it stood: the time stood still is not counted.
+    toggleClockPause();
+    EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 0.01);
+    stepClock();
+    EXPECT_EQ(frameTime, 3.0f) << "a step while it runs does nothing";
+    drawFrame();
+    EXPECT_EQ(frameTime, 4.0f);
+}
+
+// GL state the overlay changes while it draws, as a list of numbers.
+std::vector<GLfloat> stateTheOverlayTouches() {
+    std::vector<GLfloat> state;
+    for (const GLenum capability :
+         {GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_2D, GL_CULL_FACE}) {
+        state.push_back(glIsEnabled(capability) ? 1.0f : 0.0f);
+    }
+    for (const GLenum query : {GL_CURRENT_PROGRAM, GL_MATRIX_MODE, GL_BLEND_SRC, GL_BLEND_DST,
+                               GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH}) {
+        GLint value = 0;
+        glGetIntegerv(query, &value);
+        state.push_back(static_cast<GLfloat>(value));
+    }
+    for (const GLenum query : {GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX}) {
+        const Matrix m = currentMatrix(query);
+        state.insert(state.end(), m.begin(), m.end());
+    }
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    state.insert(state.end(), colour, colour + 4);
+    return state;
+}
+
+TEST_F(RenderTest, TheOverlayDrawsOverThePictureAndLeavesTheStateAsItFoundIt) {
+    ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    rotateTeapot = false;
+    drawFrame();
+    const Image plain = grabTestWindow();
+    showMessageOverlay({{OverlayText::heading, "a.frag changed: 1 error"},
+                        {OverlayText::error, "a.frag:3:5: error: syntax error"},
+                        {OverlayText::source, "\tgl_FragColor = vec4(1.0) }", 27}});
+    // With the blending on and another program current, as a frame of the user's could leave.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    drawScene();
+    const std::vector<GLfloat> before = stateTheOverlayTouches();
+    drawMessageOverlay();
+    EXPECT_EQ(stateTheOverlayTouches(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+
+    drawFrame();
+    const Image shown = grabTestWindow();
+    // The border, red; the band's text, light, over the black; the teapot below, as it was.
+    EXPECT_TRUE(isReddish(shown.at(0, 250)));
+    EXPECT_TRUE(isReddish(shown.at(499, 0)));
+    int text = 0;
+    for (int y = 2; y < 60; ++y) {
+        for (int x = 2; x < 498; ++x) {
+            text += shown.at(x, y).r > 150 && shown.at(x, y).g > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 100);
+    EXPECT_EQ(shown.at(250, 250).g, plain.at(250, 250).g);
+    hideMessageOverlay();
+    drawFrame();
+    EXPECT_TRUE(samePixels(grabTestWindow(), plain));
 }
 
 TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {

@@ -8,6 +8,7 @@
 #include "modes/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,10 +33,15 @@ const char usage[] =
 const char help[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
     "Draws the teapot with a vertex and a fragment shader, feeding them the uniform\n"
-    "float time (the frame number). Keys: f fixed-function pipeline, s shader\n"
-    "program, o spin, l light orbit, ESC quit. GLUT's own options (-display NAME,\n"
-    "-iconic, -sync, ...) are taken too. The manual page, man shader-viewer, has\n"
-    "every option, key and exit status.\n"
+    "float time (the frame number). GLUT's own options (-display NAME, -iconic,\n"
+    "-sync, ...) are taken too. The manual page, man shader-viewer, has every\n"
+    "option, key and exit status.\n"
+    "Keys: f fixed-function pipeline, s shader program, o spin, l light orbit,\n"
+    "Space stop or start the clock, . one frame on while stopped, r camera back,\n"
+    "c print the camera as --camera, ESC quit. Mouse: left drag turns the view\n"
+    "about the target, right drag or the wheel nearer or farther, middle drag or\n"
+    "Shift with left drag pans (the pointer is the shader's when it reads @mouse,\n"
+    "unless --orbit).\n"
     "\n"
     "Viewing:\n"
     "  --mesh FILE|SHAPE\n"
@@ -44,6 +50,14 @@ const char help[] =
     "                  sphere, cube, torus, plane, or quad (fills the drawing,\n"
     "                  identity matrices); a word is a shape only if no file of that\n"
     "                  name exists\n"
+    "  --camera EYE:TARGET[:UP[:FOV]]\n"
+    "                  look from EYE at TARGET, UP upwards (default 0,1,0), each\n"
+    "                  x,y,z; FOV in degrees; on screen and in the files (default\n"
+    "                  0,0,5:0,0,0)\n"
+    "  --up AXIS       turn the model so that its AXIS (x, y, z, -x, -y, -z) is\n"
+    "                  upright: --up z for most STL files\n"
+    "  --orbit         let the mouse move the camera even when the shader reads\n"
+    "                  @mouse\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -53,15 +67,20 @@ const char help[] =
     "                  FILE:LINE:COLUMN: error: MESSAGE and exit (0 if it links, 1 if\n"
     "                  not)\n"
     "  --watch         rebuild the pair whenever either file changes; a pair that\n"
-    "                  does not link keeps the last good program on screen\n"
+    "                  does not link keeps the last good program on screen, its\n"
+    "                  errors shown over the picture until a build links\n"
     "\n"
     "Inputs of the shaders:\n"
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
     "                  commas (true/false for bool), typed by the program's\n"
     "                  declaration; w=1,2 fills an array from element 0, w[2]=3 one\n"
-    "                  element; or a live value: @frame, @seconds, @resolution,\n"
-    "                  @mouse, @date, @modelview, @projection, @mvp, @normalmatrix,\n"
-    "                  @lightposition; or an image: @texture FILE, @cubemap PATTERN\n"
+    "                  element; or a live value: @frame, @seconds, @delta,\n"
+    "                  @framerate, @resolution, @mouse, @date, @modelview,\n"
+    "                  @projection, @mvp, @normalmatrix, @lightposition, @model,\n"
+    "                  @view, @camera, @light, @identity, and the inverses\n"
+    "                  @modelinverse, @viewinverse, @projectioninverse,\n"
+    "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
+    "                  or an image: @texture FILE, @cubemap PATTERN\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
     "                  NAME = @texture FILE and NAME = @cubemap PATTERN give images\n"
@@ -75,7 +94,9 @@ const char help[] =
     "                  {}, replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal,\n"
-    "                  @texcoord, @colour, @tangent or @bitangent (repeatable)\n"
+    "                  @texcoord, @colour, @tangent or @bitangent (repeatable), at\n"
+    "                  the location the linked program gives NAME (a\n"
+    "                  layout(location = N) wins)\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -132,20 +153,121 @@ struct OptionName {
     const char *name;
     Kind kind;
     bool repeatable = false;
+    // Whether a word its name begins with is taken for it (-o for --output).
+    bool abbreviated = true;
 };
 
 const OptionName knownOptions[] = {
-    {"help", Kind::flag},           {"version", Kind::flag},
-    {"check", Kind::flag},          {"watch", Kind::flag},
-    {"frame", Kind::value},         {"frames", Kind::value},
-    {"output", Kind::value},        {"size", Kind::value},
-    {"uniform", Kind::value, true}, {"uniforms", Kind::value, true},
-    {"define", Kind::value, true},  {"fps", Kind::value},
-    {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
-    {"mesh", Kind::value},          {"attribute", Kind::value, true},
-    {"shard", Kind::value},         {"ffmpeg-args", Kind::value},
-    {"headless", Kind::flag},       {"verbose", Kind::flag},
+    {"help", Kind::flag},
+    {"version", Kind::flag},
+    {"check", Kind::flag},
+    {"watch", Kind::flag},
+    {"frame", Kind::value},
+    {"frames", Kind::value},
+    {"output", Kind::value},
+    {"size", Kind::value},
+    {"uniform", Kind::value, true},
+    {"uniforms", Kind::value, true},
+    {"define", Kind::value, true},
+    {"fps", Kind::value},
+    {"texture", Kind::value, true},
+    {"cubemap", Kind::value, true},
+    {"mesh", Kind::value},
+    {"attribute", Kind::value, true},
+    {"shard", Kind::value},
+    {"ffmpeg-args", Kind::value},
+    {"headless", Kind::flag},
+    {"verbose", Kind::flag},
+    {"camera", Kind::value},
+    {"up", Kind::value},
+    // -o has long stood for --output; --orbit is found by its name or a slip of it.
+    {"orbit", Kind::flag, false, false},
 };
+
+// One finite number, nothing before or after it.
+bool parseReal(const std::string &text, double &value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(value);
+}
+
+// The pieces of text between the separators.
+std::vector<std::string> split(const std::string &text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// x,y,z.
+bool parsePoint(const std::string &text, double point[3]) {
+    const std::vector<std::string> numbers = split(text, ',');
+    if (numbers.size() != 3) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!parseReal(numbers[static_cast<size_t>(i)], point[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --camera EYE:TARGET[:UP[:FOV]].
+bool parseCamera(const std::string &value, Options &options, std::string &problem) {
+    const std::vector<std::string> parts = split(value, ':');
+    Camera view = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    bool good = parts.size() >= 2 && parts.size() <= 4 && parsePoint(parts[0], view.eye) &&
+                parsePoint(parts[1], view.target) &&
+                (parts.size() < 3 || parsePoint(parts[2], view.up));
+    if (good && parts.size() == 4) {
+        good = parseReal(parts[3], view.fov) && view.fov > 0.0;
+        if (!good) {
+            problem = "bad value for --camera: '" + value +
+                      "' (the field of view is degrees above 0 and below 180)";
+            return false;
+        }
+    }
+    if (!good) {
+        problem = "bad value for --camera: '" + value +
+                  "' (EYE:TARGET[:UP[:FOV]], each point x,y,z, such as 3,2,4:0,0,0)";
+        return false;
+    }
+    std::string why;
+    if (!validCamera(view, why)) {
+        problem = "bad value for --camera: '" + value + "': " + why;
+        return false;
+    }
+    options.cameraGiven = true;
+    options.camera = view;
+    return true;
+}
+
+bool parseUp(const std::string &value, Options &options, std::string &problem) {
+    const struct {
+        const char *name;
+        UpAxis axis;
+    } axes[] = {{"x", UpAxis::x}, {"+x", UpAxis::x}, {"-x", UpAxis::negativeX},
+                {"y", UpAxis::y}, {"+y", UpAxis::y}, {"-y", UpAxis::negativeY},
+                {"z", UpAxis::z}, {"+z", UpAxis::z}, {"-z", UpAxis::negativeZ}};
+    for (const auto &axis : axes) {
+        if (value == axis.name) {
+            options.up = axis.axis;
+            return true;
+        }
+    }
+    problem = "bad value for --up: '" + value + "' (x, y, z, -x, -y or -z)";
+    return false;
+}
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
 bool parseDefine(const std::string &value, Options &options, std::string &problem) {
@@ -254,7 +376,7 @@ std::string suggestedOption(const std::string &word) {
     }
     std::vector<std::string> found;
     for (const OptionName &option : knownOptions) {
-        if (std::string(option.name).compare(0, name.size(), name) == 0) {
+        if (option.abbreviated && std::string(option.name).compare(0, name.size(), name) == 0) {
             found.emplace_back(option.name);
         }
     }
@@ -429,6 +551,12 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.mesh = value;
     } else if (name == "attribute") {
         return parseAttributeOption(value, options.attributes, problem);
+    } else if (name == "camera") {
+        return parseCamera(value, options, problem);
+    } else if (name == "up") {
+        return parseUp(value, options, problem);
+    } else if (name == "orbit") {
+        options.orbit = true;
     }
     return true;
 }
@@ -464,6 +592,10 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     if (options.headless && !options.render && !options.check) {
         problem = "--headless goes with --frame, --frames or --check (the viewer's window "
                   "needs a display)";
+        return false;
+    }
+    if (options.orbit && (options.render || options.check)) {
+        problem = std::string("--orbit goes with the window, not with --") + firstMode;
         return false;
     }
     if (wasGiven("shard") && !options.sequence) {
@@ -571,6 +703,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             }
         }
         given.push_back(name);
+        options.anyOption = true;
         if (!applyOption(name, value, options, problem)) {
             return false;
         }

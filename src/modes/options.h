@@ -9,12 +9,17 @@
 
 #include "inputs/uniform_syntax.h"
 #include "inputs/vertex_attributes.h"
+#include "viewer/camera.h"
+#include "viewer/scene_state.h"
 
 // The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
 // whole number it reaches by adding 1.0.
 constexpr long maxFrameNumber = 16777216L;
 
 struct Options {
+    // Whether any of the viewer's own options was given: a run without one is the plain run,
+    // whose GL calls stay exactly as they have always been.
+    bool anyOption = false;
     bool help = false;
     bool version = false;
     // --check: build the pair once, report the compiler's messages, exit.
@@ -65,6 +70,14 @@ struct Options {
     std::string mesh;
     // --attribute NAME=SOURCE, repeatable: the shader's own attributes and what feeds them.
     std::vector<VertexAttribute> attributes;
+    // --camera EYE:TARGET[:UP[:FOV]]: the view on screen and in the files (cameraGiven false:
+    // the fixed camera).
+    bool cameraGiven = false;
+    Camera camera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    // --up AXIS: the model's axis drawn upright.
+    UpAxis up = UpAxis::y;
+    // --orbit: the mouse moves the camera even where the shader reads the pointer.
+    bool orbit = false;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

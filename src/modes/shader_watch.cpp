@@ -11,9 +11,12 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_watch.h"
@@ -21,6 +24,7 @@
 #include "program/build_messages.h"
 #include "program/shader_defines.h"
 #include "viewer/keyboard.h"
+#include "viewer/message_overlay.h"
 #include "viewer/program_builder.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -110,9 +114,9 @@ std::string changedFiles() {
 
 // The status line of a build and its messages. subject is what was built and why ("FILE
 // changed", "FILE and FILE built at start-up"); otherwise says what is on screen when the
-// program does not link.
-void reportBuild(const std::string &subject, bool linked, const BuildMessages &messages,
-                 const char *otherwise, double seconds) {
+// program does not link. Returns the status line without the program's name.
+std::string reportBuild(const std::string &subject, bool linked, const BuildMessages &messages,
+                        const char *otherwise, double seconds) {
     std::string outcome = "ok";
     if (!linked) {
         outcome = messages.errors == 0 ? std::string("does not link")
@@ -120,11 +124,88 @@ void reportBuild(const std::string &subject, bool linked, const BuildMessages &m
                                              (messages.errors == 1 ? " error" : " errors");
         outcome += otherwise;
     }
-    std::fprintf(stderr, "shader-viewer: %s: %s (build %.1f ms)\n", subject.c_str(),
-                 outcome.c_str(), seconds * 1e3);
+    char milliseconds[32];
+    std::snprintf(milliseconds, sizeof milliseconds, "%.1f", seconds * 1e3);
+    std::string status = subject + ": " + outcome + " (build " + milliseconds + " ms)";
+    std::fprintf(stderr, "shader-viewer: %s\n", status.c_str());
     for (const std::string &line : messages.lines) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    return status;
+}
+
+// The band shows this many messages; the rest are on standard error.
+constexpr size_t overlayMessages = 4;
+
+// The line of a watched file that message ("FILE:LINE[:COLUMN]: ...") points at, and the
+// column; false when it names no line of either file.
+bool sourceLineOf(const std::string &message, std::string &text, int &column) {
+    for (const WatchedFile &file : watched) {
+        if (message.compare(0, file.path.size() + 1, file.path + ":") != 0) {
+            continue;
+        }
+        const char *at = message.c_str() + file.path.size() + 1;
+        char *end = nullptr;
+        const long line = std::strtol(at, &end, 10);
+        if (end == at || *end != ':' || line < 1) {
+            continue;
+        }
+        column = 0;
+        const char *afterLine = end + 1;
+        const long given = std::strtol(afterLine, &end, 10);
+        if (end != afterLine && *end == ':' && given > 0 && given < 100000) {
+            column = static_cast<int>(given);
+        }
+        size_t start = 0;
+        for (long skipped = 1; skipped < line && start != std::string::npos; ++skipped) {
+            start = file.content.find('\n', start);
+            start = start == std::string::npos ? start : start + 1;
+        }
+        if (start == std::string::npos || start >= file.content.size()) {
+            continue;
+        }
+        text = file.content.substr(start, file.content.find('\n', start) - start);
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool isError(const std::string &message) {
+    return message.find(": error:") != std::string::npos;
+}
+
+// Over the picture while the last build failed: its status line, then its first errors (or,
+// when the driver gave none, its first messages), each with the source line it points at.
+void showFailedBuild(const std::string &status, const BuildMessages &messages) {
+    std::vector<OverlayLine> lines = {{OverlayText::heading, status}};
+    const bool anyError =
+        messages.errors > 0 && std::any_of(messages.lines.begin(), messages.lines.end(), isError);
+    size_t chosen = 0;
+    size_t left = 0;
+    for (const std::string &message : messages.lines) {
+        if (anyError && !isError(message)) {
+            continue;
+        }
+        if (chosen == overlayMessages) {
+            ++left;
+            continue;
+        }
+        ++chosen;
+        lines.push_back({isError(message) ? OverlayText::error : OverlayText::other, message});
+        std::string source;
+        int column = 0;
+        if (sourceLineOf(message, source, column)) {
+            lines.push_back({OverlayText::source, source, column});
+        }
+    }
+    if (left > 0) {
+        lines.push_back(
+            {OverlayText::other, "... " + std::to_string(left) + " more on standard error"});
+    }
+    showMessageOverlay(std::move(lines));
 }
 
 bool linkedProgram(GLuint program) {
@@ -148,11 +229,13 @@ void rebuild() {
 
     const BuildMessages messages = collectBuildMessages(
         watched[0].path.c_str(), vertexShader, watched[1].path.c_str(), fragmentShader, program);
-    reportBuild(names + " changed", linked, messages, ", the last good program stays",
-                buildSeconds);
+    const std::string status = reportBuild(names + " changed", linked, messages,
+                                           ", the last good program stays", buildSeconds);
     if (linked) {
+        hideMessageOverlay();
         replaceProgram(program);
     } else {
+        showFailedBuild(status, messages);
         deleteProgramAndShaders(program);
     }
 }
@@ -260,9 +343,13 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     const BuildMessages messages =
         collectBuildMessages(vertexPath, watched[0].readable ? shaders[0] : 0, fragmentPath,
                              watched[1].readable ? shaders[1] : 0, program);
-    reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up",
-                linkedProgram(program), messages,
-                ", the fixed-function teapot is shown until a save links", seconds);
+    const bool linked = linkedProgram(program);
+    const std::string status =
+        reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up", linked,
+                    messages, ", the fixed-function teapot is shown until a save links", seconds);
+    if (!linked) {
+        showFailedBuild(status, messages);
+    }
     // Adopted after the status line, as a rebuild's program is: what its inputs then say (a
     // value that does not fit) follows the line it belongs to.
     adoptProgram(program, true);

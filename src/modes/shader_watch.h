@@ -1,5 +1,7 @@
 // --watch: rebuilds the program whenever the content of either shader file changes, and
-// keeps the last program that linked on screen.
+// keeps the last program that linked on screen. While the last build failed, its status line
+// and first errors, with the source lines they point at, are shown over the picture
+// (viewer/message_overlay.h) until a build links.
 #pragma once
 
 // Under --watch, in initScene's place: the same steps and GL calls, and standard output gets

@@ -26,6 +26,8 @@
 #include "program/shader_defines.h"
 #include "modes/shader_watch.h"
 #include "viewer/program_builder.h"
+#include "viewer/camera.h"
+#include "viewer/camera_control.h"
 
 namespace {
 
@@ -113,6 +115,11 @@ int main(int argc, char **argv) {
             describeWindowContext(options.displayName);
         }
     }
+    // Before the first reshape, which loads the camera's projection, and the first frame.
+    if (options.cameraGiven) {
+        setHomeCamera(options.camera);
+    }
+    modelUp = options.up;
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
@@ -131,9 +138,14 @@ int main(int argc, char **argv) {
         }
         addTextureSettings();
         setUpTextures(options.watch);
+        // With any option, every sampler given no image reads black from a unit of its own
+        // kind; the plain run's calls stay as they were.
+        if (options.anyOption) {
+            pointEverySampler();
+        }
     }
     // Before the first build: the bindings are a step of every link.
-    useVertexAttributes(options.attributes);
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable, options.check);
     if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
     }
@@ -152,6 +164,7 @@ int main(int argc, char **argv) {
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
+    startCameraControl(options.orbit);
     if (options.watch) {
         startWatching(vertexPath, fragmentPath);
     }

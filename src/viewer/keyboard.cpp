@@ -3,9 +3,38 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "base/standard_output.h"
+#include "viewer/camera.h"
+#include "viewer/frame_clock.h"
 #include "viewer/scene_state.h"
+
+std::string cameraOptionLine() {
+    std::string line = cameraOption(camera);
+    switch (modelUp) {
+    case UpAxis::y:
+        break;
+    case UpAxis::x:
+        line += " --up x";
+        break;
+    case UpAxis::negativeX:
+        line += " --up -x";
+        break;
+    case UpAxis::negativeY:
+        line += " --up -y";
+        break;
+    case UpAxis::z:
+        line += " --up z";
+        break;
+    case UpAxis::negativeZ:
+        line += " --up -z";
+        break;
+    }
+    return line;
+}
 
 // Frames are redrawn continuously, so no key requests a redisplay: every change shows in the
 // next frame anyway.
@@ -30,6 +59,21 @@ void onKey(unsigned char key, int /*x*/, int /*y*/) {
         break;
     case 'o':
         rotateTeapot = !rotateTeapot;
+        break;
+    case ' ':
+        toggleClockPause();
+        break;
+    case '.':
+        stepClock();
+        break;
+    case 'r':
+        resetCamera();
+        reloadProjectionIfChanged();
+        break;
+    case 'c':
+        // A view found by hand, ready to be given to --frame or --frames.
+        std::printf("%s\n", cameraOptionLine().c_str());
+        flushStandardOutput();
         break;
     default:
         break;

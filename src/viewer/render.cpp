@@ -7,7 +7,38 @@
 #include <cmath>
 
 #include "viewer/camera.h"
+#include "viewer/frame_clock.h"
+#include "viewer/message_overlay.h"
 #include "viewer/scene_state.h"
+
+namespace {
+
+// --up: the model's up axis brought onto y by a quarter or half turn. A model whose up axis
+// is z keeps its front (-y, as such models are drawn) towards the camera; the others turn
+// about z, which keeps theirs (+z).
+void turnUpright() {
+    switch (modelUp) {
+    case UpAxis::y:
+        break;
+    case UpAxis::z:
+        glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+        break;
+    case UpAxis::negativeZ:
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        break;
+    case UpAxis::x:
+        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+        break;
+    case UpAxis::negativeX:
+        glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
+        break;
+    case UpAxis::negativeY:
+        glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+        break;
+    }
+}
+
+} // namespace
 
 void drawScene() {
     const float angle =
@@ -38,6 +69,7 @@ void drawScene() {
     if (rotateTeapot) {
         glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
     }
+    turnUpright();
     if (beforeDraw != nullptr) {
         beforeDraw();
     }
@@ -50,9 +82,13 @@ void drawScene() {
 
 void drawFrame() {
     drawScene();
+    // Over the picture on screen only, never in the files; nothing while there is no text.
+    drawMessageOverlay();
     glFlush();
     glutSwapBuffers();
-    frameTime = frameTime + 1.0f;
+    if (!clockPaused()) {
+        frameTime = frameTime + 1.0f;
+    }
     glutPostRedisplay();
 }
 
@@ -61,6 +97,6 @@ void onReshape(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // Deliberately independent of the aspect ratio, so a height of 0 needs no care.
-    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.5, 20.0);
+    loadProjection();
     glMatrixMode(GL_MODELVIEW);
 }

@@ -4,7 +4,9 @@
 // Frame frameTime of the scene, drawn into the bound framebuffer: all of drawFrame but
 // showing the picture and counting on. The window's frames and the files' are both drawn here.
 void drawScene();
-// GLUT display callback: one frame, then frameTime + 1 and the next redisplay.
+// GLUT display callback: one frame (with the message overlay over it when one is shown), then
+// frameTime + 1 unless the clock stands still (Space), and the next redisplay.
 void drawFrame();
-// GLUT reshape callback: whole-window viewport, the fixed frustum, model-view selected.
+// GLUT reshape callback: whole-window viewport, the camera's frustum (the fixed one for the
+// fixed camera), model-view selected.
 void onReshape(int width, int height);

@@ -16,6 +16,10 @@ inline GLint timeLoc = 0;
 inline float frameTime = 0.0f;
 inline bool rotateTeapot = true;
 inline bool orbitLight = true;
+// The model's axis that is drawn upright (--up): the model is turned to bring it onto y
+// before the spin, so that it spins about it. y, the teapot's own, turns nothing.
+enum class UpAxis { x, negativeX, y, negativeY, z, negativeZ };
+inline UpAxis modelUp = UpAxis::y;
 // Whether the context offers the shader entry points we call. While false, every shader
 // call is skipped and the scene is drawn by the fixed-function pipeline.
 inline bool glslAvailable = false;

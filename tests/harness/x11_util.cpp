@@ -282,10 +282,65 @@ void clickWindow(Display *display, Window window) {
     XSync(display, False);
 }
 
+void pressFirstButton(Display *display, bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
 void movePointer(Display *display, Window window, int x, int y) {
     const Box geometry = windowGeometry(display, window);
     XTestFakeMotionEvent(display, -1, geometry.left + x, geometry.top + y, CurrentTime);
     XSync(display, False);
+}
+
+void dragPointer(Display *display, Window window, int button, int fromX, int fromY, int toX,
+                 int toY, bool shift, int steps) {
+    const Box geometry = windowGeometry(display, window);
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift) {
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    }
+    XTestFakeMotionEvent(display, -1, geometry.left + fromX, geometry.top + fromY, CurrentTime);
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+    XSync(display, False);
+    for (int step = 1; step <= steps; ++step) {
+        const int x = fromX + (toX - fromX) * step / steps;
+        const int y = fromY + (toY - fromY) * step / steps;
+        XTestFakeMotionEvent(display, -1, geometry.left + x, geometry.top + y, CurrentTime);
+        XSync(display, False);
+        // One move at a time, as a hand makes them; the viewer may take each in its own turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+    if (shift) {
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void turnWheel(Display *display, Window window, int x, int y, int notches) {
+    movePointer(display, window, x, y);
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void resizeWindow(Display *display, Window window, int width, int height) {
+    const XErrorsNoted errors(display);
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    const long long deadline = nowMs() + 5000;
+    for (;;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes) ||
+            (attributes.width == width && attributes.height == height) || nowMs() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void typeKey(Display *display, Window window, const char *keysymName, bool shift) {

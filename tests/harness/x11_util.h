@@ -60,8 +60,21 @@ void unmapWindow(Display *display, Window window);
 
 // Clicks the first mouse button in the middle of the window (XTest).
 void clickWindow(Display *display, Window window);
+// Presses (down) or releases the first mouse button where the pointer is (XTest).
+void pressFirstButton(Display *display, bool down);
 // Moves the pointer to (x, y) in the window's drawing area, from its top left (XTest).
 void movePointer(Display *display, Window window, int x, int y);
+// Presses button (1 left, 2 middle, 3 right) at (fromX, fromY) in the window's drawing area,
+// moves the pointer to (toX, toY) in steps even moves and releases it there (XTest), with
+// Shift held throughout when shift is set.
+void dragPointer(Display *display, Window window, int button, int fromX, int fromY, int toX,
+                 int toY, bool shift = false, int steps = 10);
+// Turns the wheel with the pointer at (x, y): notches away from the user when positive,
+// towards the user when negative (X's buttons 4 and 5).
+void turnWheel(Display *display, Window window, int x, int y, int notches);
+// Gives the window's drawing area a new size, as a window manager does, and waits until the
+// server has.
+void resizeWindow(Display *display, Window window, int width, int height);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.
 void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);

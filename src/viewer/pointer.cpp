@@ -1,0 +1,60 @@
+// The window's pointer, handed to every part that listens.
+#include "viewer/pointer.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<PointerListener> listeners;
+
+void onButton(int button, int state, int x, int y) {
+    for (const PointerListener &listener : listeners) {
+        if (listener.button != nullptr) {
+            listener.button(button, state, x, y);
+        }
+    }
+}
+
+void onDrag(int x, int y) {
+    for (const PointerListener &listener : listeners) {
+        if (listener.drag != nullptr) {
+            listener.drag(x, y);
+        }
+    }
+}
+
+void onMove(int x, int y) {
+    for (const PointerListener &listener : listeners) {
+        if (listener.move != nullptr) {
+            listener.move(x, y);
+        }
+    }
+}
+
+bool anyListens(bool buttons, bool drags, bool moves) {
+    return std::any_of(listeners.begin(), listeners.end(), [&](const PointerListener &listener) {
+        return (buttons && listener.button != nullptr) || (drags && listener.drag != nullptr) ||
+               (moves && listener.move != nullptr);
+    });
+}
+
+} // namespace
+
+void listenToPointer(const PointerListener &listener) {
+    const bool buttons = anyListens(true, false, false);
+    const bool drags = anyListens(false, true, false);
+    const bool moves = anyListens(false, false, true);
+    listeners.push_back(listener);
+    if (!buttons && listener.button != nullptr) {
+        glutMouseFunc(onButton);
+    }
+    if (!drags && listener.drag != nullptr) {
+        glutMotionFunc(onDrag);
+    }
+    if (!moves && listener.move != nullptr) {
+        glutPassiveMotionFunc(onMove);
+    }
+}

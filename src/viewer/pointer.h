@@ -1,0 +1,18 @@
+// The window's pointer. GLUT keeps one callback of each kind, and more than one part of the
+// viewer follows the pointer (the camera, @mouse): each listens here, and every event goes to
+// each listener in the order they came.
+#pragma once
+
+struct PointerListener {
+    // GLUT's mouse callback: a button pressed or released, the wheel as buttons 3 (away from
+    // the user) and 4. Shift's state is asked of GLUT inside it (glutGetModifiers).
+    void (*button)(int button, int state, int x, int y) = nullptr;
+    // The pointer moved with a button held, and with none.
+    void (*drag)(int x, int y) = nullptr;
+    void (*move)(int x, int y) = nullptr;
+};
+
+// Adds a listener; GLUT's callback of a kind is registered when the first listener of that kind
+// comes. Call once the window exists. Registering makes no GL call: a listener makes the ones
+// an event calls for.
+void listenToPointer(const PointerListener &listener);
