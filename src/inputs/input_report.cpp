@@ -26,6 +26,10 @@ void inputNoteAt(const std::string &file, int line, const std::string &message) 
     std::fprintf(stderr, "%s:%d: note: %s\n", file.c_str(), line, message.c_str());
 }
 
+void inputNoteIn(const std::string &file, const std::string &message) {
+    std::fprintf(stderr, "%s: note: %s\n", file.c_str(), message.c_str());
+}
+
 int inputErrorCount() {
     return errors;
 }

@@ -14,6 +14,8 @@ void inputWarning(const std::string &message);
 void inputNote(const std::string &message);
 // Prints "FILE:LINE: note: MESSAGE", in the editor form the compiler's messages take.
 void inputNoteAt(const std::string &file, int line, const std::string &message);
+// Prints "FILE: note: MESSAGE", for a note about a file as a whole.
+void inputNoteIn(const std::string &file, const std::string &message);
 
 // Errors counted since start-up (or the last reset).
 int inputErrorCount();

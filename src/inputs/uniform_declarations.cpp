@@ -19,7 +19,14 @@ bool isDigit(char c) {
 } // namespace
 
 int uniformDeclarationLine(const std::string &source, const std::string &name) {
+    long sourceNumber = 0;
+    return uniformDeclarationLine(source, name, sourceNumber);
+}
+
+int uniformDeclarationLine(const std::string &source, const std::string &name, long &sourceNumber) {
     int line = 1;
+    long lineSource = 0;
+    long lastSource = 0;
     int version = 110;
     bool es = false;
     bool lineStart = true;
@@ -70,10 +77,16 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
             } else if (word != std::string::npos && directive.compare(word, 4, "line") == 0) {
                 word = directive.find_first_not_of(" \t", word + 4);
                 if (word != std::string::npos && isDigit(directive[word])) {
-                    const long number = std::strtol(directive.c_str() + word, nullptr, 10);
+                    char *after = nullptr;
+                    const long number = std::strtol(directive.c_str() + word, &after, 10);
                     // The line after the directive is number (+ 1 under the older rule).
                     line = static_cast<int>(number) - 1 +
                            (lineDirectiveNamesNextLine(version, es) ? 0 : 1);
+                    char *sourceEnd = nullptr;
+                    const long sourceGiven = std::strtol(after, &sourceEnd, 10);
+                    if (sourceEnd != after) {
+                        lineSource = sourceGiven;
+                    }
                 }
             }
             at = end;
@@ -87,6 +100,7 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
             }
             last = source.substr(start, at - start);
             lastLine = line;
+            lastSource = lineSource;
             if (!inDeclaration && last == "uniform") {
                 inDeclaration = true;
                 depth = 0;
@@ -101,6 +115,7 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
                 --depth;
             } else if (depth == 0 && (c == ',' || c == ';' || c == '[' || c == '=')) {
                 if (last == name) {
+                    sourceNumber = lastSource;
                     return lastLine;
                 }
                 if (c == ';') {

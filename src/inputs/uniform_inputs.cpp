@@ -13,6 +13,7 @@
 #include "base/source_file.h"
 #include "viewer/program_builder.h"
 #include "program/build_messages.h"
+#include "program/shader_includes.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -313,6 +314,34 @@ void applyUniformInputs(GLuint program) {
     afterLink(program);
 }
 
+namespace {
+
+// "FILE:LINE: note: MESSAGE" at the uniform's declaration in either shader.
+void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
+                       const std::string &declared, const std::string &message) {
+    for (int i = 0; i < 2; ++i) {
+        long source = 0;
+        const int line =
+            paths[i] != nullptr ? uniformDeclarationLine(sources[i], declared, source) : 0;
+        if (line <= 0) {
+            continue;
+        }
+        // In a file the shader includes, or in the prelude the viewer wrote (no line of the
+        // file's own: the file alone is named).
+        const SourcePlace place = placeInSource(sourceNamesOf(paths[i]), line, source);
+        const std::string file = place.file.empty() ? paths[i] : place.file;
+        if (place.line > 0) {
+            inputNoteAt(file, static_cast<int>(place.line), message);
+        } else {
+            inputNoteIn(file, message);
+        }
+        return;
+    }
+    inputNote(message);
+}
+
+} // namespace
+
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -349,17 +378,7 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
             }
         }
         for (const std::string &message : messages) {
-            bool said = false;
-            for (int i = 0; i < 2 && !said; ++i) {
-                const int line = uniformDeclarationLine(sources[i], uniform.declared);
-                if (line > 0) {
-                    inputNoteAt(paths[i], line, message);
-                    said = true;
-                }
-            }
-            if (!said) {
-                inputNote(message);
-            }
+            noteAtDeclaration(sources, paths, uniform.declared, message);
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -26,9 +27,24 @@ struct LiveBinding {
 
 constexpr int sourceCount = static_cast<int>(LiveSource::lightPosition) + 1;
 
-// Made after each link; the frame only reads and updates them in place.
-std::vector<LiveBinding> bindings;
-GLuint boundProgram = 0;
+// Made after each link, for each program drawn (fragment-only mode draws one a pass); the
+// frame only reads and updates them in place.
+struct ProgramBindings {
+    GLuint program = 0;
+    std::vector<LiveBinding> bindings;
+};
+std::vector<ProgramBindings> programs;
+// The program whose bindings are being made.
+std::size_t target = 0;
+
+ProgramBindings *bindingsOf(GLuint program) {
+    for (ProgramBindings &entry : programs) {
+        if (entry.program == program) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 // Each source is computed once a frame, however many uniforms it feeds.
 GLfloat frameValues[sourceCount][16];
@@ -130,24 +146,27 @@ void onPointer(int x, int y) {
     mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
 }
 
+} // namespace
+
 void sendLiveValues() {
     // @seconds counts from the first frame, even when a uniforms file gives it later.
     if (!clockStarted) {
         firstFrame = Clock::now();
         clockStarted = true;
     }
-    if (bindings.empty()) {
+    if (programs.empty()) {
         return;
     }
     // With the fixed function chosen (key f) no program takes them: they are sent once the
     // program is current again.
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    if (static_cast<GLuint>(current) != boundProgram) {
+    ProgramBindings *entry = bindingsOf(static_cast<GLuint>(current));
+    if (entry == nullptr || current == 0) {
         return;
     }
     std::memset(computed, 0, sizeof computed);
-    for (LiveBinding &binding : bindings) {
+    for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
         if (!computed[index]) {
             computeLiveValue(binding.source, frameValues[index]);
@@ -163,8 +182,6 @@ void sendLiveValues() {
         sendFloatUniform(binding.location, binding.type, 1, binding.last);
     }
 }
-
-} // namespace
 
 bool liveSourceFits(LiveSource source, GLenum type) {
     switch (source) {
@@ -215,8 +232,23 @@ const char *liveSourceGives(LiveSource source) {
 }
 
 void clearLiveBindings(GLuint program) {
-    bindings.clear();
-    boundProgram = program;
+    ProgramBindings *entry = bindingsOf(program);
+    if (entry == nullptr) {
+        programs.push_back({program, {}});
+        entry = &programs.back();
+    }
+    entry->bindings.clear();
+    target = static_cast<std::size_t>(entry - programs.data());
+}
+
+void forgetLiveBindings(GLuint program) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (programs[i].program == program) {
+            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
+            target = 0;
+            return;
+        }
+    }
 }
 
 void addLiveBinding(GLint location, GLenum type, LiveSource source) {
@@ -227,10 +259,14 @@ void addLiveBinding(GLint location, GLenum type, LiveSource source) {
     binding.source = source;
     binding.components = componentsOf(type);
     binding.sent = false;
-    bindings.push_back(binding);
+    programs[target].bindings.push_back(binding);
 }
 
 void removeLiveBinding(GLint location) {
+    if (target >= programs.size()) {
+        return;
+    }
+    std::vector<LiveBinding> &bindings = programs[target].bindings;
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i].location == location) {
             bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -240,7 +276,8 @@ void removeLiveBinding(GLint location) {
 }
 
 bool hasLiveBindings() {
-    return !bindings.empty();
+    return std::any_of(programs.begin(), programs.end(),
+                       [](const ProgramBindings &entry) { return !entry.bindings.empty(); });
 }
 
 void startLiveValues() {

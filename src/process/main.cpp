@@ -22,6 +22,7 @@
 #include "modes/shader_check.h"
 #include "program/build_messages.h"
 #include "program/shader_defines.h"
+#include "program/shader_includes.h"
 #include "modes/shader_watch.h"
 #include "viewer/program_builder.h"
 
@@ -85,8 +86,11 @@ int main(int argc, char **argv) {
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
+    // Included files first, so that --define's lines reach their text too.
+    addSourceStep(withIncludes);
     if (!options.defines.empty()) {
-        setSourceStep([](const char *text) { return withDefines(text); });
+        addSourceStep(
+            [](const std::string &text, GLenum, const char *) { return withDefines(text); });
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);

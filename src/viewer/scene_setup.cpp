@@ -79,9 +79,11 @@ void setFixedFunctionState() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr) {
+void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
+                        const char *vertexPath, const char *fragmentPath) {
     // Compile and link results are not examined: the program's log is the one report.
-    adoptProgram(compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr), true);
+    adoptProgram(
+        compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr, vertexPath, fragmentPath), true);
 }
 
 void printProgramLog() {
@@ -110,6 +112,6 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
     // Both files are read before any shader object exists.
     vertexSource.reset(readTextFile(vertexPath));
     fragmentSource.reset(readTextFile(fragmentPath));
-    buildShaderProgram(vertexSource.get(), fragmentSource.get());
+    buildShaderProgram(vertexSource.get(), fragmentSource.get(), vertexPath, fragmentPath);
     printProgramLog();
 }
