@@ -869,3 +869,65 @@ TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTh
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of sampler given no image reads black from a unit of its own kind, in every mode
+// but the plain run (whose calls stay as they were): no GL error in frames, the teapot drawn
+// on screen, --check's notes saying which kinds cannot be given an image yet. The sampler
+// clash of a 2D sampler and a cube map on unit 0 is gone too.
+TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
+    const TempDir dir;
+    const std::string every = fixturePath("every_sampler.frag");
+    for (const std::string &frag : {every, fixturePath("sampler_clash.frag")}) {
+        SCOPED_TRACE(frag);
+        const std::string picture = dir.path + "/kinds.png";
+        const Outcome frame = run({"--frame", "0", "--output", picture, flatVert, frag});
+        ASSERT_EQ(frame.exitCode, 0) << frame.err;
+        EXPECT_EQ(frame.err, "");
+        const Rgb centre = readPng(picture).image.at(250, 250);
+        EXPECT_TRUE(near(centre, frag == every ? Rgb{0, 51, 0} : Rgb{0, 0, 0}, 1)) << text(centre);
+    }
+    // An image for the 2D sampler beside all the others.
+    writeFlat(dir.path + "/red.png", {200, 0, 0});
+    const std::string picture = dir.path + "/given.png";
+    const Outcome given = run({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
+                               "--output", picture, flatVert, every});
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_TRUE(near(readPng(picture).image.at(250, 250), Rgb{200, 51, 0}, 1));
+
+    const Outcome check = run({"--check", flatVert, every});
+    EXPECT_EQ(check.exitCode, 0);
+    const auto noted = [&](int line, const std::string &name, const std::string &kind) {
+        return check.err.find(every + ":" + std::to_string(line) + ": note: sampler '" + name +
+                              "' is given no image; it reads black" + kind + "\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(noted(4, "s1", " (a sampler1D cannot be given an image yet)")) << check.err;
+    EXPECT_TRUE(noted(5, "s2", ""));
+    EXPECT_TRUE(noted(6, "s3", " (a sampler3D cannot be given an image yet)"));
+    EXPECT_TRUE(noted(7, "sc", ""));
+    EXPECT_TRUE(noted(13, "sms", " (a sampler2DMS cannot be given an image yet)"));
+    EXPECT_TRUE(noted(19, "s2as", " (a sampler2DArrayShadow cannot be given an image yet)"));
+    EXPECT_TRUE(noted(28, "ub", " (a usamplerBuffer cannot be given an image yet)"));
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'), 25) << check.err;
+
+    // On screen, under --watch and with an option of another kind.
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--watch"}, std::vector<std::string>{"--mesh", "teapot"}}) {
+        SCOPED_TRACE(options[0]);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {flatVert, every});
+        Viewer viewer(args);
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+            return near(image.at(250, 250), Rgb{0, 51, 0}, 1);
+        })) << "the teapot is drawn";
+        viewer.type("Escape");
+        EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+        EXPECT_EQ(viewer.standardError().find("error"), std::string::npos)
+            << viewer.standardError();
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // and when a uniforms file changes.
 #include "inputs/uniform_inputs.h"
 
+#include <algorithm>
 #include <set>
 
 #include "inputs/input_report.h"
@@ -237,6 +238,129 @@ InputReload reload(int index) {
     return result;
 }
 
+// What --check notes about the uniforms given nothing: one note for a uniform, and one for the
+// elements of one array that run on together (lights[0..3]), not one for each.
+struct NoteGroup {
+    // The name before the index, or the whole name; what follows the index (".colour").
+    std::string base;
+    std::string rest;
+    bool indexed = false;
+    bool sampler = false;
+    GLenum type = 0;
+    std::string declared;
+    std::vector<int> indices;
+};
+
+// Splits "lights[2].colour" into "lights", 2 and ".colour"; false for a name with no index.
+bool splitIndex(const std::string &name, std::string &base, int &index, std::string &rest) {
+    const size_t open = name.find('[');
+    const size_t close = open == std::string::npos ? open : name.find(']', open);
+    if (close == std::string::npos || close == open + 1 || close - open > 9) {
+        return false;
+    }
+    index = 0;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return false;
+        }
+        index = index * 10 + (name[i] - '0');
+    }
+    base = name.substr(0, open);
+    rest = name.substr(close + 1);
+    return true;
+}
+
+void addToGroup(std::vector<NoteGroup> &groups, const ActiveUniform &uniform,
+                const std::string &name, bool sampler) {
+    NoteGroup next;
+    next.sampler = sampler;
+    next.type = uniform.type;
+    next.declared = uniform.declared;
+    int index = 0;
+    next.indexed = splitIndex(name, next.base, index, next.rest);
+    if (!next.indexed) {
+        next.base = name;
+    }
+    for (NoteGroup &group : groups) {
+        if (group.indexed && next.indexed && group.base == next.base && group.rest == next.rest &&
+            group.sampler == sampler) {
+            group.indices.push_back(index);
+            return;
+        }
+    }
+    if (next.indexed) {
+        next.indices.push_back(index);
+    }
+    groups.push_back(next);
+}
+
+// An array of structs whose members are all given nothing for the same elements is one note,
+// lights[0..3], not one for each member.
+void mergeMembers(std::vector<NoteGroup> &groups, const std::vector<ActiveUniform> &uniforms) {
+    for (size_t i = 0; i < groups.size(); ++i) {
+        NoteGroup &first = groups[i];
+        if (!first.indexed || first.rest.empty() || first.sampler) {
+            continue;
+        }
+        std::set<std::string> members;
+        for (const ActiveUniform &uniform : uniforms) {
+            std::string base;
+            std::string rest;
+            int index = 0;
+            if (splitIndex(uniform.name, base, index, rest) && base == first.base) {
+                members.insert(rest);
+            }
+        }
+        std::vector<size_t> same;
+        for (size_t j = i; j < groups.size(); ++j) {
+            if (groups[j].indexed && !groups[j].sampler && groups[j].base == first.base) {
+                same.push_back(j);
+            }
+        }
+        bool whole = same.size() == members.size();
+        for (const size_t j : same) {
+            whole = whole && groups[j].indices == first.indices;
+        }
+        if (!whole) {
+            continue;
+        }
+        first.rest.clear();
+        for (size_t k = same.size(); k-- > 1;) {
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(same[k]));
+        }
+    }
+}
+
+std::vector<std::string> messagesOf(const NoteGroup &group) {
+    std::string tail = "' is given no value; it reads 0";
+    if (group.sampler) {
+        tail = "' is given no image; it reads black";
+        if (!samplerTakesImages(group.type)) {
+            tail +=
+                " (" + withArticle(uniformTypeName(group.type)) + " cannot be given an image yet)";
+        }
+    }
+    const std::string what = group.sampler ? "sampler '" : "uniform '";
+    if (!group.indexed) {
+        return {what + group.base + tail};
+    }
+    std::vector<int> indices = group.indices;
+    std::sort(indices.begin(), indices.end());
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < indices.size();) {
+        size_t j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) {
+            ++j;
+        }
+        const std::string range =
+            i == j ? std::to_string(indices[i])
+                   : std::to_string(indices[i]) + ".." + std::to_string(indices[j]);
+        messages.push_back(what + group.base + "[" + range + "]" + group.rest + tail);
+        i = j + 1;
+    }
+    return messages;
+}
+
 } // namespace
 
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
@@ -358,27 +482,31 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
                 objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
         }
     }
-    for (const ActiveUniform &uniform : activeUniforms(program)) {
+    const std::vector<ActiveUniform> uniforms = activeUniforms(program);
+    std::vector<NoteGroup> groups;
+    for (const ActiveUniform &uniform : uniforms) {
         const UniformType *type = uniformType(uniform.type);
         const bool sampler = type != nullptr && type->family == UniformFamily::samplers;
         if (uniform.name == "time" || given.count(uniform.name) != 0) {
             continue;
         }
-        // A sampler array's elements each have an image or not: each that has none is named.
-        std::vector<std::string> messages;
         // An image given to a uniform that is no sampler was an error, said already.
         if (!sampler && !samplerGivenImage(uniform.name)) {
-            messages.push_back("uniform '" + uniform.name + "' is given no value; it reads 0");
+            addToGroup(groups, uniform, uniform.name, false);
         }
+        // A sampler array's elements each have an image or not: each that has none is named.
         for (GLint element = 0; sampler && element < uniform.size; ++element) {
             const std::string name =
                 uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
             if (!samplerGivenImage(name)) {
-                messages.push_back("sampler '" + name + "' is given no image; it reads black");
+                addToGroup(groups, uniform, name, true);
             }
         }
-        for (const std::string &message : messages) {
-            noteAtDeclaration(sources, paths, uniform.declared, message);
+    }
+    mergeMembers(groups, uniforms);
+    for (const NoteGroup &group : groups) {
+        for (const std::string &message : messagesOf(group)) {
+            noteAtDeclaration(sources, paths, group.declared, message);
         }
     }
 }

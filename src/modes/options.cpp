@@ -45,8 +45,11 @@ const char help[] =
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
     "                  commas (true/false for bool), typed by the program's declaration;\n"
     "                  w=1,2 fills an array from element 0, w[2]=3 one element; or a\n"
-    "                  live value: @frame, @seconds, @resolution, @mouse, @date,\n"
-    "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition;\n"
+    "                  live value: @frame, @seconds, @delta, @framerate, @resolution,\n"
+    "                  @mouse, @date, @modelview, @projection, @mvp, @normalmatrix,\n"
+    "                  @lightposition, @model, @view, @camera, @light, @identity, and\n"
+    "                  the inverses @modelinverse, @viewinverse, @projectioninverse,\n"
+    "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
     "                  or an image: @texture FILE, @cubemap PATTERN\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
@@ -456,6 +459,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             }
         }
         given.push_back(name);
+        options.anyOption = true;
         if (!applyOption(name, value, options, problem)) {
             return false;
         }

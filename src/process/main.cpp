@@ -104,6 +104,11 @@ int main(int argc, char **argv) {
         }
         addTextureSettings();
         setUpTextures(options.watch);
+        // With any option, every sampler given no image reads black from a unit of its own
+        // kind; the plain run's calls stay as they were.
+        if (options.anyOption) {
+            pointEverySampler();
+        }
     }
     // Before the first build: the bindings are a step of every link.
     useVertexAttributes(options.attributes);
