@@ -9,6 +9,8 @@
 #include <ctime>
 #include <vector>
 
+#include "inputs/textures.h"
+#include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
 #include "viewer/camera.h"
 #include "viewer/scene_state.h"
@@ -28,7 +30,7 @@ struct LiveBinding {
     GLfloat last[16];
 };
 
-constexpr int sourceCount = static_cast<int>(LiveSource::mvpInverse) + 1;
+constexpr int sourceCount = static_cast<int>(LiveSource::channel3Resolution) + 1;
 
 // Made after each link, for each program drawn (fragment-only mode draws one a pass); the
 // frame only reads and updates them in place.
@@ -304,6 +306,9 @@ void tickFrame() {
 // passes, drawn first), so that the draw does not move it again.
 bool tickedAhead = false;
 
+// The program whose values are being computed: a channel's image is its pass's.
+GLuint valuesProgram = 0;
+
 // The current program's values, as the frame's clock gives them.
 void sendCurrentValues() {
     if (programs.empty()) {
@@ -317,6 +322,7 @@ void sendCurrentValues() {
     if (entry == nullptr) {
         return;
     }
+    valuesProgram = static_cast<GLuint>(current);
     std::memset(computed, 0, sizeof computed);
     for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
@@ -405,6 +411,32 @@ void computeFull(LiveSource source, GLfloat value[16]) {
             localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
         }
         break;
+    case LiveSource::siteDate:
+        computeFull(LiveSource::date, value);
+        value[1] -= 1.0f;
+        break;
+    case LiveSource::mouseFraction: {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        value[0] = viewport[2] > 0 ? mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
+        value[1] = viewport[3] > 0 ? mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
+        break;
+    }
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution: {
+        const int channel =
+            static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
+        int width = 0;
+        int height = 0;
+        samplerImageSize("iChannel" + std::to_string(channel), programPass(valuesProgram), width,
+                         height);
+        value[0] = static_cast<GLfloat>(width);
+        value[1] = static_cast<GLfloat>(height);
+        value[2] = width > 0 ? 1.0f : 0.0f;
+        break;
+    }
     case LiveSource::modelView:
         glGetFloatv(GL_MODELVIEW_MATRIX, value);
         break;
@@ -517,7 +549,15 @@ bool liveSourceFits(LiveSource source, GLenum type) {
     case LiveSource::mouse:
         return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC4;
     case LiveSource::date:
+    case LiveSource::siteDate:
         return type == GL_FLOAT_VEC4;
+    case LiveSource::mouseFraction:
+        return type == GL_FLOAT_VEC2;
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution:
+        return type == GL_FLOAT_VEC3;
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:
@@ -556,7 +596,15 @@ const char *liveSourceGives(LiveSource source) {
     case LiveSource::mouse:
         return "a vec2 (or a vec4 with the click state)";
     case LiveSource::date:
+    case LiveSource::siteDate:
         return "a vec4";
+    case LiveSource::mouseFraction:
+        return "a vec2";
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution:
+        return "a vec3";
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:

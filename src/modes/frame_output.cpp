@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "inputs/input_report.h"
+#include "inputs/render_passes.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"
 #include "viewer/render.h"
@@ -58,9 +59,23 @@ bool canRender(const Options &options) {
     if (linked != GL_TRUE) {
         // The log is on standard output already; pictures of the fixed-function teapot would
         // hide the failure.
-        std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
-                     options.positionals[0], options.positionals[1]);
+        if (options.paths.size() == 1) {
+            std::fprintf(stderr, "shader-viewer: '%s' does not link; no files written\n",
+                         options.paths[0]);
+        } else {
+            std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
+                         options.paths[0], options.paths[1]);
+        }
         return false;
+    }
+    // Nor are pictures worth writing whose buffers a pass never drew.
+    for (std::size_t i = 0; i < options.buffers.size() && i < bufferCount(); ++i) {
+        if (bufferProgram(i) == 0) {
+            std::fprintf(stderr,
+                         "shader-viewer: '%s' (buffer %s) does not link; no files written\n",
+                         options.buffers[i].file.c_str(), options.buffers[i].name.c_str());
+            return false;
+        }
     }
     // A model, an image or a value that could not be read has been said; pictures of what
     // stands in for it would hide the failure.
@@ -364,7 +379,21 @@ int renderIntoFramebuffer(const Options &options) {
     // Only the frames' own errors count.
     while (glGetError() != GL_NO_ERROR) {
     }
-    for (long frame = options.firstFrame; frame <= options.lastFrame; ++frame) {
+    // Where a frame depends on the ones before it (fragment-only mode's buffers), the frames
+    // before the first one written are drawn too, unwritten, so that each is the picture of one
+    // long run from frame 0.
+    const long firstDrawn = framesCarryOver() ? 0 : options.firstFrame;
+    bool replayFailed = false;
+    for (long frame = firstDrawn; frame < options.firstFrame && !replayFailed; ++frame) {
+        frameTime = static_cast<float>(frame);
+        drawScene();
+        replayFailed = !frameSucceeded(frame);
+    }
+    if (replayFailed) {
+        std::lock_guard<std::mutex> lock(pipeline.mutex);
+        pipeline.failed = true;
+    }
+    for (long frame = options.firstFrame; frame <= options.lastFrame && !replayFailed; ++frame) {
         size_t buffer = 0;
         {
             std::unique_lock<std::mutex> lock(pipeline.mutex);
@@ -376,8 +405,8 @@ int renderIntoFramebuffer(const Options &options) {
             buffer = pipeline.freeBuffers.back();
             pipeline.freeBuffers.pop_back();
         }
-        // Each frame from its own number: nothing carries over from the frame before, so
-        // frame N is the viewer's frame N however the sequence starts.
+        // Each frame from its own number: frame N is the viewer's frame N however the sequence
+        // starts.
         frameTime = static_cast<float>(frame);
         drawScene();
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,

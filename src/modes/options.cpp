@@ -17,20 +17,27 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/source_file.h"
 #include "base/utf8_path.h"
 
 #include "inputs/textures.h"
 
 namespace {
 
-const char usage[] =
-    "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
+const char usage[] = "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+                     "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n";
 
 const char help[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+    "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n"
     "Draws the teapot with a vertex and a fragment shader, feeding them the uniform float\n"
     "time (the frame number). Keys: f fixed-function pipeline, s shader program, o spin,\n"
     "l light orbit, ESC quit.\n"
+    "With one file, draws it over the whole window (fragment-only mode): a file in the\n"
+    "mainImage form gets the shader-sharing sites' inputs declared (iResolution, iTime,\n"
+    "iTimeDelta, iFrameRate, iFrame, iMouse, iDate, iChannelTime, iChannelResolution,\n"
+    "iSampleRate, iChannel0-3) and a main; those inputs, time, resolution, mouse and\n"
+    "backbuffer, and u_time, u_resolution and u_mouse are fed without options.\n"
     "\n"
     "Options:\n"
     "  --check         build the pair once, print the compiler's messages as\n"
@@ -72,6 +79,12 @@ const char help[] =
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
     "                  @colour, @tangent or @bitangent (repeatable)\n"
+    "  --buffer NAME=FILE\n"
+    "                  fragment-only mode: a pass drawn before the file's own each frame,\n"
+    "                  in the order given, into a floating-point picture; NAME = @buffer\n"
+    "                  NAME gives it to a sampler2D (the previous frame's to its own pass\n"
+    "                  and those before it); PASS:NAME=VALUES scopes a setting to one pass\n"
+    "                  (the file's own is image)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -121,6 +134,7 @@ const OptionName knownOptions[] = {
     {"define", Kind::value, true},  {"fps", Kind::value},
     {"texture", Kind::value, true}, {"cubemap", Kind::value, true},
     {"mesh", Kind::value},          {"attribute", Kind::value, true},
+    {"buffer", Kind::value, true},
 };
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -145,7 +159,38 @@ bool parseDefine(const std::string &value, Options &options, std::string &proble
     return true;
 }
 
-// --texture NAME=FILE, --cubemap NAME=PATTERN.
+// --buffer NAME=FILE.
+bool applyBufferOption(const std::string &value, Options &options, std::string &problem) {
+    const std::string bad = "bad value for --buffer: '" + value + "'";
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos) {
+        problem = bad + " (NAME=FILE)";
+        return false;
+    }
+    Options::BufferOption buffer;
+    buffer.name = value.substr(0, equals);
+    buffer.file = value.substr(equals + 1);
+    if (!validPassName(buffer.name) || buffer.name == "image") {
+        problem = bad + " (NAME a name of letters, digits and _, such as A; image is the file's "
+                        "own pass)";
+        return false;
+    }
+    if (buffer.file.empty()) {
+        problem = bad + " (a file name after the =)";
+        return false;
+    }
+    for (const Options::BufferOption &other : options.buffers) {
+        if (other.name == buffer.name) {
+            problem = "--buffer: the name '" + buffer.name + "' is given twice (" + other.name +
+                      "=" + other.file + " and " + value + ")";
+            return false;
+        }
+    }
+    options.buffers.push_back(buffer);
+    return true;
+}
+
+// --texture NAME=FILE, --cubemap NAME=PATTERN, either with PASS: before NAME.
 bool applyTextureOption(const std::string &name, const std::string &value, Options &options,
                         std::string &problem) {
     const bool cube = name == "cubemap";
@@ -159,6 +204,15 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
     texture.cube = cube;
     texture.name = value.substr(0, equals);
     texture.file = value.substr(equals + 1);
+    const size_t colon = texture.name.find(':');
+    if (colon != std::string::npos) {
+        texture.pass = texture.name.substr(0, colon);
+        texture.name = texture.name.substr(colon + 1);
+        if (!validPassName(texture.pass)) {
+            problem = bad + " ('" + texture.pass + "' is not a pass's name: PASS:NAME=FILE)";
+            return false;
+        }
+    }
     if (!validSamplerName(texture.name)) {
         problem = bad + " (NAME must be a uniform's name, such as tex or maps[1])";
         return false;
@@ -357,6 +411,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.mesh = value;
     } else if (name == "attribute") {
         return parseAttributeOption(value, options.attributes, problem);
+    } else if (name == "buffer") {
+        return applyBufferOption(value, options, problem);
     }
     return true;
 }
@@ -421,6 +477,9 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                 return false;
             }
             options.positionals.push_back(argv[i]);
+            if (glut == 0) {
+                options.paths.push_back(argv[i]);
+            }
             // A GLUT option's value is GLUT's, whatever it looks like (-geometry -0-0).
             if (glut == 2 && i + 1 < argc) {
                 options.positionals.push_back(argv[++i]);
@@ -465,6 +524,86 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
         }
     }
     return checkCombination(options, given, problem);
+}
+
+bool checkModeOptions(const Options &options, std::string &problem) {
+    const bool fragmentOnly = options.paths.size() == 1;
+    if (fragmentOnly && !options.mesh.empty()) {
+        problem = "--mesh goes with a vertex shader: with one file the viewer draws the "
+                  "full-window rectangle";
+        return false;
+    }
+    if (fragmentOnly && !options.attributes.empty()) {
+        problem = "--attribute goes with a vertex shader: with one file the viewer gives its own";
+        return false;
+    }
+    if (!fragmentOnly && !options.buffers.empty()) {
+        problem = "--buffer goes with one file, a fragment shader (fragment-only mode)";
+        return false;
+    }
+    // The passes a setting can name, and the buffers a @buffer can.
+    std::string passes;
+    for (const Options::BufferOption &buffer : options.buffers) {
+        passes += buffer.name + ", ";
+    }
+    const auto isPass = [&](const std::string &pass) {
+        return pass == "image" || std::any_of(options.buffers.begin(), options.buffers.end(),
+                                              [&](const auto &b) { return b.name == pass; });
+    };
+    const auto isBuffer = [&](const std::string &buffer) {
+        return std::any_of(options.buffers.begin(), options.buffers.end(),
+                           [&](const auto &b) { return b.name == buffer; });
+    };
+    const std::string passList = " (the passes: " + passes + "image)";
+    const auto checkSetting = [&](const UniformSetting &setting) {
+        if (!setting.pass.empty() && !isPass(setting.pass)) {
+            problem = setting.origin + ": no pass is named '" + setting.pass + "'" + passList;
+            return false;
+        }
+        if (setting.source == "buffer" && !isBuffer(setting.argument)) {
+            problem = setting.origin + ": no buffer is named '" + setting.argument + "'" +
+                      (options.buffers.empty()
+                           ? " (--buffer NAME=FILE gives one)"
+                           : " (the buffers: " + passes.substr(0, passes.size() - 2) + ")");
+            return false;
+        }
+        return true;
+    };
+    for (const UniformInput &input : options.uniformInputs) {
+        if (input.file.empty()) {
+            if (!checkSetting(input.setting)) {
+                return false;
+            }
+            continue;
+        }
+        // A uniforms file is read here too, before the display opens, unless it is a pipe or
+        // a device, whose text only its one read at start-up may take. Its other problems are
+        // said when it is read for its values.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(filePath(input.file), error)) {
+            continue;
+        }
+        std::string text;
+        std::string reason;
+        if (readBoundedFile(input.file.c_str(), text, reason) != FileRead::whole) {
+            continue;
+        }
+        std::vector<UniformsFileProblem> problems;
+        for (const UniformSetting &setting : parseUniformsText(text, input.file, problems)) {
+            if (!checkSetting(setting)) {
+                return false;
+            }
+        }
+    }
+    for (const Options::TextureOption &texture : options.textures) {
+        if (!texture.pass.empty() && !isPass(texture.pass)) {
+            problem = std::string(texture.cube ? "--cubemap " : "--texture ") + texture.pass + ":" +
+                      texture.name + "=" + texture.file + ": no pass is named '" + texture.pass +
+                      "'" + passList;
+            return false;
+        }
+    }
+    return true;
 }
 
 const char *usageText() {

@@ -48,15 +48,26 @@ struct Options {
         // How many --uniform and --uniforms came before it: an image given both ways to one
         // sampler is the later one's.
         std::size_t uniformInputsBefore = 0;
+        // PASS:NAME=FILE: the one pass it is for (fragment-only mode); empty for every pass.
+        std::string pass;
     };
     std::vector<TextureOption> textures;
     // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).
     std::string mesh;
     // --attribute NAME=SOURCE, repeatable: the shader's own attributes and what feeds them.
     std::vector<VertexAttribute> attributes;
+    // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.
+    struct BufferOption {
+        std::string name;
+        std::string file;
+    };
+    std::vector<BufferOption> buffers;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;
+    // The shader paths alone: GLUT's options and their values left out. One path is
+    // fragment-only mode; two are a pair.
+    std::vector<const char *> paths;
 };
 
 // Whether anything (a file, a directory, a link) has that name.
@@ -69,6 +80,12 @@ bool pathExists(const char *path);
 // that name (or after "--"); otherwise it is an unknown option too.
 bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                   bool (*fileExists)(const char *path) = pathExists);
+
+// Fragment-only mode's option checks, once the paths are known: --buffer and PASS: go with one
+// path only, --mesh and --attribute with a pair; a PASS: names a buffer or image, and a @buffer
+// a buffer (in the options; the uniforms files are checked by the mode itself). False with
+// problem set.
+bool checkModeOptions(const Options &options, std::string &problem);
 
 // The usage line and the list of options that --help prints, each ending in a line end.
 const char *usageText();

@@ -12,6 +12,7 @@
 #include "inputs/textures.h"
 #include "inputs/mesh_input.h"
 #include "inputs/vertex_attributes.h"
+#include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
 #include "viewer/keyboard.h"
 #include "modes/options.h"
@@ -50,6 +51,8 @@ int main(int argc, char **argv) {
     // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
     registerValueSource("texture");
     registerValueSource("cubemap");
+    // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
+    registerValueSource("buffer", "a buffer's name");
     Options options;
     // Checked before GLUT so that a usage error needs no display...
     if (!parseOptions(argc, argv, options, problem)) {
@@ -63,8 +66,12 @@ int main(int argc, char **argv) {
         std::printf("shader-viewer %s\n", SV_VERSION);
         return 0;
     }
-    if (options.positionals.size() < 2) {
+    // One path is fragment-only mode, two a pair.
+    if (options.paths.empty()) {
         return usageError("");
+    }
+    if (!checkModeOptions(options, problem)) {
+        return usageError(problem);
     }
     if (options.check || options.watch) {
         keepCompilerWarnings();
@@ -73,11 +80,12 @@ int main(int argc, char **argv) {
     // ...and the paths again once GLUT has taken its own options away. The options are the
     // same: GLUT takes none of the words that begin with "--".
     parseOptions(argc, argv, options, problem);
-    if (options.positionals.size() < 2) {
+    if (options.paths.empty()) {
         return usageError("");
     }
-    const char *vertexPath = options.positionals[0];
-    const char *fragmentPath = options.positionals[1];
+    const bool fragmentOnly = options.paths.size() == 1;
+    const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
+    const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
@@ -86,7 +94,11 @@ int main(int argc, char **argv) {
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
-    // Included files first, so that --define's lines reach their text too.
+    if (fragmentOnly) {
+        setUpFragmentMode(options);
+    }
+    // Included files first (and fragment-only mode's prelude), so that --define's lines reach
+    // their text too.
     addSourceStep(withIncludes);
     if (!options.defines.empty()) {
         addSourceStep(
@@ -100,25 +112,29 @@ int main(int argc, char **argv) {
         for (const Options::TextureOption &texture : options.textures) {
             (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
                                                      texture.cube ? "--cubemap" : "--texture",
-                                                     2 * texture.uniformInputsBefore);
+                                                     2 * texture.uniformInputsBefore, texture.pass);
         }
         addTextureSettings();
         setUpTextures(options.watch);
         // With any option, every sampler given no image reads black from a unit of its own
         // kind; the plain run's calls stay as they were.
-        if (options.anyOption) {
+        if (options.anyOption || fragmentOnly) {
             pointEverySampler();
         }
     }
     // Before the first build: the bindings are a step of every link.
     useVertexAttributes(options.attributes);
-    if (!options.mesh.empty() || !options.attributes.empty()) {
+    if (fragmentOnly) {
+        setUpFragmentPasses(options);
+    } else if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
     }
     if (options.check) {
-        return runCheck(vertexPath, fragmentPath);
+        return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);
     }
-    if (options.watch) {
+    if (fragmentOnly) {
+        (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
+    } else if (options.watch) {
         initWatchedScene(vertexPath, fragmentPath);
     } else {
         initScene(vertexPath, fragmentPath);
@@ -131,7 +147,11 @@ int main(int argc, char **argv) {
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
     if (options.watch) {
-        startWatching(vertexPath, fragmentPath);
+        if (fragmentOnly) {
+            startWatchingPrograms();
+        } else {
+            startWatching(vertexPath, fragmentPath);
+        }
     }
     glutMainLoop();
     return 0;

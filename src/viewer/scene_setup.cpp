@@ -87,15 +87,19 @@ void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentSha
 }
 
 void printProgramLog() {
+    printInfoLog(shaderProgram);
+}
+
+void printInfoLog(GLuint program) {
     GLint infologLength = 0;
     GLsizei charsWritten = 0;
-    glGetObjectParameterivARB(shaderProgram, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
+    glGetObjectParameterivARB(program, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
     if (infologLength <= 0) {
         return;
     }
     // Sized to the reported length, so a long log arrives whole.
     std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
-    glGetInfoLogARB(shaderProgram, infologLength, &charsWritten, infoLog.data());
+    glGetInfoLogARB(program, infologLength, &charsWritten, infoLog.data());
     if (charsWritten != 0) {
         std::printf("InfoLog:\n%s\n\n", infoLog.data());
         // The log is the only diagnostic: keep it if we are killed with output in a pipe, and

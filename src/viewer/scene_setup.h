@@ -22,3 +22,5 @@ void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentSha
                         const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
 // Writes the program's information log, whole, to standard output when there is one.
 void printProgramLog();
+// The same for another program (a pass's of fragment-only mode).
+void printInfoLog(GLuint program);
