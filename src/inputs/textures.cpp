@@ -725,6 +725,34 @@ void bindBufferTexture(const std::string &buffer, unsigned object, int width, in
     glActiveTexture(GL_TEXTURE0);
 }
 
+void warnOfImagesNoPassTakes() {
+    if (onePass()) {
+        return;
+    }
+    std::vector<std::vector<ActiveUniform>> uniforms;
+    for (const GLuint program : passPrograms()) {
+        uniforms.push_back(activeUniforms(program));
+    }
+    for (const Texture &texture : textures) {
+        if (!texture.pass.empty() || texture.implicit || !texture.hasUnit) {
+            continue;
+        }
+        const bool taken = std::any_of(uniforms.begin(), uniforms.end(), [&](const auto &list) {
+            const ActiveUniform *uniform = nullptr;
+            int element = 0;
+            return findUniform(list, texture.name, uniform, element) == UniformLookup::found;
+        });
+        if (!taken) {
+            const char *option = texture.buffer ? "@buffer"
+                                 : texture.cube ? "--cubemap"
+                                                : "--texture";
+            inputWarning(texture.origin + ": no pass's program has an active uniform '" +
+                         texture.name + "' (" + option + " " + texture.name + "=" + texture.given +
+                         " is not used)");
+        }
+    }
+}
+
 bool programReadsBuffer(unsigned program, const std::string &buffer) {
     return std::any_of(buffersRead.begin(), buffersRead.end(), [&](const auto &read) {
         return read.first == program && read.second == buffer;

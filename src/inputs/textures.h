@@ -49,6 +49,9 @@ bool samplerFedWithoutOption(const std::string &name, const std::string &pass);
 // A buffer's picture as its passes made it: bound on the unit of every sampler given
 // "@buffer BUFFER", where it stays until the next call. Called by the buffers' passes.
 void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height);
+// Among several passes, once each has been built: a warning for each unscoped image that no
+// pass's program has the sampler of.
+void warnOfImagesNoPassTakes();
 // Whether program's samplers read buffer, as they were pointed after its last link.
 bool programReadsBuffer(unsigned program, const std::string &buffer);
 // Whether a sampler of this GL type can be given an image (sampler2D and samplerCube); every

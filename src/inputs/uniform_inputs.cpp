@@ -535,6 +535,51 @@ void setManyPasses(bool many) {
     manyPasses = many;
 }
 
+std::vector<GLuint> passPrograms() {
+    std::vector<GLuint> programs;
+    for (const auto &entry : programPasses) {
+        GLint linked = GL_FALSE;
+        glGetProgramiv(entry.first, GL_LINK_STATUS, &linked);
+        if (linked == GL_TRUE) {
+            programs.push_back(entry.first);
+        }
+    }
+    return programs;
+}
+
+void warnOfSettingsNoPassTakes() {
+    if (!manyPasses) {
+        return;
+    }
+    std::vector<std::vector<ActiveUniform>> uniforms;
+    for (const GLuint program : passPrograms()) {
+        uniforms.push_back(activeUniforms(program));
+    }
+    const auto check = [&](const UniformSetting &setting) {
+        if (!setting.pass.empty() || !setting.source.empty() || !setting.fedNote.empty()) {
+            return;
+        }
+        for (const std::vector<ActiveUniform> &list : uniforms) {
+            const ActiveUniform *uniform = nullptr;
+            int element = 0;
+            if (findUniform(list, setting.name, uniform, element) != UniformLookup::absent) {
+                return;
+            }
+        }
+        inputWarning(setting.origin + ": no pass's program has an active uniform '" + setting.name +
+                     "' (the compiler removes the uniforms a shader does not use)");
+    };
+    for (const Entry &entry : entries) {
+        if (entry.file < 0) {
+            check(entry.setting);
+            continue;
+        }
+        for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
+            check(setting);
+        }
+    }
+}
+
 bool onePass() {
     return !manyPasses;
 }

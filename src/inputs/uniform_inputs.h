@@ -34,6 +34,11 @@ std::string programPass(GLuint program);
 // uniform, and one a pass lacks is not said for that pass.
 void setManyPasses(bool many);
 bool onePass();
+// The linked programs of the passes, in the order they were set.
+std::vector<GLuint> passPrograms();
+// Among several passes, once each has been built: a warning for each unscoped setting that no
+// pass's program has the uniform of (a pass lacking it is said nothing about).
+void warnOfSettingsNoPassTakes();
 
 // On screen, once the window exists: follows the pointer when a setting uses @mouse.
 void followPointerIfUsed();

@@ -151,6 +151,12 @@ void adopt(const Pass &pass, GLuint program, bool makeCurrent) {
     }
 }
 
+// What no pass takes, said once every pass has been built.
+void warnOfWhatNoPassTakes() {
+    warnOfSettingsNoPassTakes();
+    warnOfImagesNoPassTakes();
+}
+
 std::string label(const Pass &pass) {
     return pass.buffer < 0 ? std::string() : "buffer " + pass.name;
 }
@@ -205,6 +211,7 @@ void initFragmentScene(const Options & /*options*/) {
         adopt(pass, program, true);
         printInfoLog(program);
     }
+    warnOfWhatNoPassTakes();
 }
 
 void initWatchedFragmentScene(const Options & /*options*/) {
@@ -223,6 +230,7 @@ void initWatchedFragmentScene(const Options & /*options*/) {
         programs.push_back(program);
     }
     initWatchedPrograms(programs);
+    warnOfWhatNoPassTakes();
     for (std::size_t i = 0; i < bufferCount(); ++i) {
         if (bufferProgram(i) != 0) {
             printInfoLog(bufferProgram(i));
@@ -269,5 +277,6 @@ int runFragmentCheck(const Options & /*options*/) {
         addCheckNotes(program, nullptr, pass.file.c_str());
         allLinked = allLinked && linked(program);
     }
+    warnOfWhatNoPassTakes();
     return allLinked && allRead && inputErrorCount() == 0 ? 0 : 1;
 }

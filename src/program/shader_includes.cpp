@@ -388,6 +388,7 @@ void clearIncludes() {
 
 std::vector<LineRun> lineRunsOf(const std::string &compiledText) {
     std::vector<LineRun> runs(1);
+    long physical = 0;
     bool nextLineRule = false;
     bool versionSeen = false;
     bool inComment = false;
@@ -398,7 +399,10 @@ std::vector<LineRun> lineRunsOf(const std::string &compiledText) {
         const std::size_t end = newline == std::string::npos ? compiledText.size() : newline;
         const std::string_view line(compiledText.data() + start, end - start);
         start = end + 1;
+        // A #line directive ends its run, uncounted: no message is ever on it, and Mesa's
+        // preprocessor gives it the number of the next run's first line under the older rule.
         ++runs.back().count;
+        ++physical;
         const bool startsInComment = inComment;
         followComments(line, inComment);
         std::size_t at = 0;
@@ -432,7 +436,9 @@ std::vector<LineRun> lineRunsOf(const std::string &compiledText) {
         char *sourceEnd = nullptr;
         const long source = std::strtol(after, &sourceEnd, 10);
         versionSeen = true;
+        --runs.back().count;
         LineRun run;
+        run.physicalFirst = physical;
         run.preprocessorFirst = number;
         run.compilerFirst = nextLineRule ? number : number + 1;
         run.source = sourceEnd != after ? source : runs.back().source;

@@ -61,8 +61,11 @@ void clearIncludes();
 
 // The runs of lines of a compiled text between its #line directives, as the compiler numbers
 // them and as Mesa's preprocessor does: from GLSL 3.30 on both name the line after "#line N" N;
-// before, the compiler names it N + 1 and Mesa's preprocessor still N.
+// before, the compiler names it N + 1 and Mesa's preprocessor still N. The directive lines
+// themselves belong to no run.
 struct LineRun {
+    // The text's own line the run begins at, counted from 0.
+    long physicalFirst = 0;
     long compilerFirst = 1;
     long preprocessorFirst = 1;
     long count = 0;
