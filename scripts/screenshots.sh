@@ -25,4 +25,12 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/brick.png"
     "$SV_BUILD/shader-viewer" --cubemap "sky=examples/sky/{}.png" --frame 40 \
         --output "$SV_OUT/chrome.png" examples/chrome.vert examples/chrome.frag
-    echo "screenshots: $SV_OUT/chrome.png"'
+    echo "screenshots: $SV_OUT/chrome.png"
+    # The fragment-only examples, side by side in the README: a mainImage effect over an image,
+    # and a feedback buffer after four seconds.
+    "$SV_BUILD/shader-viewer" --frame 90 --size 250x250 --output "$SV_OUT/lens.png" \
+        --texture iChannel0=examples/brick.png examples/lens.frag
+    echo "screenshots: $SV_OUT/lens.png"
+    "$SV_BUILD/shader-viewer" --frame 240 --size 250x250 --output "$SV_OUT/trails.png" \
+        --buffer A=examples/trails-buffer.frag --uniform "iChannel0=@buffer A" examples/trails.frag
+    echo "screenshots: $SV_OUT/trails.png"'

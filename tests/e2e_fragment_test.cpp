@@ -559,4 +559,30 @@ TEST(FragmentOnly, AFileThatDoesNotLinkOrABufferThatDoesNotWritesNoFiles) {
     EXPECT_NE(checked.err.find(both + ":"), std::string::npos) << checked.err;
 }
 
+// The README's two worked examples: a mainImage effect over an image, and a feedback buffer,
+// both including the palette they share.
+TEST(FragmentOnly, TheWorkedExamplesBuildWithoutErrorsAndDraw) {
+    const TempDir dir;
+    const std::vector<std::string> lens = {"--texture", "iChannel0=" + examplePath("brick.png"),
+                                           examplePath("lens.frag")};
+    const std::vector<std::string> trails = {"--buffer", "A=" + examplePath("trails-buffer.frag"),
+                                             "--uniform", "iChannel0=@buffer A",
+                                             examplePath("trails.frag")};
+    for (const auto &example : {lens, trails}) {
+        SCOPED_TRACE(example.back());
+        std::vector<std::string> check = {"--check"};
+        check.insert(check.end(), example.begin(), example.end());
+        const Outcome checked = run(check);
+        EXPECT_EQ(checked.exitCode, 0) << checked.err;
+        EXPECT_EQ(checked.err.find("error"), std::string::npos) << checked.err;
+        EXPECT_EQ(checked.err.find("warning"), std::string::npos) << checked.err;
+        std::vector<std::string> frame = {"--frame", "120",      "--size",
+                                          "100x100", "--output", dir.path + "/example.png"};
+        frame.insert(frame.end(), example.begin(), example.end());
+        const Outcome drawn = run(frame);
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_GT(countLit(readPng(dir.path + "/example.png").image), 200);
+    }
+}
+
 } // namespace
