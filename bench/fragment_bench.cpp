@@ -117,7 +117,7 @@ void setUpViewer(const std::vector<std::string> &words, Options &options) {
     addTextureSettings();
     setUpTextures(false);
     pointEverySampler();
-    useVertexAttributes(options.attributes);
+    useVertexAttributes(options.attributes, false, false);
     setUpFragmentPasses(options);
     initFragmentScene(options);
     onReshape(500, 500);

@@ -523,10 +523,15 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
          {"--uniform", "v=@seconds"},
          "--uniform v=@seconds: uniform 'v' is a vec2, given @seconds, which gives a float",
          1},
-        {"a name the program does not have",
+        {"a name no shader declares",
          {"--uniform", "zoom=2"},
-         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (the compiler "
-         "removes the uniforms a shader does not use)",
+         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (no shader "
+         "declares it)",
+         0},
+        {"a name one slip from a uniform's",
+         {"--uniform", "V=2,3"},
+         "warning: --uniform V=2,3: the program has no active uniform 'V' (no shader declares "
+         "it); did you mean 'v'?",
          0},
         {"a line of a file in error",
          {"--uniforms", dir.path + "/bad.uniforms"},
@@ -559,6 +564,26 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         std::remove((dir.path + "/out-0.png").c_str());
         std::remove((dir.path + "/out-1.png").c_str());
     }
+}
+
+// A uniform the source declares but the compiler removed as unused is not a slip: --check notes
+// it at its declaration, and no link warns of it, in any mode.
+TEST(Uniforms, AUniformTheCompilerRemovedIsACheckNoteAndNoWarning) {
+    TempDir dir;
+    const std::string frag = dir.path + "/removed.frag";
+    writeFile(frag, "#version 120\n"
+                    "uniform vec3 used;\n"
+                    "uniform float Unused; // declared, never read\n"
+                    "void main() { gl_FragColor = vec4(used, 1.0); }\n");
+    const Outcome checked =
+        run({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(checked.exitCode, 0);
+    EXPECT_EQ(checked.err, frag + ":3: note: uniform 'Unused' is unused and the compiler removed "
+                                  "it: --uniform Unused=2 sets nothing\n");
+    const Outcome rendered = run({"--frames", "0:1", "--output", dir.path + "/r-%d.png",
+                                  "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_EQ(rendered.err, "");
 }
 
 TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
@@ -724,6 +749,40 @@ TEST(Uniforms, UnderWatchAValueThatDoesNotFitFollowsTheStartUpLine) {
                        " built at start-up: ok (build)\n"
                        "shader-viewer: --uniform c=1,2: uniform 'c' is a vec3 (3 numbers), given 2 "
                        "numbers (1,2)\n");
+}
+
+// A line whose value stops fitting keeps its uniform's last good value, also in a program
+// rebuilt after it, which starts from zeros.
+TEST(Uniforms, UnderWatchALineThatStopsFittingKeepsTheLastGoodValueAcrossRebuilds) {
+    TempDir dir;
+    const std::string frag = dir.path + "/kept.frag";
+    writeFile(frag, colourShader("uniform vec3 c;", "c"));
+    const std::string values = dir.path + "/kept.uniforms";
+    writeFile(values, "c = 0, 0, 255\n");
+    Viewer viewer({"--watch", "--uniforms", values, vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    const auto centreIs = [](int r, int g, int b) {
+        return [=](const Image &image) {
+            const Rgb c = image.at(250, 250);
+            return c.r == r && c.g == g && c.b == b;
+        };
+    };
+    ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 0, 255)));
+    writeFile(values, "c = 0, 255\n");
+    for (int i = 0; i < 200 && viewer.standardError().find("given 2 numbers") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(viewer.standardError().find("given 2 numbers"), std::string::npos);
+    // Two rebuilds: each program gets the last good value, not 0, 0, 0.
+    writeFile(frag, colourShader("uniform vec3 c;", "c.bgr"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.brg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.rbg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 255, 0), 10000)) << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
 }
 
 TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {

@@ -21,9 +21,7 @@
 namespace {
 
 bool tangentsWanted() {
-    unsigned location = 0;
-    return attributeFor(VertexSource::tangent, location) ||
-           attributeFor(VertexSource::bitangent, location);
+    return attributeGiven(VertexSource::tangent) || attributeGiven(VertexSource::bitangent);
 }
 
 // The teapot as GLUT draws it: by GLUT itself, unless a shader asks for what GLUT cannot feed

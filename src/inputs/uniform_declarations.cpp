@@ -3,6 +3,7 @@
 #include "inputs/uniform_declarations.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "program/shader_defines.h"
 
@@ -16,14 +17,11 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-} // namespace
-
-int uniformDeclarationLine(const std::string &source, const std::string &name) {
-    long sourceNumber = 0;
-    return uniformDeclarationLine(source, name, sourceNumber);
-}
-
-int uniformDeclarationLine(const std::string &source, const std::string &name, long &sourceNumber) {
+// The line of name's declarator in a declaration that begins with one of the qualifiers, at
+// the outermost scope (an "in" of a function's parameters is none).
+// sourceNumber: the source-string number of that line, as "#line LINE SOURCE" sets it.
+int declarationLine(const std::string &source, const std::string &name,
+                    std::initializer_list<const char *> qualifiers, long &sourceNumber) {
     int line = 1;
     long lineSource = 0;
     long lastSource = 0;
@@ -32,6 +30,8 @@ int uniformDeclarationLine(const std::string &source, const std::string &name, l
     bool lineStart = true;
     bool inDeclaration = false;
     int depth = 0;
+    // Braces and parentheses outside declarations: a struct's body, a function's.
+    int scope = 0;
     std::string last;
     int lastLine = 0;
     size_t at = 0;
@@ -101,12 +101,21 @@ int uniformDeclarationLine(const std::string &source, const std::string &name, l
             last = source.substr(start, at - start);
             lastLine = line;
             lastSource = lineSource;
-            if (!inDeclaration && last == "uniform") {
+            bool qualifier = false;
+            for (const char *word : qualifiers) {
+                qualifier = qualifier || last == word;
+            }
+            if (!inDeclaration && scope == 0 && qualifier) {
                 inDeclaration = true;
                 depth = 0;
                 last.clear();
             }
             continue;
+        }
+        if (!inDeclaration && (c == '{' || c == '(')) {
+            ++scope;
+        } else if (!inDeclaration && (c == '}' || c == ')') && scope > 0) {
+            --scope;
         }
         if (inDeclaration) {
             if (c == '(' || c == '{') {
@@ -130,4 +139,20 @@ int uniformDeclarationLine(const std::string &source, const std::string &name, l
         ++at;
     }
     return 0;
+}
+
+} // namespace
+
+int uniformDeclarationLine(const std::string &source, const std::string &name) {
+    long sourceNumber = 0;
+    return declarationLine(source, name, {"uniform"}, sourceNumber);
+}
+
+int uniformDeclarationLine(const std::string &source, const std::string &name, long &sourceNumber) {
+    return declarationLine(source, name, {"uniform"}, sourceNumber);
+}
+
+int attributeDeclarationLine(const std::string &source, const std::string &name) {
+    long sourceNumber = 0;
+    return declarationLine(source, name, {"attribute", "in"}, sourceNumber);
 }

@@ -3,6 +3,7 @@
 #include "inputs/uniform_inputs.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "inputs/input_report.h"
@@ -51,8 +52,39 @@ bool pointerUsed = false;
 // Under --watch a file may come to use any source: the hooks are made ready for it.
 bool watchingFiles = false;
 std::vector<UniformsReloadStep> reloadSteps;
+// The program builder's steps are added once, however often the inputs are set up.
+bool stepsAdded = false;
 // The uniforms the last application named (given a value, or said why not), by GL's name.
 std::set<std::string> given;
+// The settings of the last application whose uniform the sources declare but the compiler
+// removed: --check notes them.
+std::vector<UniformSetting> removedSettings;
+// The last setting of each name that fitted its uniform, by the name as written.
+std::map<std::string, UniformSetting> lastGood;
+
+// The two shaders' sources as GL holds them, read once per application and only when a name
+// is missing.
+struct ProgramSources {
+    GLuint program = 0;
+    std::string texts[2];
+};
+ProgramSources programSources;
+
+const ProgramSources &sourcesOf(GLuint program) {
+    if (programSources.program != program) {
+        programSources = ProgramSources();
+        programSources.program = program;
+        GLuint shaders[2] = {0, 0};
+        attachedShaders(program, shaders[0], shaders[1]);
+        for (int i = 0; i < 2; ++i) {
+            if (shaders[i] != 0) {
+                programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                     glGetShaderiv, glGetShaderSource);
+            }
+        }
+    }
+    return programSources;
+}
 
 // Where the messages of one application go: said at once (a link) or kept for the status
 // line of a reloaded file, whose own lines alone are told.
@@ -79,36 +111,54 @@ void warning(Report &report, int file, const std::string &message) {
     }
 }
 
-void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
+// Applies one setting; false when its value does not fit the uniform (said in report).
+bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   const UniformSetting &setting, int file, Report &report) {
     // Another module's kind of value (an image for a sampler) is that module's to send; a
     // setting for another pass is that pass's.
     if (!setting.source.empty() ||
         (!setting.pass.empty() && setting.pass != programPass(program))) {
-        return;
+        return true;
     }
     const bool implicit = !setting.fedNote.empty();
     const ActiveUniform *uniform = nullptr;
     int element = 0;
     const UniformLookup found = findUniform(uniforms, setting.name, uniform, element);
     if (implicit && found != UniformLookup::found) {
-        return;
+        return true;
     }
     if (found == UniformLookup::absent) {
-        // Among several passes, an unscoped setting is for those that have the uniform.
-        if (!setting.pass.empty() || !manyPasses) {
-            warning(report, file,
-                    setting.origin + ": the program has no active uniform '" + setting.name +
-                        "' (the compiler removes the uniforms a shader does not use)");
+        // Compilers remove the uniforms a shader does not use: one the sources declare is a
+        // --check note, not a warning after every link. One declared nowhere is a slip.
+        const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
+        const ProgramSources &sources = sourcesOf(program);
+        if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
+            uniformDeclarationLine(sources.texts[1], declared) > 0) {
+            removedSettings.push_back(setting);
+            return true;
         }
-        return;
+        // Among several passes, an unscoped setting is for those that have the uniform: one
+        // no pass has is said once every pass is built.
+        if (setting.pass.empty() && manyPasses) {
+            return true;
+        }
+        std::vector<std::string> names;
+        for (const ActiveUniform &active : uniforms) {
+            names.push_back(active.name);
+        }
+        const std::string meant = likelyMeant(setting.name, names);
+        warning(report, file,
+                setting.origin + ": the program has no active uniform '" + setting.name +
+                    "' (no shader declares it)" +
+                    (meant.empty() ? std::string() : "; did you mean '" + meant + "'?"));
+        return true;
     }
     if (found == UniformLookup::pastEnd) {
         error(report, file,
               setting.origin + ": uniform '" + uniform->name + "' is " +
                   withArticle(describeUniform(*uniform)) + ", given element " +
                   std::to_string(element));
-        return;
+        return false;
     }
     const GLint location = uniformLocation(program, *uniform, element);
     if (implicit) {
@@ -120,7 +170,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                               ? liveSourceFits(setting.live, uniform->type)
                               : fitNumbers(*uniform, element, setting, value, problem);
         if (!fits) {
-            return;
+            return true;
         }
         fed.push_back({location, uniform->declared, setting.name + " is fed " + setting.fedNote});
     } else {
@@ -137,7 +187,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                       withArticle(uniformTypeName(uniform->type)) + ", given " +
                       liveSourceName(setting.live) + ", which gives " +
                       liveSourceGives(setting.live));
-            return;
+            return false;
         }
         addLiveBinding(location, uniform->type, setting.live);
     } else {
@@ -145,7 +195,7 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         std::string problem;
         if (!fitNumbers(*uniform, element, setting, value, problem)) {
             error(report, file, setting.origin + ": " + problem);
-            return;
+            return false;
         }
         value.location = location;
         removeLiveBinding(location);
@@ -156,6 +206,28 @@ void applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     if (uniform->name == "time" && !uniform->array && program == shaderProgram) {
         timeLoc = -1;
     }
+    return true;
+}
+
+// A setting whose value does not fit leaves its uniform at the last good value it had, also
+// in a program rebuilt later under --watch, which starts from zeros: that value is sent again.
+void applyOrKeep(GLuint program, const std::vector<ActiveUniform> &uniforms,
+                 const UniformSetting &setting, int file, Report &report) {
+    if (applySetting(program, uniforms, setting, file, report)) {
+        if (setting.source.empty()) {
+            lastGood[setting.name] = setting;
+        }
+        return;
+    }
+    const auto good = lastGood.find(setting.name);
+    if (good != lastGood.end()) {
+        // Said already: the last good value, if it fits this program, is sent without a word.
+        std::vector<std::string> unsaid;
+        Report quiet;
+        quiet.onlyFile = -2;
+        quiet.lines = &unsaid;
+        applySetting(program, uniforms, good->second, file, quiet);
+    }
 }
 
 void applyAll(GLuint program, Report &report) {
@@ -163,16 +235,19 @@ void applyAll(GLuint program, Report &report) {
     clearLiveBindings(program);
     given.clear();
     fed.clear();
+    removedSettings.clear();
+    // A program rebuilt under --watch may have the name of the one before.
+    programSources = ProgramSources();
     for (const UniformSetting &setting : implicitSettings) {
         applySetting(program, uniforms, setting, -1, report);
     }
     for (const Entry &entry : entries) {
         if (entry.file < 0) {
-            applySetting(program, uniforms, entry.setting, -1, report);
+            applyOrKeep(program, uniforms, entry.setting, -1, report);
             continue;
         }
         for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
-            applySetting(program, uniforms, setting, entry.file, report);
+            applyOrKeep(program, uniforms, setting, entry.file, report);
         }
     }
 }
@@ -429,9 +504,11 @@ std::vector<std::string> messagesOf(const NoteGroup &group) {
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch) {
     // --check notes every uniform left without a value, whether any was given or not.
-    addCheckNoteStep(noteUnsetUniforms);
-    if (!implicitSettings.empty()) {
-        addCheckNoteStep(noteFedValues);
+    if (!stepsAdded) {
+        addCheckNoteStep(noteUnsetUniforms);
+        if (!implicitSettings.empty()) {
+            addCheckNoteStep(noteFedValues);
+        }
     }
     if (inputs.empty() && implicitSettings.empty()) {
         return;
@@ -459,7 +536,10 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
         useFixedFrameRate(fps);
     }
     watchingFiles = watch && !files.empty();
-    addAfterLinkStep(afterLink);
+    if (!stepsAdded) {
+        addAfterLinkStep(afterLink);
+        stepsAdded = true;
+    }
     if (anyLive()) {
         startLiveValues();
     }
@@ -584,6 +664,17 @@ bool onePass() {
     return !manyPasses;
 }
 
+void clearUniformInputs() {
+    entries.clear();
+    files.clear();
+    lastGood.clear();
+    removedSettings.clear();
+    given.clear();
+    implicitSettings.clear();
+    fed.clear();
+    programPasses.clear();
+}
+
 void addUniformsReloadStep(UniformsReloadStep step) {
     reloadSteps.push_back(step);
 }
@@ -680,6 +771,23 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
         if (shaders[i] != 0) {
             sources[i] =
                 objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
+        }
+    }
+    for (const UniformSetting &setting : removedSettings) {
+        const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
+        const std::string message = "uniform '" + setting.name +
+                                    "' is unused and the compiler removed it: " + setting.origin +
+                                    " sets nothing";
+        bool said = false;
+        for (int i = 0; i < 2 && !said; ++i) {
+            const int line = uniformDeclarationLine(sources[i], declared);
+            if (line > 0) {
+                inputNoteAt(paths[i], line, message);
+                said = true;
+            }
+        }
+        if (!said) {
+            inputNote(message);
         }
     }
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);

@@ -198,33 +198,43 @@ void invert(const GLfloat *m, GLfloat *out) {
     }
 }
 
-// The view the shaders see: the camera's, or identity for the quad.
-void viewMatrix(GLfloat *m) {
-    if (identityView) {
-        setIdentity(m);
-    } else {
-        cameraViewMatrix(m);
+// What several sources are made of, read or computed once a frame: GL's two matrices, the
+// view and its inverse.
+struct SceneMatrices {
+    bool read = false;
+    GLfloat modelView[16];
+    GLfloat projection[16];
+    GLfloat view[16];
+    GLfloat viewInverse[16];
+};
+SceneMatrices scene;
+
+const SceneMatrices &sceneMatrices() {
+    if (!scene.read) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, scene.modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, scene.projection);
+        // The view the shaders see: the camera's, or identity for the quad.
+        if (identityView) {
+            setIdentity(scene.view);
+        } else {
+            cameraViewMatrix(scene.view);
+        }
+        invert(scene.view, scene.viewInverse);
+        scene.read = true;
     }
+    return scene;
 }
 
 // The model matrix: the view undone from the model-view matrix GL holds at the draw, so that
 // @view x @model is @modelview whatever the scene put between the camera and the model.
 void modelMatrix(GLfloat *m) {
-    GLfloat view[16];
-    GLfloat viewInverse[16];
-    GLfloat modelView[16];
-    viewMatrix(view);
-    invert(view, viewInverse);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    multiply(viewInverse, modelView, m);
+    const SceneMatrices &matrices = sceneMatrices();
+    multiply(matrices.viewInverse, matrices.modelView, m);
 }
 
 void mvpMatrix(GLfloat *m) {
-    GLfloat modelView[16];
-    GLfloat projection[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    multiply(projection, modelView, m);
+    const SceneMatrices &matrices = sceneMatrices();
+    multiply(matrices.projection, matrices.modelView, m);
 }
 
 // Takes what a uniform of type reads from a source's full value: the first components of a
@@ -324,6 +334,7 @@ void sendCurrentValues() {
     }
     valuesProgram = static_cast<GLuint>(current);
     std::memset(computed, 0, sizeof computed);
+    scene.read = false;
     for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
         if (!computed[index]) {
@@ -438,10 +449,10 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         break;
     }
     case LiveSource::modelView:
-        glGetFloatv(GL_MODELVIEW_MATRIX, value);
+        std::memcpy(value, sceneMatrices().modelView, sizeof scene.modelView);
         break;
     case LiveSource::projection:
-        glGetFloatv(GL_PROJECTION_MATRIX, value);
+        std::memcpy(value, sceneMatrices().projection, sizeof scene.projection);
         break;
     case LiveSource::mvp:
         mvpMatrix(value);
@@ -449,10 +460,8 @@ void computeFull(LiveSource source, GLfloat value[16]) {
     case LiveSource::normalMatrix: {
         // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
         // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
-        GLfloat modelView[16];
         GLfloat inverse[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        invert(modelView, inverse);
+        invert(sceneMatrices().modelView, inverse);
         for (int column = 0; column < 4; ++column) {
             for (int row = 0; row < 4; ++row) {
                 value[column * 4 + row] = inverse[row * 4 + column];
@@ -467,7 +476,7 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         modelMatrix(value);
         break;
     case LiveSource::view:
-        viewMatrix(value);
+        std::memcpy(value, sceneMatrices().view, sizeof scene.view);
         break;
     case LiveSource::camera:
         for (int i = 0; i < 3; ++i) {
@@ -496,24 +505,15 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         invert(model, value);
         break;
     }
-    case LiveSource::viewInverse: {
-        GLfloat view[16];
-        viewMatrix(view);
-        invert(view, value);
+    case LiveSource::viewInverse:
+        std::memcpy(value, sceneMatrices().viewInverse, sizeof scene.viewInverse);
         break;
-    }
-    case LiveSource::projectionInverse: {
-        GLfloat projection[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        invert(projection, value);
+    case LiveSource::projectionInverse:
+        invert(sceneMatrices().projection, value);
         break;
-    }
-    case LiveSource::modelViewInverse: {
-        GLfloat modelView[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        invert(modelView, value);
+    case LiveSource::modelViewInverse:
+        invert(sceneMatrices().modelView, value);
         break;
-    }
     case LiveSource::mvpInverse: {
         GLfloat mvp[16];
         mvpMatrix(mvp);
@@ -700,6 +700,7 @@ void useIdentityView(bool identity) {
 }
 
 void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
+    scene.read = false;
     GLfloat full[16] = {};
     computeFull(source, full);
     narrow(source, full, type, value);

@@ -123,7 +123,9 @@ int main(int argc, char **argv) {
         }
     }
     // Before the first build: the bindings are a step of every link.
-    useVertexAttributes(options.attributes);
+    // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
+                        options.check);
     if (fragmentOnly) {
         setUpFragmentPasses(options);
     } else if (!options.mesh.empty() || !options.attributes.empty()) {
