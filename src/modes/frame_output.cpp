@@ -335,6 +335,11 @@ bool frameSucceeded(long frame) {
     return false;
 }
 
+// Whether a frame of the run is written: those from the first to the last.
+bool frameWritten(const Options &options, long frame) {
+    return frame >= options.firstFrame && frame <= options.lastFrame;
+}
+
 // Draws and writes every frame with the framebuffer bound.
 int renderIntoFramebuffer(const Options &options) {
     // The window's reshape callback is never called here: the same projection, for the
@@ -379,21 +384,25 @@ int renderIntoFramebuffer(const Options &options) {
     // Only the frames' own errors count.
     while (glGetError() != GL_NO_ERROR) {
     }
-    // Where a frame depends on the ones before it (fragment-only mode's buffers), the frames
-    // before the first one written are drawn too, unwritten, so that each is the picture of one
-    // long run from frame 0.
-    const long firstDrawn = framesCarryOver() ? 0 : options.firstFrame;
-    bool replayFailed = false;
-    for (long frame = firstDrawn; frame < options.firstFrame && !replayFailed; ++frame) {
-        frameTime = static_cast<float>(frame);
-        drawScene();
-        replayFailed = !frameSucceeded(frame);
-    }
-    if (replayFailed) {
-        std::lock_guard<std::mutex> lock(pipeline.mutex);
-        pipeline.failed = true;
-    }
-    for (long frame = options.firstFrame; frame <= options.lastFrame && !replayFailed; ++frame) {
+    // Where a frame depends on the ones before it (fragment-only mode's buffers), every frame
+    // from 0 is drawn, those not written too, so that each written one is the picture of one
+    // long run from frame 0; otherwise only the frames written.
+    const bool carryOver = framesCarryOver();
+    const long firstDrawn = carryOver ? 0 : options.firstFrame;
+    for (long frame = firstDrawn; frame <= options.lastFrame; ++frame) {
+        if (!frameWritten(options, frame)) {
+            if (!carryOver) {
+                continue;
+            }
+            frameTime = static_cast<float>(frame);
+            drawScene();
+            if (!frameSucceeded(frame)) {
+                std::lock_guard<std::mutex> lock(pipeline.mutex);
+                pipeline.failed = true;
+                break;
+            }
+            continue;
+        }
         size_t buffer = 0;
         {
             std::unique_lock<std::mutex> lock(pipeline.mutex);
