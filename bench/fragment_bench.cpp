@@ -98,6 +98,7 @@ void setUpViewer(const std::vector<std::string> &words, Options &options) {
     std::vector<char *> argv;
     static std::vector<std::string> kept;
     kept = words;
+    argv.reserve(kept.size() + 1);
     for (std::string &word : kept) {
         argv.push_back(word.data());
     }

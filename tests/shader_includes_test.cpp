@@ -52,13 +52,13 @@ void expectEveryLineMapsBack(const std::string &text, const std::string &mainPat
                 continue;
             }
             const std::string where = line.substr(tag + 4);
-            const std::string file = where.substr(0, where.find(' '));
+            const std::string file = dir + '/' + where.substr(0, where.find(' '));
             const long own = std::stol(where.substr(where.find(' ') + 1));
             for (const bool preprocessor : {false, true}) {
                 SCOPED_TRACE(line + (preprocessor ? " (preprocessor)" : " (compiler)"));
                 const long number = (preprocessor ? run.preprocessorFirst : run.compilerFirst) + i;
                 const SourcePlace place = placeOfLine(runs, names, number, 0, preprocessor);
-                EXPECT_EQ(place.file.empty() ? mainPath : place.file, dir + "/" + file);
+                EXPECT_EQ(place.file.empty() ? mainPath : place.file, file);
                 EXPECT_EQ(place.line, own);
             }
             ++checked;
@@ -146,7 +146,8 @@ TEST(Includes, WhatCannotBeIncludedIsAnErrorAtTheDirective) {
         ASSERT_NE(at, std::string::npos) << text;
         // The line the #error is on, as the compiler and Mesa's preprocessor number it.
         const std::vector<LineRun> runs = lineRunsOf(text);
-        const long physical = static_cast<long>(std::count(text.begin(), text.begin() + at, '\n'));
+        const long physical = static_cast<long>(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
         bool found = false;
         for (const LineRun &run : runs) {
             if (physical >= run.physicalFirst && physical < run.physicalFirst + run.count) {

@@ -5,6 +5,7 @@
 // hexadecimal and leading spaces, none of which a uniform's value should be.
 #include "inputs/uniform_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -238,12 +239,7 @@ bool validPassName(const std::string &name) {
     if (name.empty() || isDigit(name[0])) {
         return false;
     }
-    for (const char c : name) {
-        if (!isLetter(c) && !isDigit(c)) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
 }
 
 void registerValueSource(const std::string &word, const std::string &argument) {

@@ -432,7 +432,7 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     printProgramLog();
 }
 
-void initWatchedPrograms(const std::vector<WatchedProgram> &given) {
+void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     setFixedFunctionState();
     if (!glslAvailable) {
         return;
@@ -440,7 +440,7 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &given) {
     files.clear();
     programs.clear();
     const Clock::time_point now = Clock::now();
-    for (const WatchedProgram &program : given) {
+    for (const WatchedProgram &program : programsGiven) {
         programs.push_back(withDefaults(program));
         buildAtStartUp(programs.back(), now);
     }

@@ -36,7 +36,7 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath);
 // The same for programs of one's own, in the order given (fragment-only mode's passes); the
 // fixed-function state is set first. Each is built, reported and adopted as above, whether it
 // links or not.
-void initWatchedPrograms(const std::vector<WatchedProgram> &programs);
+void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven);
 
 // Call after initScene or initWatchedScene and the callbacks are registered. Polls the files
 // from a GLUT timer on the GL thread, and takes over the keyboard callback (passing every key on

@@ -142,12 +142,10 @@ bool declaresName(const std::string &text, const std::string &name) {
     scanTokens(
         text,
         [&](const std::string &word, bool defined) {
-            if (defined && word == name) {
+            if (word == name && (defined || inUniform)) {
                 declared = true;
             } else if (word == "uniform") {
                 inUniform = true;
-            } else if (inUniform && word == name) {
-                declared = true;
             }
         },
         [&](char c) {

@@ -195,7 +195,7 @@ void expandFile(const std::string &text, long source, const std::string &path,
                 continue;
             } else if (!readWholeSource(included.c_str(), includedText, reason)) {
                 out.files.push_back({included, false, {}});
-                problem = "cannot read " + included + ": " + reason;
+                problem.append("cannot read ").append(included).append(": ").append(reason);
             } else {
                 // The compiler is handed a C string: nothing after a NUL would reach it, the
                 // rest of the including file included.
