@@ -154,6 +154,7 @@ lint: build-tests
 bench: build
 	@scripts/deps.sh $(VIDEO_PACKAGES)
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
+	scripts/with-display.sh $(BUILD_DIR)/bench/sv-fragment-bench
 
 # Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the
 # plain suite; lists the survivors. Not part of `make test`: it takes a good many minutes.

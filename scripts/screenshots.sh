@@ -40,4 +40,12 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
         --attribute aNormal=@normal --attribute aTexCoord=@texcoord \
         --uniforms examples/cube.uniforms --frame 40 --output "$SV_OUT/cube.png" \
         examples/cube.vert examples/cube.frag
-    echo "screenshots: $SV_OUT/cube.png"'
+    echo "screenshots: $SV_OUT/cube.png"
+    # The fragment-only examples, side by side in the README: a mainImage effect over an image,
+    # and a feedback buffer after four seconds.
+    "$SV_BUILD/shader-viewer" --frame 90 --size 250x250 --output "$SV_OUT/lens.png" \
+        --texture iChannel0=examples/brick.png examples/lens.frag
+    echo "screenshots: $SV_OUT/lens.png"
+    "$SV_BUILD/shader-viewer" --frame 240 --size 250x250 --output "$SV_OUT/trails.png" \
+        --buffer A=examples/trails-buffer.frag --uniform "iChannel0=@buffer A" examples/trails.frag
+    echo "screenshots: $SV_OUT/trails.png"'

@@ -69,19 +69,20 @@ TEST(CommandLine, PathsAreFoundAfterGlutOptionsAndExtraArgumentsAreIgnored) {
     }
 }
 
-TEST(CommandLine, FewerThanTwoPathsGiveTheUsageLineAndStatus2) {
+// One path is fragment-only mode (e2e_fragment_test.cpp); none is a usage error.
+TEST(CommandLine, NoPathGivesTheUsageLineAndStatus2) {
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> env;
     };
     const Case cases[] = {
         {{}, {}},
-        {{fixturePath("green.vert")}, {}},
         // Checked before GLUT starts, so no display is needed for the message.
-        {{fixturePath("green.vert")}, {"DISPLAY"}},
-        // Enough arguments at first; too few once GLUT has taken its options.
-        {{"-display", currentDisplay(), fixturePath("green.vert")}, {}},
-        {{"-sync", fixturePath("green.vert")}, {}},
+        {{}, {"DISPLAY"}},
+        // Words at first, but GLUT's options and their values, not paths.
+        {{"-display", currentDisplay()}, {}},
+        {{"-sync"}, {}},
+        {{"-geometry", "100x100", "-iconic"}, {"DISPLAY"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args) + " env " + testing::PrintToString(c.env));

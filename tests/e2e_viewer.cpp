@@ -29,7 +29,8 @@ std::string withoutCarriageReturns(std::string text) {
 } // namespace
 
 std::string usageLine() {
-    return "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
+    return "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+           "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n";
 }
 
 bool testingWindowsBuild() {

@@ -216,6 +216,7 @@ TEST(FramesAnywhere, BadUseIsAUsageErrorBeforeAnyContext) {
         const Outcome outcome = run(args, noEgl);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.err, "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER "
+                               "FRAGMENT_SHADER\n       shader-viewer [GLUT options] [OPTIONS] "
                                "FRAGMENT_SHADER\nshader-viewer: " +
                                    c.problem + "\n");
         EXPECT_EQ(outcome.out, "");

@@ -56,6 +56,10 @@ void inputNoteAt(const std::string &file, int line, const std::string &message) 
     std::fprintf(stderr, "%s:%d: note: %s\n", file.c_str(), line, message.c_str());
 }
 
+void inputNoteIn(const std::string &file, const std::string &message) {
+    std::fprintf(stderr, "%s: note: %s\n", file.c_str(), message.c_str());
+}
+
 std::string likelyMeant(const std::string &name, const std::vector<std::string> &candidates) {
     for (const std::string &candidate : candidates) {
         if (candidate != name && lower(candidate) == lower(name)) {

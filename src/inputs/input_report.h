@@ -15,6 +15,8 @@ void inputWarning(const std::string &message);
 void inputNote(const std::string &message);
 // Prints "FILE:LINE: note: MESSAGE", in the editor form the compiler's messages take.
 void inputNoteAt(const std::string &file, int line, const std::string &message);
+// Prints "FILE: note: MESSAGE", for a note about a file as a whole.
+void inputNoteIn(const std::string &file, const std::string &message);
 
 // The one of candidates that name most likely meant: the same but for case, or one or two
 // typing slips from it (a letter left out, added, changed, or two swapped); "" when none is,

@@ -25,12 +25,24 @@ namespace {
 struct Texture {
     bool cube = false;
     std::string name;
-    // The file, or the cube map's pattern, as given.
+    // The file, or the cube map's pattern, as given; a buffer's name for @buffer.
     std::string given;
     std::string origin;
     GLuint object = 0;
     GLuint unit = 0;
+    // Whether the driver had a unit for it.
+    bool hasUnit = false;
     std::size_t place = 0;
+    // The pass it is given in (PASS:NAME); empty for every pass.
+    std::string pass;
+    // A buffer's picture (@buffer NAME), whose texture the buffer's passes bind here.
+    bool buffer = false;
+    // Given without an option (backbuffer in fragment-only mode): any other image wins, and a
+    // program without the sampler is said nothing about.
+    bool implicit = false;
+    // The image's size in pixels (a cube map's face), 0 until loaded.
+    int width = 0;
+    int height = 0;
 };
 
 std::vector<Texture> textures;
@@ -215,7 +227,7 @@ bool loadImages(const Texture &texture, std::vector<DecodedImage> &images, std::
 
 // Loads and stores a texture's images; false (after saying why) when they cannot be loaded,
 // the texture then left as it was.
-bool reloadTexture(const Texture &texture, std::string &file, std::string &reason) {
+bool reloadTexture(Texture &texture, std::string &file, std::string &reason) {
     std::vector<DecodedImage> images;
     if (!loadImages(texture, images, file, reason)) {
         return false;
@@ -231,6 +243,8 @@ bool reloadTexture(const Texture &texture, std::string &file, std::string &reaso
                      : "the driver refused the image (GL error " + std::to_string(error) + ")";
         return false;
     }
+    texture.width = images[0].width;
+    texture.height = images[0].height;
     return true;
 }
 
@@ -254,25 +268,55 @@ void setParameters(const Texture &texture) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Whether a sampler's name (as GL lists it, "maps[1]") was given an image.
-bool givenImage(const std::string &name) {
+bool forPass(const Texture &texture, const std::string &pass) {
+    return texture.pass.empty() || texture.pass == pass;
+}
+
+bool samePlace(const std::string &name, const Texture &texture) {
+    return texture.name == name || texture.name + "[0]" == name || texture.name == name + "[0]";
+}
+
+// Whether a sampler's name (as GL lists it, "maps[1]") was given an image in pass.
+bool givenImage(const std::string &name, const std::string &pass) {
     return std::any_of(textures.begin(), textures.end(), [&](const Texture &texture) {
-        return texture.name == name || texture.name + "[0]" == name || texture.name == name + "[0]";
+        return forPass(texture, pass) && samePlace(name, texture);
     });
 }
 
-// Whether a later image is given to textures[index]'s sampler.
-bool overridden(std::size_t index) {
+// Whether a later image is given to textures[index]'s sampler in pass; an image given without
+// an option gives way to any other.
+bool overridden(std::size_t index, const std::string &pass) {
     const Texture &texture = textures[index];
     for (std::size_t j = 0; j < textures.size(); ++j) {
         const Texture &other = textures[j];
-        if (j != index && other.name == texture.name &&
-            (other.place > texture.place || (other.place == texture.place && j > index))) {
+        if (j == index || other.name != texture.name || !forPass(other, pass)) {
+            continue;
+        }
+        if (other.implicit != texture.implicit) {
+            if (texture.implicit) {
+                return true;
+            }
+            continue;
+        }
+        if (other.place > texture.place || (other.place == texture.place && j > index)) {
             return true;
         }
     }
     return false;
 }
+
+// The texture a sampler reads in pass, or null.
+const Texture *winningTexture(const std::string &name, const std::string &pass) {
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (forPass(textures[i], pass) && samePlace(name, textures[i]) && !overridden(i, pass)) {
+            return &textures[i];
+        }
+    }
+    return nullptr;
+}
+
+// The buffers each program reads, as its samplers were pointed after its link.
+std::vector<std::pair<GLuint, std::string>> buffersRead;
 
 // What a sampler type reads: its texture's target, and the texel black is stored as.
 enum class Texels { floats, ints, uints, depth };
@@ -458,30 +502,46 @@ GLint blackUnitFor(const SamplerKind &kind) {
 // two kinds of sampler on one unit would make every draw fail).
 void pointSamplers(GLuint program) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
+    const std::string pass = programPass(program);
+    buffersRead.erase(std::remove_if(buffersRead.begin(), buffersRead.end(),
+                                     [&](const auto &read) { return read.first == program; }),
+                      buffersRead.end());
     for (std::size_t i = 0; i < textures.size(); ++i) {
         const Texture &texture = textures[i];
         // One beyond the driver's units has none: said once, at set-up. One given again later
-        // for the same sampler gives way to that one.
-        if (texture.object == 0 || overridden(i)) {
+        // for the same sampler gives way to that one; one for another pass is not this one's.
+        if (!texture.hasUnit || !forPass(texture, pass) || overridden(i, pass)) {
             continue;
         }
-        const char *option = texture.cube ? "--cubemap" : "--texture";
+        const char *option = texture.buffer ? "@buffer" : texture.cube ? "--cubemap" : "--texture";
         const char *wanted = texture.cube ? "samplerCube" : "sampler2D";
         const ActiveUniform *uniform = nullptr;
         int element = 0;
         if (findUniform(uniforms, texture.name, uniform, element) != UniformLookup::found) {
-            inputWarning(texture.origin + ": the program has no active uniform '" + texture.name +
-                         "' (" + option + " " + texture.name + "=" + texture.given +
-                         " is not used)");
+            // Unscoped, it is for every pass that has the sampler.
+            if (!texture.implicit && (texture.pass == pass || onePass())) {
+                inputWarning(texture.origin + ": the program has no active uniform '" +
+                             texture.name + "' (" + option + " " + texture.name + "=" +
+                             texture.given + " is not used)");
+            }
             continue;
         }
         if (uniform->type != (texture.cube ? GL_SAMPLER_CUBE : GL_SAMPLER_2D)) {
-            inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
-                       uniformTypeName(uniform->type) + ", not " + wanted + ", and cannot take " +
-                       (texture.cube ? "the cube map " : "the image ") + texture.given);
+            if (!texture.implicit) {
+                inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
+                           uniformTypeName(uniform->type) + ", not " + wanted +
+                           ", and cannot take " +
+                           (texture.buffer ? "the buffer "
+                            : texture.cube ? "the cube map "
+                                           : "the image ") +
+                           texture.given);
+            }
             continue;
         }
         glUniform1i(uniformLocation(program, *uniform, element), static_cast<GLint>(texture.unit));
+        if (texture.buffer) {
+            buffersRead.emplace_back(program, texture.given);
+        }
     }
     for (const ActiveUniform &uniform : uniforms) {
         const SamplerKind *kind = samplerKind(uniform.type);
@@ -492,7 +552,7 @@ void pointSamplers(GLuint program) {
         for (GLint element = 0; element < uniform.size; ++element) {
             const std::string name =
                 uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
-            if (givenImage(name)) {
+            if (givenImage(name, pass)) {
                 continue;
             }
             if (unit < 0) {
@@ -520,7 +580,7 @@ InputReload reloadOnChange(std::size_t index) {
 // change of it.
 std::string imageSettingsNow() {
     std::string text;
-    for (const char *word : {"texture", "cubemap"}) {
+    for (const char *word : {"texture", "cubemap", "buffer"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
             const std::string where =
@@ -541,27 +601,29 @@ void warnOfChangedImageLines(std::vector<std::string> &lines) {
     }
 }
 
-void add(bool cube, const std::string &name, const std::string &given, const std::string &origin,
-         std::size_t place) {
+Texture &add(bool cube, const std::string &name, const std::string &given,
+             const std::string &origin, std::size_t place, const std::string &pass) {
     Texture texture;
     texture.place = place;
     texture.cube = cube;
     texture.name = name;
     texture.given = given;
     texture.origin = origin;
+    texture.pass = pass;
     textures.push_back(texture);
+    return textures.back();
 }
 
 } // namespace
 
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
-                std::size_t place) {
-    add(false, name, file, origin, place);
+                std::size_t place, const std::string &pass) {
+    add(false, name, file, origin, place, pass);
 }
 
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
-                std::size_t place) {
-    add(true, name, pattern, origin, place);
+                std::size_t place, const std::string &pass) {
+    add(true, name, pattern, origin, place, pass);
 }
 
 bool validCubeMapPattern(const std::string &pattern, std::string &problem) {
@@ -607,9 +669,19 @@ void addTextureSettings() {
             } else if (cube && !validCubeMapPattern(file, problem)) {
                 inputError(setting.origin + ": " + problem);
             } else {
-                add(cube, setting.name, file, setting.origin, 2 * entries[i] + 1);
+                add(cube, setting.name, file, setting.origin, 2 * entries[i] + 1, setting.pass);
             }
         }
+    }
+    // A buffer's picture: its texture is the buffer's, bound by its passes.
+    std::vector<std::size_t> entries;
+    const std::vector<UniformSetting> buffers = settingsWithSource("buffer", &entries);
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        const UniformSetting &setting = buffers[i];
+        Texture &texture = add(false, setting.name, setting.argument, setting.origin,
+                               2 * entries[i] + 1, setting.pass);
+        texture.buffer = true;
+        texture.implicit = !setting.fedNote.empty();
     }
     imageSettingsAtStart = imageSettingsNow();
 }
@@ -618,8 +690,73 @@ bool texturesGiven() {
     return !textures.empty();
 }
 
-bool samplerGivenImage(const std::string &name) {
-    return givenImage(name);
+bool samplerGivenImage(const std::string &name, const std::string &pass) {
+    return givenImage(name, pass);
+}
+
+bool samplerImageSize(const std::string &name, const std::string &pass, int &width, int &height) {
+    const Texture *texture = winningTexture(name, pass);
+    width = texture != nullptr ? texture->width : 0;
+    height = texture != nullptr ? texture->height : 0;
+    return texture != nullptr;
+}
+
+bool samplerIsCube(const std::string &name, const std::string &pass) {
+    const Texture *texture = winningTexture(name, pass);
+    return texture != nullptr && texture->cube;
+}
+
+bool samplerFedWithoutOption(const std::string &name, const std::string &pass) {
+    const Texture *texture = winningTexture(name, pass);
+    return texture != nullptr && texture->implicit;
+}
+
+void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height) {
+    for (Texture &texture : textures) {
+        if (!texture.buffer || texture.given != buffer || !texture.hasUnit) {
+            continue;
+        }
+        texture.object = object;
+        texture.width = width;
+        texture.height = height;
+        glActiveTexture(GL_TEXTURE0 + texture.unit);
+        glBindTexture(GL_TEXTURE_2D, object);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void warnOfImagesNoPassTakes() {
+    if (onePass()) {
+        return;
+    }
+    std::vector<std::vector<ActiveUniform>> uniforms;
+    for (const GLuint program : passPrograms()) {
+        uniforms.push_back(activeUniforms(program));
+    }
+    for (const Texture &texture : textures) {
+        if (!texture.pass.empty() || texture.implicit || !texture.hasUnit) {
+            continue;
+        }
+        const bool taken = std::any_of(uniforms.begin(), uniforms.end(), [&](const auto &list) {
+            const ActiveUniform *uniform = nullptr;
+            int element = 0;
+            return findUniform(list, texture.name, uniform, element) == UniformLookup::found;
+        });
+        if (!taken) {
+            const char *option = texture.buffer ? "@buffer"
+                                 : texture.cube ? "--cubemap"
+                                                : "--texture";
+            inputWarning(texture.origin + ": no pass's program has an active uniform '" +
+                         texture.name + "' (" + option + " " + texture.name + "=" + texture.given +
+                         " is not used)");
+        }
+    }
+}
+
+bool programReadsBuffer(unsigned program, const std::string &buffer) {
+    return std::any_of(buffersRead.begin(), buffersRead.end(), [&](const auto &read) {
+        return read.first == program && read.second == buffer;
+    });
 }
 
 bool samplerTakesImages(unsigned type) {
@@ -638,6 +775,10 @@ void setUpTextures(bool watch) {
         if (static_cast<GLint>(i) >= units) {
             inputError(texture.origin + ": no texture unit is left for '" + texture.name +
                        "': the driver has " + std::to_string(units));
+            continue;
+        }
+        texture.hasUnit = true;
+        if (texture.buffer) {
             continue;
         }
         glGenTextures(1, &texture.object);
@@ -671,11 +812,12 @@ unsigned textureObject(std::size_t i) {
 
 void clearTextures() {
     for (Texture &texture : textures) {
-        if (texture.object != 0) {
+        if (texture.object != 0 && !texture.buffer) {
             glDeleteTextures(1, &texture.object);
         }
     }
     textures.clear();
+    buffersRead.clear();
     for (const BlackUnit &black : blackUnits) {
         glDeleteTextures(1, &black.object);
         if (black.buffer != 0) {

@@ -11,18 +11,19 @@
 // images given to one sampler, the later winning: an option with k --uniform and --uniforms
 // before it is at 2k, the images of the k-th of those at 2k + 1; among equal places the one
 // added last wins.
+// pass: the pass it is given in (PASS:NAME, fragment-only mode), empty for every pass.
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
-                std::size_t place = 0);
+                std::size_t place = 0, const std::string &pass = std::string());
 // Gives the six images named by pattern to the samplerCube uniform name; pattern holds "{}"
 // once (validCubeMapPattern), replaced by px nx py ny pz nz, or by posx negx posy negy posz
 // negz for a face whose short name is not a file but whose long name is.
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
-                std::size_t place = 0);
+                std::size_t place = 0, const std::string &pass = std::string());
 
-// Adds the images given as values, "NAME=@texture FILE" and "NAME=@cubemap PATTERN", in
-// --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A
-// relative name in a uniforms file is taken from that file's folder. Call before
-// setUpTextures.
+// Adds the images given as values, "NAME=@texture FILE", "NAME=@cubemap PATTERN" and
+// "NAME=@buffer BUFFER" (fragment-only mode's buffers), in --uniform options and uniforms files
+// (read by setUpUniformInputs, which runs first). A relative name in a uniforms file is taken
+// from that file's folder. Call before setUpTextures.
 void addTextureSettings();
 
 // Whether pattern holds "{}" exactly once; says why not (one line, no program name).
@@ -35,7 +36,24 @@ bool validSamplerName(const std::string &name);
 bool texturesGiven();
 // Whether the sampler GL lists as name ("tex", or an array's element "maps[1]") is given an
 // image; "maps" and "maps[0]" name one element.
-bool samplerGivenImage(const std::string &name);
+// In pass: each pass of fragment-only mode has its own images.
+bool samplerGivenImage(const std::string &name, const std::string &pass = "image");
+// The size in pixels of the image the sampler reads in pass (a cube map's face; a buffer's
+// size), 0 x 0 before it is loaded; false when it is given none.
+bool samplerImageSize(const std::string &name, const std::string &pass, int &width, int &height);
+// Whether the sampler is given a cube map in pass.
+bool samplerIsCube(const std::string &name, const std::string &pass);
+// Whether the image the sampler reads in pass is one given without an option (backbuffer).
+bool samplerFedWithoutOption(const std::string &name, const std::string &pass);
+
+// A buffer's picture as its passes made it: bound on the unit of every sampler given
+// "@buffer BUFFER", where it stays until the next call. Called by the buffers' passes.
+void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height);
+// Among several passes, once each has been built: a warning for each unscoped image that no
+// pass's program has the sampler of.
+void warnOfImagesNoPassTakes();
+// Whether program's samplers read buffer, as they were pointed after its last link.
+bool programReadsBuffer(unsigned program, const std::string &buffer);
 // Whether a sampler of this GL type can be given an image (sampler2D and samplerCube); every
 // other kind reads black.
 bool samplerTakesImages(unsigned type);

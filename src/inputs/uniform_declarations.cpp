@@ -19,9 +19,12 @@ bool isDigit(char c) {
 
 // The line of name's declarator in a declaration that begins with one of the qualifiers, at
 // the outermost scope (an "in" of a function's parameters is none).
+// sourceNumber: the source-string number of that line, as "#line LINE SOURCE" sets it.
 int declarationLine(const std::string &source, const std::string &name,
-                    std::initializer_list<const char *> qualifiers) {
+                    std::initializer_list<const char *> qualifiers, long &sourceNumber) {
     int line = 1;
+    long lineSource = 0;
+    long lastSource = 0;
     int version = 110;
     bool es = false;
     bool lineStart = true;
@@ -74,10 +77,16 @@ int declarationLine(const std::string &source, const std::string &name,
             } else if (word != std::string::npos && directive.compare(word, 4, "line") == 0) {
                 word = directive.find_first_not_of(" \t", word + 4);
                 if (word != std::string::npos && isDigit(directive[word])) {
-                    const long number = std::strtol(directive.c_str() + word, nullptr, 10);
+                    char *after = nullptr;
+                    const long number = std::strtol(directive.c_str() + word, &after, 10);
                     // The line after the directive is number (+ 1 under the older rule).
                     line = static_cast<int>(number) - 1 +
                            (lineDirectiveNamesNextLine(version, es) ? 0 : 1);
+                    char *sourceEnd = nullptr;
+                    const long sourceGiven = std::strtol(after, &sourceEnd, 10);
+                    if (sourceEnd != after) {
+                        lineSource = sourceGiven;
+                    }
                 }
             }
             at = end;
@@ -91,6 +100,7 @@ int declarationLine(const std::string &source, const std::string &name,
             }
             last = source.substr(start, at - start);
             lastLine = line;
+            lastSource = lineSource;
             bool qualifier = false;
             for (const char *word : qualifiers) {
                 qualifier = qualifier || last == word;
@@ -114,6 +124,7 @@ int declarationLine(const std::string &source, const std::string &name,
                 --depth;
             } else if (depth == 0 && (c == ',' || c == ';' || c == '[' || c == '=')) {
                 if (last == name) {
+                    sourceNumber = lastSource;
                     return lastLine;
                 }
                 if (c == ';') {
@@ -133,9 +144,15 @@ int declarationLine(const std::string &source, const std::string &name,
 } // namespace
 
 int uniformDeclarationLine(const std::string &source, const std::string &name) {
-    return declarationLine(source, name, {"uniform"});
+    long sourceNumber = 0;
+    return declarationLine(source, name, {"uniform"}, sourceNumber);
+}
+
+int uniformDeclarationLine(const std::string &source, const std::string &name, long &sourceNumber) {
+    return declarationLine(source, name, {"uniform"}, sourceNumber);
 }
 
 int attributeDeclarationLine(const std::string &source, const std::string &name) {
-    return declarationLine(source, name, {"attribute", "in"});
+    long sourceNumber = 0;
+    return declarationLine(source, name, {"attribute", "in"}, sourceNumber);
 }

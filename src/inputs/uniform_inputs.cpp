@@ -16,6 +16,7 @@
 #include "base/source_file.h"
 #include "viewer/program_builder.h"
 #include "program/build_messages.h"
+#include "program/shader_includes.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -34,6 +35,20 @@ struct Entry {
 
 std::vector<Entry> entries;
 std::vector<UniformsFile> files;
+// Fed without options (fragment-only mode), applied before the entries so that any of theirs
+// wins.
+std::vector<UniformSetting> implicitSettings;
+// The pass each program draws; a program not listed draws the image pass.
+std::vector<std::pair<GLuint, std::string>> programPasses;
+bool manyPasses = false;
+// What the last application fed without an option and nothing given later replaced: the
+// location, the uniform's declared name and the note.
+struct Fed {
+    GLint location;
+    std::string declared;
+    std::string note;
+};
+std::vector<Fed> fed;
 bool pointerUsed = false;
 // Under --watch a file may come to use any source: the hooks are made ready for it.
 bool watchingFiles = false;
@@ -100,13 +115,19 @@ void warning(Report &report, int file, const std::string &message) {
 // Applies one setting; false when its value does not fit the uniform (said in report).
 bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   const UniformSetting &setting, int file, Report &report) {
-    // Another module's kind of value (an image for a sampler) is that module's to send.
-    if (!setting.source.empty()) {
+    // Another module's kind of value (an image for a sampler) is that module's to send; a
+    // setting for another pass is that pass's.
+    if (!setting.source.empty() ||
+        (!setting.pass.empty() && setting.pass != programPass(program))) {
         return true;
     }
+    const bool implicit = !setting.fedNote.empty();
     const ActiveUniform *uniform = nullptr;
     int element = 0;
     const UniformLookup found = findUniform(uniforms, setting.name, uniform, element);
+    if (implicit && found != UniformLookup::found) {
+        return true;
+    }
     if (found == UniformLookup::absent) {
         // Compilers remove the uniforms a shader does not use: one the sources declare is a
         // --check note, not a warning after every link. One declared nowhere is a slip.
@@ -115,6 +136,11 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
             uniformDeclarationLine(sources.texts[1], declared) > 0) {
             removedSettings.push_back(setting);
+            return true;
+        }
+        // Among several passes, an unscoped setting is for those that have the uniform: one
+        // no pass has is said once every pass is built.
+        if (setting.pass.empty() && manyPasses) {
             return true;
         }
         std::vector<std::string> names;
@@ -136,9 +162,26 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   std::to_string(element));
         return false;
     }
+    const GLint location = uniformLocation(program, *uniform, element);
+    if (implicit) {
+        // A convention's name declared of another type is not the convention's: it is left
+        // unfed, and --check's note says it reads 0.
+        UniformValue value;
+        std::string problem;
+        const bool fits = setting.live != LiveSource::none
+                              ? liveSourceFits(setting.live, uniform->type)
+                              : fitNumbers(*uniform, element, setting, value, problem);
+        if (!fits) {
+            return true;
+        }
+        fed.push_back({location, uniform->declared, setting.name + " is fed " + setting.fedNote});
+    } else {
+        fed.erase(std::remove_if(fed.begin(), fed.end(),
+                                 [&](const Fed &f) { return f.location == location; }),
+                  fed.end());
+    }
     // Named, so --check does not add a note to the error already said.
     given.insert(uniform->name);
-    const GLint location = uniformLocation(program, *uniform, element);
     if (setting.live != LiveSource::none) {
         if (!liveSourceFits(setting.live, uniform->type)) {
             error(report, file,
@@ -162,7 +205,7 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     }
     // The viewer sends its frame counter to time before every draw: a value of the user's
     // for it wins by taking that location away.
-    if (uniform->name == "time" && !uniform->array) {
+    if (uniform->name == "time" && !uniform->array && program == shaderProgram) {
         timeLoc = -1;
     }
     return true;
@@ -193,9 +236,13 @@ void applyAll(GLuint program, Report &report) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     clearLiveBindings(program);
     given.clear();
+    fed.clear();
     removedSettings.clear();
     // A program rebuilt under --watch may have the name of the one before.
     programSources = ProgramSources();
+    for (const UniformSetting &setting : implicitSettings) {
+        applySetting(program, uniforms, setting, -1, report);
+    }
     for (const Entry &entry : entries) {
         if (entry.file < 0) {
             applyOrKeep(program, uniforms, entry.setting, -1, report);
@@ -255,6 +302,11 @@ bool usesPointer(const UniformSetting &setting) {
 }
 
 bool anyLive() {
+    for (const UniformSetting &setting : implicitSettings) {
+        if (setting.live != LiveSource::none) {
+            return true;
+        }
+    }
     for (const Entry &entry : entries) {
         if (entry.file < 0 && entry.setting.live != LiveSource::none) {
             return true;
@@ -282,27 +334,41 @@ InputReload reload(int index) {
     for (const UniformSetting &setting : files[static_cast<size_t>(index)].settings) {
         pointerUsed = pointerUsed || usesPointer(setting);
     }
-    GLint linked = GL_FALSE;
-    if (glslAvailable && shaderProgram != 0) {
-        glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    // The program on screen, and every pass's (fragment-only mode's buffers).
+    std::vector<GLuint> programs = {shaderProgram};
+    for (const auto &entry : programPasses) {
+        if (entry.first != shaderProgram) {
+            programs.push_back(entry.first);
+        }
     }
-    if (linked == GL_TRUE) {
+    bool stepsRun = false;
+    for (const GLuint program : programs) {
+        GLint linked = GL_FALSE;
+        if (glslAvailable && program != 0) {
+            glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        }
+        if (linked != GL_TRUE) {
+            continue;
+        }
         // Values are set on the current program; behind the fixed function (key f) it is
         // made current for them only.
         GLint current = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        if (static_cast<GLuint>(current) != shaderProgram) {
-            glUseProgram(shaderProgram);
+        if (static_cast<GLuint>(current) != program) {
+            glUseProgram(program);
         }
         Report report;
         report.onlyFile = index;
         report.lines = &result.lines;
-        applyAll(shaderProgram, report);
+        applyAll(program, report);
         errors += report.errors;
-        for (const UniformsReloadStep step : reloadSteps) {
-            step(result.lines);
+        if (!stepsRun) {
+            for (const UniformsReloadStep step : reloadSteps) {
+                step(result.lines);
+            }
+            stepsRun = true;
         }
-        if (static_cast<GLuint>(current) != shaderProgram) {
+        if (static_cast<GLuint>(current) != program) {
             glUseProgram(static_cast<GLuint>(current));
         }
     }
@@ -445,8 +511,11 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
     // --check notes every uniform left without a value, whether any was given or not.
     if (!stepsAdded) {
         addCheckNoteStep(noteUnsetUniforms);
+        if (!implicitSettings.empty()) {
+            addCheckNoteStep(noteFedValues);
+        }
     }
-    if (inputs.empty()) {
+    if (inputs.empty() && implicitSettings.empty()) {
         return;
     }
     for (const UniformInput &input : inputs) {
@@ -496,6 +565,14 @@ void followPointerIfUsed() {
 std::vector<UniformSetting> settingsWithSource(const std::string &word,
                                                std::vector<std::size_t> *places) {
     std::vector<UniformSetting> found;
+    for (const UniformSetting &setting : implicitSettings) {
+        if (setting.source == word) {
+            found.push_back(setting);
+            if (places != nullptr) {
+                places->push_back(0);
+            }
+        }
+    }
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const Entry &entry = entries[index];
         const std::vector<UniformSetting> own = {entry.setting};
@@ -512,12 +589,95 @@ std::vector<UniformSetting> settingsWithSource(const std::string &word,
     return found;
 }
 
+void feedWithoutOptions(const std::vector<UniformSetting> &settings) {
+    implicitSettings = settings;
+    for (const UniformSetting &setting : settings) {
+        pointerUsed = pointerUsed || usesPointer(setting);
+    }
+}
+
+void setProgramPass(GLuint program, const std::string &pass) {
+    forgetProgramPass(program);
+    programPasses.emplace_back(program, pass);
+}
+
+void forgetProgramPass(GLuint program) {
+    programPasses.erase(std::remove_if(programPasses.begin(), programPasses.end(),
+                                       [&](const auto &entry) { return entry.first == program; }),
+                        programPasses.end());
+}
+
+std::string programPass(GLuint program) {
+    for (const auto &entry : programPasses) {
+        if (entry.first == program) {
+            return entry.second;
+        }
+    }
+    return "image";
+}
+
+void setManyPasses(bool many) {
+    manyPasses = many;
+}
+
+std::vector<GLuint> passPrograms() {
+    std::vector<GLuint> programs;
+    for (const auto &entry : programPasses) {
+        GLint linked = GL_FALSE;
+        glGetProgramiv(entry.first, GL_LINK_STATUS, &linked);
+        if (linked == GL_TRUE) {
+            programs.push_back(entry.first);
+        }
+    }
+    return programs;
+}
+
+void warnOfSettingsNoPassTakes() {
+    if (!manyPasses) {
+        return;
+    }
+    std::vector<std::vector<ActiveUniform>> uniforms;
+    for (const GLuint program : passPrograms()) {
+        uniforms.push_back(activeUniforms(program));
+    }
+    const auto check = [&](const UniformSetting &setting) {
+        if (!setting.pass.empty() || !setting.source.empty() || !setting.fedNote.empty()) {
+            return;
+        }
+        for (const std::vector<ActiveUniform> &list : uniforms) {
+            const ActiveUniform *uniform = nullptr;
+            int element = 0;
+            if (findUniform(list, setting.name, uniform, element) != UniformLookup::absent) {
+                return;
+            }
+        }
+        inputWarning(setting.origin + ": no pass's program has an active uniform '" + setting.name +
+                     "' (the compiler removes the uniforms a shader does not use)");
+    };
+    for (const Entry &entry : entries) {
+        if (entry.file < 0) {
+            check(entry.setting);
+            continue;
+        }
+        for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
+            check(setting);
+        }
+    }
+}
+
+bool onePass() {
+    return !manyPasses;
+}
+
 void clearUniformInputs() {
     entries.clear();
     files.clear();
     lastGood.clear();
     removedSettings.clear();
     given.clear();
+    implicitSettings.clear();
+    fed.clear();
+    programPasses.clear();
 }
 
 void addUniformsReloadStep(UniformsReloadStep step) {
@@ -526,6 +686,80 @@ void addUniformsReloadStep(UniformsReloadStep step) {
 
 void applyUniformInputs(GLuint program) {
     afterLink(program);
+}
+
+namespace {
+
+// "FILE:LINE: note: MESSAGE" at the uniform's declaration in either shader.
+void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
+                       const std::string &declared, const std::string &message) {
+    for (int i = 0; i < 2; ++i) {
+        long source = 0;
+        const int line =
+            paths[i] != nullptr ? uniformDeclarationLine(sources[i], declared, source) : 0;
+        if (line <= 0) {
+            continue;
+        }
+        // In a file the shader includes, or in the prelude the viewer wrote (no line of the
+        // file's own: the file alone is named).
+        const SourcePlace place = placeInSource(sourceNamesOf(paths[i]), line, source);
+        const std::string file = place.file.empty() ? paths[i] : place.file;
+        if (place.line > 0) {
+            inputNoteAt(file, static_cast<int>(place.line), message);
+        } else {
+            inputNoteIn(file, message);
+        }
+        return;
+    }
+    inputNote(message);
+}
+
+// The shaders' texts as GL holds them, for finding declarations.
+void shaderSources(GLuint program, std::string sources[2]) {
+    GLuint shaders[2] = {0, 0};
+    attachedShaders(program, shaders[0], shaders[1]);
+    for (int i = 0; i < 2; ++i) {
+        sources[i] = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                  glGetShaderiv, glGetShaderSource)
+                                     : std::string();
+    }
+}
+
+} // namespace
+
+void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath) {
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        return;
+    }
+    std::string sources[2];
+    shaderSources(program, sources);
+    const char *paths[2] = {vertexPath, fragmentPath};
+    std::vector<std::string> said;
+    const auto note = [&](const std::string &declared, const std::string &message) {
+        // The elements of one array are fed alike: one note for them.
+        if (std::find(said.begin(), said.end(), declared) == said.end()) {
+            said.push_back(declared);
+            noteAtDeclaration(sources, paths, declared, message);
+        }
+    };
+    for (const Fed &value : fed) {
+        std::string message = value.note;
+        const size_t bracket = message.find('[');
+        if (bracket != std::string::npos && bracket < message.find(' ')) {
+            message.erase(bracket, message.find(']') - bracket + 1);
+        }
+        note(value.declared, message);
+    }
+    // The images fed so (a buffer's picture: backbuffer, the frame before).
+    const std::string pass = programPass(program);
+    for (const UniformSetting &setting : implicitSettings) {
+        if (!setting.source.empty() && programReadsBuffer(program, setting.argument) &&
+            samplerFedWithoutOption(setting.name, pass)) {
+            note(setting.name, setting.name + " is fed " + setting.fedNote);
+        }
+    }
 }
 
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
@@ -562,6 +796,7 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
         }
     }
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
+    const std::string pass = programPass(program);
     std::vector<NoteGroup> groups;
     for (const ActiveUniform &uniform : uniforms) {
         const UniformType *type = uniformType(uniform.type);
@@ -570,14 +805,14 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
             continue;
         }
         // An image given to a uniform that is no sampler was an error, said already.
-        if (!sampler && !samplerGivenImage(uniform.name)) {
+        if (!sampler && !samplerGivenImage(uniform.name, pass)) {
             addToGroup(groups, uniform, uniform.name, false);
         }
         // A sampler array's elements each have an image or not: each that has none is named.
         for (GLint element = 0; sampler && element < uniform.size; ++element) {
             const std::string name =
                 uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
-            if (!samplerGivenImage(name)) {
+            if (!samplerGivenImage(name, pass)) {
                 addToGroup(groups, uniform, name, true);
             }
         }
@@ -585,17 +820,7 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
     mergeMembers(groups, uniforms);
     for (const NoteGroup &group : groups) {
         for (const std::string &message : messagesOf(group)) {
-            bool said = false;
-            for (int i = 0; i < 2 && !said; ++i) {
-                const int line = uniformDeclarationLine(sources[i], group.declared);
-                if (line > 0) {
-                    inputNoteAt(paths[i], line, message);
-                    said = true;
-                }
-            }
-            if (!said) {
-                inputNote(message);
-            }
+            noteAtDeclaration(sources, paths, group.declared, message);
         }
     }
 }

@@ -19,6 +19,27 @@
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch);
 
+// Values fed without options (fragment-only mode's conventions, UniformSetting::fedNote set),
+// placed before every option's and file's so that any of those wins. Call before
+// setUpUniformInputs.
+void feedWithoutOptions(const std::vector<UniformSetting> &settings);
+
+// Which pass a program draws, for the settings scoped PASS:NAME (fragment-only mode's buffers):
+// set before its after-link steps run. A program never set draws the image pass, the file's
+// own.
+void setProgramPass(GLuint program, const std::string &pass);
+void forgetProgramPass(GLuint program);
+std::string programPass(GLuint program);
+// Whether more than one pass is drawn: an unscoped setting is then for the passes that have its
+// uniform, and one a pass lacks is not said for that pass.
+void setManyPasses(bool many);
+bool onePass();
+// The linked programs of the passes, in the order they were set.
+std::vector<GLuint> passPrograms();
+// Among several passes, once each has been built: a warning for each unscoped setting that no
+// pass's program has the uniform of (a pass lacking it is said nothing about).
+void warnOfSettingsNoPassTakes();
+
 // Forgets every setting and file (the steps stay), for the benchmark and tests that set up
 // inputs of their own more than once.
 void clearUniformInputs();
@@ -46,3 +67,6 @@ void addUniformsReloadStep(UniformsReloadStep step);
 // declaration in the shader's source as GL holds it; for a sampler given no image, "sampler
 // 'env' is given no image; it reads black".
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);
+// --check: each uniform fed without an option that nothing given replaced, "FILE: note: iTime is
+// fed seconds" (FILE:LINE: where the file declares it itself).
+void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath);

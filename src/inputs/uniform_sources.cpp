@@ -9,6 +9,8 @@
 #include <ctime>
 #include <vector>
 
+#include "inputs/textures.h"
+#include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
@@ -31,11 +33,26 @@ struct LiveBinding {
     GLfloat last[16];
 };
 
-constexpr int sourceCount = static_cast<int>(LiveSource::mvpInverse) + 1;
+constexpr int sourceCount = static_cast<int>(LiveSource::channel3Resolution) + 1;
 
-// Made after each link; the frame only reads and updates them in place.
-std::vector<LiveBinding> bindings;
-GLuint boundProgram = 0;
+// Made after each link, for each program drawn (fragment-only mode draws one a pass); the
+// frame only reads and updates them in place.
+struct ProgramBindings {
+    GLuint program = 0;
+    std::vector<LiveBinding> bindings;
+};
+std::vector<ProgramBindings> programs;
+// The program whose bindings are being made.
+std::size_t target = 0;
+
+ProgramBindings *bindingsOf(GLuint program) {
+    for (ProgramBindings &entry : programs) {
+        if (entry.program == program) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 // Each source is computed once a frame in its full form (a vec4, a mat4), however many
 // uniforms it feeds and of whatever types.
@@ -298,28 +315,40 @@ void tickFrame() {
     pressPending = false;
 }
 
-// Whether the program on screen reads the pointer: then it is the shader's, not the camera's.
+// Whether a program in use reads the pointer: then it is the shader's, not the camera's.
 bool mouseBound() {
-    return std::any_of(bindings.begin(), bindings.end(), [](const LiveBinding &binding) {
-        return binding.source == LiveSource::mouse;
+    return std::any_of(programs.begin(), programs.end(), [](const ProgramBindings &entry) {
+        return std::any_of(entry.bindings.begin(), entry.bindings.end(),
+                           [](const LiveBinding &binding) {
+                               return binding.source == LiveSource::mouse;
+                           });
     });
 }
 
-void sendLiveValues() {
-    tickFrame();
-    if (bindings.empty()) {
+// Set when the frame's clock was moved on ahead of the frame's draw (fragment-only mode's buffer
+// passes, drawn first), so that the draw does not move it again.
+bool tickedAhead = false;
+
+// The program whose values are being computed: a channel's image is its pass's.
+GLuint valuesProgram = 0;
+
+// The current program's values, as the frame's clock gives them.
+void sendCurrentValues() {
+    if (programs.empty()) {
         return;
     }
     // With the fixed function chosen (key f) no program takes them: they are sent once the
     // program is current again.
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    if (static_cast<GLuint>(current) != boundProgram) {
+    ProgramBindings *entry = current != 0 ? bindingsOf(static_cast<GLuint>(current)) : nullptr;
+    if (entry == nullptr) {
         return;
     }
+    valuesProgram = static_cast<GLuint>(current);
     std::memset(computed, 0, sizeof computed);
     scene.read = false;
-    for (LiveBinding &binding : bindings) {
+    for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
         if (!computed[index]) {
             computeFull(binding.source, frameValues[index]);
@@ -341,6 +370,14 @@ void sendLiveValues() {
             sendFloatUniform(binding.location, binding.type, 1, binding.last);
         }
     }
+}
+
+void sendLiveValues() {
+    if (!tickedAhead) {
+        tickFrame();
+    }
+    tickedAhead = false;
+    sendCurrentValues();
 }
 
 void computeFull(LiveSource source, GLfloat value[16]) {
@@ -393,6 +430,32 @@ void computeFull(LiveSource source, GLfloat value[16]) {
             localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
         }
         break;
+    case LiveSource::siteDate:
+        computeFull(LiveSource::date, value);
+        value[1] -= 1.0f;
+        break;
+    case LiveSource::mouseFraction: {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        value[0] = viewport[2] > 0 ? mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
+        value[1] = viewport[3] > 0 ? mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
+        break;
+    }
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution: {
+        const int channel =
+            static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
+        int width = 0;
+        int height = 0;
+        samplerImageSize("iChannel" + std::to_string(channel), programPass(valuesProgram), width,
+                         height);
+        value[0] = static_cast<GLfloat>(width);
+        value[1] = static_cast<GLfloat>(height);
+        value[2] = width > 0 ? 1.0f : 0.0f;
+        break;
+    }
     case LiveSource::modelView:
         std::memcpy(value, sceneMatrices().modelView, sizeof scene.modelView);
         break;
@@ -472,6 +535,15 @@ void computeFull(LiveSource source, GLfloat value[16]) {
 
 } // namespace
 
+void tickLiveValuesAhead() {
+    tickFrame();
+    tickedAhead = true;
+}
+
+void sendProgramLiveValues() {
+    sendCurrentValues();
+}
+
 bool liveSourceFits(LiveSource source, GLenum type) {
     switch (source) {
     case LiveSource::frame:
@@ -485,7 +557,15 @@ bool liveSourceFits(LiveSource source, GLenum type) {
     case LiveSource::mouse:
         return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC4;
     case LiveSource::date:
+    case LiveSource::siteDate:
         return type == GL_FLOAT_VEC4;
+    case LiveSource::mouseFraction:
+        return type == GL_FLOAT_VEC2;
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution:
+        return type == GL_FLOAT_VEC3;
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:
@@ -524,7 +604,15 @@ const char *liveSourceGives(LiveSource source) {
     case LiveSource::mouse:
         return "a vec2 (or a vec4 with the click state)";
     case LiveSource::date:
+    case LiveSource::siteDate:
         return "a vec4";
+    case LiveSource::mouseFraction:
+        return "a vec2";
+    case LiveSource::channel0Resolution:
+    case LiveSource::channel1Resolution:
+    case LiveSource::channel2Resolution:
+    case LiveSource::channel3Resolution:
+        return "a vec3";
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:
@@ -551,8 +639,23 @@ const char *liveSourceGives(LiveSource source) {
 }
 
 void clearLiveBindings(GLuint program) {
-    bindings.clear();
-    boundProgram = program;
+    ProgramBindings *entry = bindingsOf(program);
+    if (entry == nullptr) {
+        programs.push_back({program, {}});
+        entry = &programs.back();
+    }
+    entry->bindings.clear();
+    target = static_cast<std::size_t>(entry - programs.data());
+}
+
+void forgetLiveBindings(GLuint program) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (programs[i].program == program) {
+            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
+            target = 0;
+            return;
+        }
+    }
 }
 
 void addLiveBinding(GLint location, GLenum type, LiveSource source) {
@@ -563,10 +666,14 @@ void addLiveBinding(GLint location, GLenum type, LiveSource source) {
     binding.source = source;
     binding.components = componentsOf(type);
     binding.sent = false;
-    bindings.push_back(binding);
+    programs[target].bindings.push_back(binding);
 }
 
 void removeLiveBinding(GLint location) {
+    if (target >= programs.size()) {
+        return;
+    }
+    std::vector<LiveBinding> &bindings = programs[target].bindings;
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i].location == location) {
             bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -576,7 +683,8 @@ void removeLiveBinding(GLint location) {
 }
 
 bool hasLiveBindings() {
-    return !bindings.empty();
+    return std::any_of(programs.begin(), programs.end(),
+                       [](const ProgramBindings &entry) { return !entry.bindings.empty(); });
 }
 
 void startLiveValues() {

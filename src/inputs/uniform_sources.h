@@ -13,9 +13,11 @@
 bool liveSourceFits(LiveSource source, GLenum type);
 const char *liveSourceGives(LiveSource source);
 
-// Forgets the bindings of the program before: the next ones are program's, which must be
-// current whenever a frame is drawn with it.
+// Begins program's bindings afresh: the next ones are program's, sent whenever it is current
+// as a frame is drawn. Each program keeps its own (fragment-only mode draws one a pass).
 void clearLiveBindings(GLuint program);
+// Forgets a program's bindings, for one deleted.
+void forgetLiveBindings(GLuint program);
 // Feeds source to location of the current program every frame it changes; replaces any
 // binding location had.
 void addLiveBinding(GLint location, GLenum type, LiveSource source);
@@ -26,6 +28,11 @@ bool hasLiveBindings();
 // Makes beforeDraw send the live values. Call once, before the first frame, when any
 // setting uses a live source.
 void startLiveValues();
+// For passes drawn before the frame's own draw (fragment-only mode's buffers): moves the frame's
+// clock on now (@delta, @framerate, the click state) instead of at beforeDraw, and sends the
+// current program's values as beforeDraw would.
+void tickLiveValuesAhead();
+void sendProgramLiveValues();
 
 // Frames rendered to files: @seconds is the frame number / fps, @date the time of this call
 // for every frame, @mouse stays 0,0.

@@ -5,6 +5,7 @@
 // hexadecimal and leading spaces, none of which a uniform's value should be.
 #include "inputs/uniform_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,8 +41,14 @@ const LiveSourceName liveSources[] = {
     {"@framerate", LiveSource::frameRate},
 };
 
-std::vector<std::string> &valueSources() {
-    static std::vector<std::string> words;
+struct ValueSource {
+    std::string word;
+    // What its argument is, for the message when it is missing: "a file".
+    std::string argument;
+};
+
+std::vector<ValueSource> &valueSources() {
+    static std::vector<ValueSource> words;
     return words;
 }
 
@@ -150,8 +157,8 @@ std::string knownSources() {
     for (const LiveSourceName &live : liveSources) {
         list += (list.empty() ? "" : ", ") + std::string(live.name);
     }
-    for (const std::string &word : valueSources()) {
-        list += ", @" + word;
+    for (const ValueSource &source : valueSources()) {
+        list += ", @" + source.word;
     }
     return list;
 }
@@ -174,13 +181,13 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
             return true;
         }
     }
-    for (const std::string &source : valueSources()) {
-        if (word.compare(1, std::string::npos, source) == 0) {
+    for (const ValueSource &source : valueSources()) {
+        if (word.compare(1, std::string::npos, source.word) == 0) {
             if (rest.empty()) {
-                problem = word + " needs a file after it";
+                problem = word + " needs " + source.argument + " after it";
                 return false;
             }
-            setting.source = source;
+            setting.source = source.word;
             setting.argument = rest;
             return true;
         }
@@ -228,18 +235,25 @@ const char *liveSourceName(LiveSource source) {
     return "";
 }
 
-void registerValueSource(const std::string &word) {
+bool validPassName(const std::string &name) {
+    if (name.empty() || isDigit(name[0])) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
+}
+
+void registerValueSource(const std::string &word, const std::string &argument) {
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name + 1) {
             return;
         }
     }
-    for (const std::string &known : valueSources()) {
-        if (known == word) {
+    for (const ValueSource &known : valueSources()) {
+        if (known.word == word) {
             return;
         }
     }
-    valueSources().push_back(word);
+    valueSources().push_back({word, argument});
 }
 
 bool parseUniformAssignment(const std::string &text, UniformSetting &setting,
@@ -251,6 +265,15 @@ bool parseUniformAssignment(const std::string &text, UniformSetting &setting,
         return false;
     }
     setting.name = trim(text.substr(0, equals));
+    const size_t colon = setting.name.find(':');
+    if (colon != std::string::npos) {
+        setting.pass = trim(setting.name.substr(0, colon));
+        setting.name = trim(setting.name.substr(colon + 1));
+        if (!validPassName(setting.pass)) {
+            problem = "'" + setting.pass + "' is not a pass's name (PASS:NAME=VALUES)";
+            return false;
+        }
+    }
     if (setting.name.empty()) {
         problem = "'" + text + "' has no name before '='";
         return false;

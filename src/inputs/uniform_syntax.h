@@ -32,6 +32,13 @@ enum class LiveSource {
     projectionInverse,
     modelViewInverse,
     mvpInverse,
+    // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
+    siteDate,           // year, month counted from 0, day, seconds since midnight
+    mouseFraction,      // the pointer, 0 to 1 across the drawing
+    channel0Resolution, // the size of the image iChannel0 reads in the pass drawn (z = 1)
+    channel1Resolution,
+    channel2Resolution,
+    channel3Resolution,
 };
 
 // "@seconds" for LiveSource::seconds; "" for none.
@@ -53,16 +60,28 @@ struct UniformSetting {
     // word without its @, and the rest of the line. Empty for numbers and live values.
     std::string source;
     std::string argument;
+    // The pass it is for, written "PASS:NAME" (fragment-only mode: a buffer's name, or image
+    // for the file's own pass); empty for every pass that has the uniform.
+    std::string pass;
+    // Set for a value fed without an option (fragment-only mode's conventions): what --check's
+    // note says the uniform is fed ("seconds"). Such a setting gives way to any other, and
+    // nothing is said when a program lacks the uniform or declares it of another type.
+    std::string fedNote;
 };
+
+// Whether name can name a pass: an identifier (letters, digits and _, not a digit first).
+bool validPassName(const std::string &name);
 
 // Lets the parser accept "NAME = @WORD ARGUMENT" for a kind of value that another module
 // gives (an image for a sampler, say), which then finds the setting by its source word. Call
 // before the options are parsed. Words of live sources cannot be taken.
-void registerValueSource(const std::string &word);
+// argument says what follows the word, for the message when nothing does.
+void registerValueSource(const std::string &word, const std::string &argument = "a file");
 
-// Reads "NAME=VALUES" (spaces around the name and the values are allowed). False with
-// problem set (one line, no program name) when there is no '=', the name is empty or not a
-// uniform's name, a value is not a number, or a source is unknown.
+// Reads "NAME=VALUES" or "PASS:NAME=VALUES" (spaces around the name and the values are
+// allowed). False with problem set (one line, no program name) when there is no '=', the name
+// is empty or not a uniform's name, the pass is not a name, a value is not a number, or a
+// source is unknown.
 bool parseUniformAssignment(const std::string &text, UniformSetting &setting, std::string &problem);
 
 // One line of a uniforms file that could not be read.

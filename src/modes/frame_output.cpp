@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "inputs/input_report.h"
+#include "inputs/render_passes.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"
 #include "modes/video_writer.h"
@@ -61,9 +62,23 @@ bool canRender(const Options &options) {
     if (linked != GL_TRUE) {
         // The log is on standard output already; pictures of the fixed-function teapot would
         // hide the failure.
-        std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
-                     options.positionals[0], options.positionals[1]);
+        if (options.paths.size() == 1) {
+            std::fprintf(stderr, "shader-viewer: '%s' does not link; no files written\n",
+                         options.paths[0]);
+        } else {
+            std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
+                         options.paths[0], options.paths[1]);
+        }
         return false;
+    }
+    // Nor are pictures worth writing whose buffers a pass never drew.
+    for (std::size_t i = 0; i < options.buffers.size() && i < bufferCount(); ++i) {
+        if (bufferProgram(i) == 0) {
+            std::fprintf(stderr,
+                         "shader-viewer: '%s' (buffer %s) does not link; no files written\n",
+                         options.buffers[i].file.c_str(), options.buffers[i].name.c_str());
+            return false;
+        }
     }
     // A model, an image or a value that could not be read has been said; pictures of what
     // stands in for it would hide the failure.
@@ -346,6 +361,17 @@ long frameNumber(const Options &options, long k) {
     return options.firstFrame + options.frameStep * (options.shardIndex + k * options.shardCount);
 }
 
+// Whether frame is one of the run's: from the first, every frameStep-th up to the last, and of
+// those the shard's.
+bool frameWritten(const Options &options, long frame) {
+    if (frame < options.firstFrame || frame > options.lastFrame) {
+        return false;
+    }
+    const long offset = frame - options.firstFrame;
+    return offset % options.frameStep == 0 &&
+           (offset / options.frameStep) % options.shardCount == options.shardIndex;
+}
+
 // Draws and writes every frame with the framebuffer bound.
 int renderIntoFramebuffer(const Options &options, bool stream) {
     // The window's reshape callback is never called here: the same projection, for the
@@ -391,8 +417,26 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
     // Only the frames' own errors count.
     while (glGetError() != GL_NO_ERROR) {
     }
-    for (long k = 0; k < pipeline.total; ++k) {
-        const long frame = frameNumber(options, k);
+    // Where a frame depends on the ones before it (fragment-only mode's buffers), every frame
+    // from 0 is drawn, those not written too, so that each written one is the picture of one
+    // long run from frame 0, whatever its first frame, step or shard; otherwise only the
+    // frames written.
+    const bool carryOver = framesCarryOver();
+    const long lastWritten = pipeline.total > 0 ? frameNumber(options, pipeline.total - 1) : -1;
+    for (long frame = carryOver ? 0 : options.firstFrame; frame <= lastWritten; ++frame) {
+        if (!frameWritten(options, frame)) {
+            if (!carryOver) {
+                continue;
+            }
+            frameTime = static_cast<float>(frame);
+            drawScene();
+            if (!frameSucceeded(frame)) {
+                std::lock_guard<std::mutex> lock(pipeline.mutex);
+                pipeline.failed = true;
+                break;
+            }
+            continue;
+        }
         size_t buffer = 0;
         {
             std::unique_lock<std::mutex> lock(pipeline.mutex);
@@ -404,8 +448,8 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
             buffer = pipeline.freeBuffers.back();
             pipeline.freeBuffers.pop_back();
         }
-        // Each frame from its own number: nothing carries over from the frame before, so
-        // frame N is the viewer's frame N however the sequence starts.
+        // Each frame from its own number: frame N is the viewer's frame N however the sequence
+        // starts.
         frameTime = static_cast<float>(frame);
         drawScene();
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/source_file.h"
 #include "base/utf8_path.h"
 
 #include "inputs/textures.h"
@@ -25,13 +26,14 @@
 
 namespace {
 
-const char usage[] =
-    "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n";
+const char usage[] = "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+                     "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n";
 
 // Grouped by topic and kept within 80 columns (a test checks both); the manual page is the
 // complete reference.
 const char help[] =
     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+    "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n"
     "Draws the teapot with a vertex and a fragment shader, feeding them the uniform\n"
     "float time (the frame number). GLUT's own options (-display NAME, -iconic,\n"
     "-sync, ...) are taken too. The manual page, man shader-viewer, has every\n"
@@ -42,6 +44,12 @@ const char help[] =
     "about the target, right drag or the wheel nearer or farther, middle drag or\n"
     "Shift with left drag pans (the pointer is the shader's when it reads @mouse,\n"
     "unless --orbit).\n"
+    "With one file, draws it over the whole window (fragment-only mode): a file in\n"
+    "the mainImage form gets the shader-sharing sites' inputs declared (iResolution,\n"
+    "iTime, iTimeDelta, iFrameRate, iFrame, iMouse, iDate, iChannelTime,\n"
+    "iChannelResolution, iSampleRate, iChannel0-3) and a main; those inputs, time,\n"
+    "resolution, mouse and backbuffer, and u_time, u_resolution and u_mouse are fed\n"
+    "without options.\n"
     "\n"
     "Viewing:\n"
     "  --mesh FILE|SHAPE\n"
@@ -97,6 +105,12 @@ const char help[] =
     "                  @texcoord, @colour, @tangent or @bitangent (repeatable), at\n"
     "                  the location the linked program gives NAME (a\n"
     "                  layout(location = N) wins)\n"
+    "  --buffer NAME=FILE\n"
+    "                  fragment-only mode: a pass drawn before the file's own each\n"
+    "                  frame, in the order given, into a floating-point picture;\n"
+    "                  NAME = @buffer NAME gives it to a sampler2D (the previous\n"
+    "                  frame's to its own pass and those before it); PASS:NAME=VALUES\n"
+    "                  scopes a setting to one pass (the file's own is image)\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -182,6 +196,7 @@ const OptionName knownOptions[] = {
     {"up", Kind::value},
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
+    {"buffer", Kind::value, true},
 };
 
 // One finite number, nothing before or after it.
@@ -291,7 +306,38 @@ bool parseDefine(const std::string &value, Options &options, std::string &proble
     return true;
 }
 
-// --texture NAME=FILE, --cubemap NAME=PATTERN.
+// --buffer NAME=FILE.
+bool applyBufferOption(const std::string &value, Options &options, std::string &problem) {
+    const std::string bad = "bad value for --buffer: '" + value + "'";
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos) {
+        problem = bad + " (NAME=FILE)";
+        return false;
+    }
+    Options::BufferOption buffer;
+    buffer.name = value.substr(0, equals);
+    buffer.file = value.substr(equals + 1);
+    if (!validPassName(buffer.name) || buffer.name == "image") {
+        problem = bad + " (NAME a name of letters, digits and _, such as A; image is the file's "
+                        "own pass)";
+        return false;
+    }
+    if (buffer.file.empty()) {
+        problem = bad + " (a file name after the =)";
+        return false;
+    }
+    for (const Options::BufferOption &other : options.buffers) {
+        if (other.name == buffer.name) {
+            problem = "--buffer: the name '" + buffer.name + "' is given twice (" + other.name +
+                      "=" + other.file + " and " + value + ")";
+            return false;
+        }
+    }
+    options.buffers.push_back(buffer);
+    return true;
+}
+
+// --texture NAME=FILE, --cubemap NAME=PATTERN, either with PASS: before NAME.
 bool applyTextureOption(const std::string &name, const std::string &value, Options &options,
                         std::string &problem) {
     const bool cube = name == "cubemap";
@@ -305,6 +351,15 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
     texture.cube = cube;
     texture.name = value.substr(0, equals);
     texture.file = value.substr(equals + 1);
+    const size_t colon = texture.name.find(':');
+    if (colon != std::string::npos) {
+        texture.pass = texture.name.substr(0, colon);
+        texture.name = texture.name.substr(colon + 1);
+        if (!validPassName(texture.pass)) {
+            problem = bad + " ('" + texture.pass + "' is not a pass's name: PASS:NAME=FILE)";
+            return false;
+        }
+    }
     if (!validSamplerName(texture.name)) {
         problem = bad + " (NAME must be a uniform's name, such as tex or maps[1])";
         return false;
@@ -557,6 +612,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         return parseUp(value, options, problem);
     } else if (name == "orbit") {
         options.orbit = true;
+    } else if (name == "buffer") {
+        return applyBufferOption(value, options, problem);
     }
     return true;
 }
@@ -709,6 +766,86 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
         }
     }
     return checkCombination(options, given, problem);
+}
+
+bool checkModeOptions(const Options &options, std::string &problem) {
+    const bool fragmentOnly = options.paths.size() == 1;
+    if (fragmentOnly && !options.mesh.empty()) {
+        problem = "--mesh goes with a vertex shader: with one file the viewer draws the "
+                  "full-window rectangle";
+        return false;
+    }
+    if (fragmentOnly && !options.attributes.empty()) {
+        problem = "--attribute goes with a vertex shader: with one file the viewer gives its own";
+        return false;
+    }
+    if (!fragmentOnly && !options.buffers.empty()) {
+        problem = "--buffer goes with one file, a fragment shader (fragment-only mode)";
+        return false;
+    }
+    // The passes a setting can name, and the buffers a @buffer can.
+    std::string passes;
+    for (const Options::BufferOption &buffer : options.buffers) {
+        passes += buffer.name + ", ";
+    }
+    const auto isPass = [&](const std::string &pass) {
+        return pass == "image" || std::any_of(options.buffers.begin(), options.buffers.end(),
+                                              [&](const auto &b) { return b.name == pass; });
+    };
+    const auto isBuffer = [&](const std::string &buffer) {
+        return std::any_of(options.buffers.begin(), options.buffers.end(),
+                           [&](const auto &b) { return b.name == buffer; });
+    };
+    const std::string passList = " (the passes: " + passes + "image)";
+    const auto checkSetting = [&](const UniformSetting &setting) {
+        if (!setting.pass.empty() && !isPass(setting.pass)) {
+            problem = setting.origin + ": no pass is named '" + setting.pass + "'" + passList;
+            return false;
+        }
+        if (setting.source == "buffer" && !isBuffer(setting.argument)) {
+            problem = setting.origin + ": no buffer is named '" + setting.argument + "'" +
+                      (options.buffers.empty()
+                           ? " (--buffer NAME=FILE gives one)"
+                           : " (the buffers: " + passes.substr(0, passes.size() - 2) + ")");
+            return false;
+        }
+        return true;
+    };
+    for (const UniformInput &input : options.uniformInputs) {
+        if (input.file.empty()) {
+            if (!checkSetting(input.setting)) {
+                return false;
+            }
+            continue;
+        }
+        // A uniforms file is read here too, before the display opens, unless it is a pipe or
+        // a device, whose text only its one read at start-up may take. Its other problems are
+        // said when it is read for its values.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(filePath(input.file), error)) {
+            continue;
+        }
+        std::string text;
+        std::string reason;
+        if (readBoundedFile(input.file.c_str(), text, reason) != FileRead::whole) {
+            continue;
+        }
+        std::vector<UniformsFileProblem> problems;
+        for (const UniformSetting &setting : parseUniformsText(text, input.file, problems)) {
+            if (!checkSetting(setting)) {
+                return false;
+            }
+        }
+    }
+    for (const Options::TextureOption &texture : options.textures) {
+        if (!texture.pass.empty() && !isPass(texture.pass)) {
+            problem = std::string(texture.cube ? "--cubemap " : "--texture ") + texture.pass + ":" +
+                      texture.name + "=" + texture.file + ": no pass is named '" + texture.pass +
+                      "'" + passList;
+            return false;
+        }
+    }
+    return true;
 }
 
 const char *usageText() {

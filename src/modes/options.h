@@ -64,6 +64,8 @@ struct Options {
         // How many --uniform and --uniforms came before it: an image given both ways to one
         // sampler is the later one's.
         std::size_t uniformInputsBefore = 0;
+        // PASS:NAME=FILE: the one pass it is for (fragment-only mode); empty for every pass.
+        std::string pass;
     };
     std::vector<TextureOption> textures;
     // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).
@@ -78,11 +80,19 @@ struct Options {
     UpAxis up = UpAxis::y;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
+    // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.
+    struct BufferOption {
+        std::string name;
+        std::string file;
+    };
+    std::vector<BufferOption> buffers;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;
-    // The positionals less GLUT's options and their values, for a run that never starts GLUT
-    // (frames without a display), and the value of GLUT's -display (empty without it).
+    // The shader paths alone: GLUT's options and their values left out, for a run that never
+    // starts GLUT (frames without a display) and for telling the modes apart: one path is
+    // fragment-only mode, two are a pair. displayName: the value of GLUT's -display (empty
+    // without it).
     std::vector<const char *> paths;
     std::string displayName;
 };
@@ -97,6 +107,12 @@ bool pathExists(const char *path);
 // that name (or after "--"); otherwise it is an unknown option too.
 bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                   bool (*fileExists)(const char *path) = pathExists);
+
+// Fragment-only mode's option checks, once the paths are known: --buffer and PASS: go with one
+// path only, --mesh and --attribute with a pair; a PASS: names a buffer or image, and a @buffer
+// a buffer (in the options; the uniforms files are checked by the mode itself). False with
+// problem set.
+bool checkModeOptions(const Options &options, std::string &problem);
 
 // The usage line and the list of options that --help prints, each ending in a line end.
 const char *usageText();

@@ -35,7 +35,7 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     // be read whole is built as an empty text, as the loader reads a file it cannot open; the
     // part before a read error, which the loader would build, is not.
     setFixedFunctionState();
-    buildShaderProgram(texts[0].c_str(), texts[1].c_str());
+    buildShaderProgram(texts[0].c_str(), texts[1].c_str(), vertexPath, fragmentPath);
     printProgramLog();
     // The per-shader logs come from the shaders attached to the program; these queries only
     // read what the build left behind (it never deletes or detaches its shaders).

@@ -1,28 +1,31 @@
-// --watch: rebuilds the program whenever the content of either shader file changes, and
-// keeps the last program that linked on screen.
+// --watch: rebuilds a program whenever the content of one of its files changes, and keeps the
+// last program that linked in use.
 //
 // The files are polled from a GLUT timer on the GL thread rather than watched with inotify:
 // polling works the same on every platform, needs no second thread to hand the news to the
 // GL context, and asking each file its size and time every 50 ms costs the frame loop nothing
-// measurable. The pair is looked at as the other watched files are (base/file_watch.h), by
-// status and content, so every way an editor saves is seen alike.
+// measurable. The shaders are looked at as the other watched files are (base/file_watch.h), by
+// status and content, so every way an editor saves is seen alike. A program's files are its
+// shaders' and the files they include (program/shader_includes.h), as its last build read them:
+// a file included by two programs rebuilds both.
 #include "modes/shader_watch.h"
 
-#include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/file_watch.h"
 #include "base/source_file.h"
+#include "inputs/uniform_sources.h"
 #include "program/build_messages.h"
-#include "program/shader_defines.h"
+#include "program/shader_includes.h"
 #include "viewer/keyboard.h"
 #include "viewer/message_overlay.h"
 #include "viewer/program_builder.h"
@@ -34,11 +37,10 @@ namespace {
 using Clock = WatchClock;
 
 constexpr unsigned pollMs = 50;
-// While a change settles, both files are read this often.
+// While a change settles, the files are read this often.
 constexpr unsigned settlePollMs = 10;
 
 struct WatchedFile {
-    std::string path;
     FileStatus status;
     Clock::time_point readUntil;
     // The last read: whether it succeeded, why not, and the text the compiler would see.
@@ -47,13 +49,29 @@ struct WatchedFile {
     std::string content;
     // When the last read first saw this content (or this failure).
     Clock::time_point contentSince;
-    // What the program on screen, or the last build tried, was compiled from.
-    std::string built;
-    // An unreadable file is reported once, not on every poll.
+    // An unreadable shader is reported once, not on every poll.
     bool reportedUnreadable = false;
+    // Read at start-up already, for a program before (two passes of one file).
+    bool read = false;
 };
 
-WatchedFile watched[2];
+// What one build of a program was made from: a file's text, or that it could not be read.
+struct BuiltFrom {
+    bool readable = true;
+    std::string text;
+};
+
+struct Program {
+    WatchedProgram given;
+    GLuint current = 0;
+    // Its shaders' files and the files they included, as its last build read them.
+    std::map<std::string, BuiltFrom> built;
+    // Whether its last build failed: the band over the picture stays while one has.
+    bool failed = false;
+};
+
+std::map<std::string, WatchedFile> files;
+std::vector<Program> programs;
 
 // Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
 bool fixedFunctionChosen = false;
@@ -62,15 +80,20 @@ double buildSeconds = 0.0;
 // (or from after stopWatching) sees a different number and ends its chain.
 int generation = 0;
 
-void readInto(WatchedFile &file, Clock::time_point now) {
+std::string nullTerminated(std::string text) {
+    // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
+
+void readInto(WatchedFile &file, const std::string &path, Clock::time_point now) {
     if (file.status.readOnce) {
         return;
     }
     std::string text;
     std::string reason;
-    const bool readable = readWholeSource(file.path.c_str(), text, reason);
-    // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
-    text.resize(std::char_traits<char>::length(text.c_str()));
+    const bool readable = readWholeSource(path.c_str(), text, reason);
+    text = nullTerminated(text);
     if (readable != file.readable || text != file.content) {
         file.readable = readable;
         file.reason = reason;
@@ -93,30 +116,67 @@ void deleteProgramAndShaders(GLuint program) {
             glDeleteShader(shader);
         }
     }
+    forgetLiveBindings(program);
     glDeleteProgram(program);
 }
 
-void replaceProgram(GLuint program) {
-    const GLuint old = shaderProgram;
-    adoptProgram(program, !fixedFunctionChosen);
-    deleteProgramAndShaders(old);
+// The shader files of a program: the fragment shader's, and the vertex shader's unless the
+// viewer gives its own.
+std::vector<std::string> shaderFiles(const Program &program) {
+    std::vector<std::string> paths;
+    if (!program.given.vertexPath.empty()) {
+        paths.push_back(program.given.vertexPath);
+    }
+    paths.push_back(program.given.fragmentPath);
+    return paths;
 }
 
-std::string changedFiles() {
+bool isShaderFile(const Program &program, const std::string &path) {
+    return path == program.given.fragmentPath ||
+           (!program.given.vertexPath.empty() && path == program.given.vertexPath);
+}
+
+bool differs(const WatchedFile &file, const BuiltFrom &built) {
+    return file.readable != built.readable || file.content != built.text;
+}
+
+// The files whose content differs from what the program was built from, for the status line.
+std::string changedFiles(const Program &program) {
     std::string names;
-    for (const WatchedFile &file : watched) {
-        if (file.content != file.built) {
-            names += (names.empty() ? "" : " and ") + file.path;
+    for (const auto &[path, built] : program.built) {
+        const WatchedFile &file = files[path];
+        if (differs(file, built)) {
+            names += (names.empty() ? "" : " and ") + path;
         }
     }
     return names;
+}
+
+// Takes in what a build read: the shaders' texts as given, and each included file as the
+// preparation read it (watched from now on, if it was not).
+void recordBuild(Program &program, const std::map<std::string, BuiltFrom> &shaders,
+                 Clock::time_point now) {
+    program.built = shaders;
+    for (const std::string &path : shaderFiles(program)) {
+        for (const IncludedFile &included : includedFilesOf(path)) {
+            program.built[included.path] = {included.readable, included.text};
+            if (files.count(included.path) == 0) {
+                WatchedFile &file = files[included.path];
+                file.status = fileStatus(included.path);
+                file.readable = included.readable;
+                file.content = included.text;
+                file.contentSince = now;
+                file.readUntil = now + readWindow;
+            }
+        }
+    }
 }
 
 // The status line of a build and its messages. subject is what was built and why ("FILE
 // changed", "FILE and FILE built at start-up"); otherwise says what is on screen when the
 // program does not link. Returns the status line without the program's name.
 std::string reportBuild(const std::string &subject, bool linked, const BuildMessages &messages,
-                        const char *otherwise, double seconds) {
+                        const std::string &otherwise, double seconds) {
     std::string outcome = "ok";
     if (!linked) {
         outcome = messages.errors == 0 ? std::string("does not link")
@@ -138,13 +198,13 @@ std::string reportBuild(const std::string &subject, bool linked, const BuildMess
 constexpr size_t overlayMessages = 4;
 
 // The line of a watched file that message ("FILE:LINE[:COLUMN]: ...") points at, and the
-// column; false when it names no line of either file.
+// column; false when it names no line of a watched file (a shader or a file it includes).
 bool sourceLineOf(const std::string &message, std::string &text, int &column) {
-    for (const WatchedFile &file : watched) {
-        if (message.compare(0, file.path.size() + 1, file.path + ":") != 0) {
+    for (const auto &[path, file] : files) {
+        if (message.compare(0, path.size() + 1, path + ":") != 0) {
             continue;
         }
-        const char *at = message.c_str() + file.path.size() + 1;
+        const char *at = message.c_str() + path.size() + 1;
         char *end = nullptr;
         const long line = std::strtol(at, &end, 10);
         if (end == at || *end != ':' || line < 1) {
@@ -214,74 +274,119 @@ bool linkedProgram(GLuint program) {
     return linked == GL_TRUE;
 }
 
-void rebuild() {
-    const std::string names = changedFiles();
-    const Clock::time_point start = Clock::now();
-    const GLuint program = compileAndLink(watched[0].content.c_str(), watched[1].content.c_str());
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    attachedShaders(program, vertexShader, fragmentShader);
-    const bool linked = linkedProgram(program);
-    buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (WatchedFile &file : watched) {
-        file.built = file.content;
-    }
+std::string withLabel(const std::string &subject, const Program &program) {
+    return program.given.label.empty() ? subject : subject + " (" + program.given.label + ")";
+}
 
-    const BuildMessages messages = collectBuildMessages(
-        watched[0].path.c_str(), vertexShader, watched[1].path.c_str(), fragmentShader, program);
-    const std::string status = reportBuild(names + " changed", linked, messages,
-                                           ", the last good program stays", buildSeconds);
+// Builds a program from texts, times it and collects its messages; readable[i] false for a
+// shader whose file could not be read, whose log is not worth reading.
+GLuint build(const Program &program, const std::string &vertexText, const std::string &fragmentText,
+             const bool readable[2], BuildMessages &messages, double &seconds) {
+    const Clock::time_point start = Clock::now();
+    const GLuint built = program.given.build(vertexText.c_str(), fragmentText.c_str());
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    GLuint shaders[2] = {0, 0};
+    attachedShaders(built, shaders[0], shaders[1]);
+    const bool ownVertex = !program.given.vertexPath.empty();
+    messages = collectBuildMessages(
+        ownVertex ? program.given.vertexPath.c_str() : nullptr, readable[0] ? shaders[0] : 0,
+        program.given.fragmentPath.c_str(), readable[1] ? shaders[1] : 0, built);
+    return built;
+}
+
+void rebuild(Program &program, Clock::time_point now) {
+    const std::string names = changedFiles(program);
+    const bool ownVertex = !program.given.vertexPath.empty();
+    const std::string vertexText =
+        ownVertex ? files[program.given.vertexPath].content : program.given.vertexText;
+    const std::string fragmentText = files[program.given.fragmentPath].content;
+    const bool readable[2] = {true, true};
+    BuildMessages messages;
+    const GLuint built = build(program, vertexText, fragmentText, readable, messages, buildSeconds);
+    std::map<std::string, BuiltFrom> shaders;
+    if (ownVertex) {
+        shaders[program.given.vertexPath] = {true, vertexText};
+    }
+    shaders[program.given.fragmentPath] = {true, fragmentText};
+    recordBuild(program, shaders, now);
+    const bool linked = linkedProgram(built);
+    const std::string status = reportBuild(withLabel(names + " changed", program), linked,
+                                           messages, ", the last good program stays",
+                                           buildSeconds);
+    program.failed = !linked;
     if (linked) {
-        hideMessageOverlay();
-        replaceProgram(program);
+        // The band goes once every program's last build linked.
+        if (std::none_of(programs.begin(), programs.end(),
+                         [](const Program &other) { return other.failed; })) {
+            hideMessageOverlay();
+        }
+        const GLuint old = program.current;
+        program.given.adopt(built, !fixedFunctionChosen);
+        program.current = built;
+        if (old != 0) {
+            deleteProgramAndShaders(old);
+        }
     } else {
         showFailedBuild(status, messages);
-        deleteProgramAndShaders(program);
+        deleteProgramAndShaders(built);
     }
 }
 
-void reportUnreadable(WatchedFile &file) {
-    std::fprintf(stderr, "shader-viewer: cannot read %s: %s; waiting for it\n", file.path.c_str(),
+void reportUnreadable(WatchedFile &file, const std::string &path) {
+    std::fprintf(stderr, "shader-viewer: cannot read %s: %s; waiting for it\n", path.c_str(),
                  file.reason.c_str());
     file.reportedUnreadable = true;
 }
 
-bool needsAttention(const WatchedFile &file) {
-    return file.readable ? file.content != file.built : !file.reportedUnreadable;
+bool needsAttention(const Program &program) {
+    for (const auto &[path, built] : program.built) {
+        const WatchedFile &file = files[path];
+        if (isShaderFile(program, path) && !file.readable) {
+            if (!file.reportedUnreadable) {
+                return true;
+            }
+        } else if (differs(file, built)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Builds when a change has settled; true while one is still settling.
-bool considerRebuild(Clock::time_point now) {
-    bool pending = false;
-    for (const WatchedFile &file : watched) {
-        pending = pending || needsAttention(file);
-    }
-    if (!pending) {
+bool considerRebuild(Program &program, Clock::time_point now) {
+    if (!needsAttention(program)) {
         return false;
     }
-    // Both files are read again before a build, the quiet one too.
-    for (WatchedFile &file : watched) {
+    // Every file of the program is read again before a build, the quiet ones too.
+    for (const auto &entry : program.built) {
+        WatchedFile &file = files[entry.first];
         if (now >= file.readUntil) {
-            readInto(file, now);
+            readInto(file, entry.first, now);
         }
     }
-    for (const WatchedFile &file : watched) {
+    for (const auto &entry : program.built) {
+        const WatchedFile &file = files[entry.first];
         const bool empty = !file.readable || file.content.empty();
         if (now - file.contentSince < (empty ? settleEmptyTime : settleTime)) {
             return true;
         }
     }
     bool readable = true;
-    for (WatchedFile &file : watched) {
+    for (const std::string &path : shaderFiles(program)) {
+        WatchedFile &file = files[path];
         if (!file.readable) {
             readable = false;
             if (!file.reportedUnreadable) {
-                reportUnreadable(file);
+                reportUnreadable(file, path);
             }
         }
     }
-    if (readable && !changedFiles().empty()) {
-        rebuild();
+    bool changed = false;
+    for (const auto &[path, built] : program.built) {
+        changed = changed || differs(files[path], built);
+    }
+    if (readable && changed) {
+        rebuild(program, now);
     }
     return false;
 }
@@ -291,17 +396,20 @@ void poll(int value) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    for (WatchedFile &file : watched) {
-        const FileStatus status = fileStatus(file.path);
+    for (auto &[path, file] : files) {
+        const FileStatus status = fileStatus(path);
         if (!(status == file.status)) {
             file.status = status;
             file.readUntil = now + readWindow;
         }
         if (now < file.readUntil) {
-            readInto(file, now);
+            readInto(file, path, now);
         }
     }
-    const bool rebuilding = considerRebuild(now);
+    bool rebuilding = false;
+    for (Program &program : programs) {
+        rebuilding = considerRebuild(program, now) || rebuilding;
+    }
     const bool settling = pollWatchedFiles(now) || rebuilding;
     glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
 }
@@ -315,6 +423,98 @@ void onWatchedKey(unsigned char key, int x, int y) {
     onKey(key, x, y);
 }
 
+// The defaults of a program given without its own build or adoption: the pair's.
+Program withDefaults(const WatchedProgram &given) {
+    Program program;
+    program.given = given;
+    if (!program.given.build) {
+        const std::string vertexPath = given.vertexPath;
+        const std::string fragmentPath = given.fragmentPath;
+        program.given.build = [vertexPath, fragmentPath](const char *vertex, const char *fragment) {
+            return compileAndLink(vertex, fragment,
+                                  vertexPath.empty() ? nullptr : vertexPath.c_str(),
+                                  fragmentPath.c_str());
+        };
+    }
+    if (!program.given.adopt) {
+        program.given.adopt = [](GLuint built, bool makeCurrent) {
+            adoptProgram(built, makeCurrent);
+        };
+    }
+    return program;
+}
+
+WatchedProgram pairProgram(const char *vertexPath, const char *fragmentPath) {
+    WatchedProgram pair;
+    pair.vertexPath = vertexPath;
+    pair.fragmentPath = fragmentPath;
+    pair.startUpOtherwise = ", the fixed-function teapot is shown until a save links";
+    return pair;
+}
+
+// The start-up build of one program, reported as a rebuild is.
+void buildAtStartUp(Program &program, Clock::time_point now) {
+    // Each file is read once, as a rebuild reads it: a pipe or a FIFO gives its text to the
+    // first read only.
+    bool readable[2] = {true, true};
+    std::string texts[2] = {program.given.vertexText, {}};
+    const std::string paths[2] = {program.given.vertexPath, program.given.fragmentPath};
+    std::map<std::string, BuiltFrom> shaders;
+    for (int i = 0; i < 2; ++i) {
+        if (paths[i].empty()) {
+            continue;
+        }
+        WatchedFile &file = files[paths[i]];
+        if (!file.read) {
+            file.read = true;
+            file.readable = readWholeSource(paths[i].c_str(), file.content, file.reason);
+            file.content = nullTerminated(file.content);
+            file.status = fileStatus(paths[i]);
+            file.contentSince = now;
+            file.readUntil = now + readWindow;
+            if (!file.readable) {
+                reportUnreadable(file, paths[i]);
+            }
+        }
+        texts[i] = file.content;
+        readable[i] = file.readable;
+        shaders[paths[i]] = {true, texts[i]};
+    }
+    BuildMessages messages;
+    double seconds = 0.0;
+    const GLuint built = build(program, texts[0], texts[1], readable, messages, seconds);
+    recordBuild(program, shaders, now);
+    const std::string names = program.given.vertexPath.empty()
+                                  ? program.given.fragmentPath
+                                  : program.given.vertexPath + " and " + program.given.fragmentPath;
+    const bool linked = linkedProgram(built);
+    const std::string status = reportBuild(withLabel(names, program) + " built at start-up",
+                                           linked, messages, program.given.startUpOtherwise,
+                                           seconds);
+    program.failed = !linked;
+    if (!linked) {
+        showFailedBuild(status, messages);
+    }
+    // Adopted after the status line, as a rebuild's program is: what its inputs then say (a
+    // value that does not fit) follows the line it belongs to.
+    program.given.adopt(built, true);
+    program.current = built;
+}
+
+void beginPolling() {
+    const Clock::time_point now = Clock::now();
+    for (auto &[path, file] : files) {
+        file.status = fileStatus(path);
+        file.readUntil = now + readWindow;
+        readInto(file, path, now);
+        file.contentSince = now;
+    }
+    startWatchingFiles(now);
+    glutKeyboardFunc(onWatchedKey);
+    ++generation;
+    glutTimerFunc(pollMs, poll, generation);
+}
+
 } // namespace
 
 void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
@@ -322,38 +522,24 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     if (!glslAvailable) {
         return;
     }
-    // Both files are read, as a rebuild reads them, before any shader object exists. Each
-    // once: a pipe or a FIFO gives its text to the first read only.
-    const char *paths[2] = {vertexPath, fragmentPath};
-    for (int i = 0; i < 2; ++i) {
-        WatchedFile &file = watched[i];
-        file.path = paths[i];
-        file.readable = readWholeSource(paths[i], file.content, file.reason);
-        file.content.resize(std::char_traits<char>::length(file.content.c_str()));
-        if (!file.readable) {
-            reportUnreadable(file);
-        }
-    }
-    const Clock::time_point start = Clock::now();
-    const GLuint program = compileAndLink(watched[0].content.c_str(), watched[1].content.c_str());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // The shaders' logs as a rebuild reports them; a file not read has none worth reading.
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
-    const BuildMessages messages =
-        collectBuildMessages(vertexPath, watched[0].readable ? shaders[0] : 0, fragmentPath,
-                             watched[1].readable ? shaders[1] : 0, program);
-    const bool linked = linkedProgram(program);
-    const std::string status =
-        reportBuild(std::string(vertexPath) + " and " + fragmentPath + " built at start-up", linked,
-                    messages, ", the fixed-function teapot is shown until a save links", seconds);
-    if (!linked) {
-        showFailedBuild(status, messages);
-    }
-    // Adopted after the status line, as a rebuild's program is: what its inputs then say (a
-    // value that does not fit) follows the line it belongs to.
-    adoptProgram(program, true);
+    files.clear();
+    programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+    buildAtStartUp(programs[0], Clock::now());
     printProgramLog();
+}
+
+void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
+    setFixedFunctionState();
+    if (!glslAvailable) {
+        return;
+    }
+    files.clear();
+    programs.clear();
+    const Clock::time_point now = Clock::now();
+    for (const WatchedProgram &program : programsGiven) {
+        programs.push_back(withDefaults(program));
+        buildAtStartUp(programs.back(), now);
+    }
 }
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
@@ -361,34 +547,40 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
-    // What start-up compiled, as GL holds it: a change made between start-up's read and now
-    // is then seen as one.
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(shaderProgram, shaders[0], shaders[1]);
-    const char *paths[2] = {vertexPath, fragmentPath};
-    const Clock::time_point now = Clock::now();
-    for (int i = 0; i < 2; ++i) {
-        WatchedFile &file = watched[i];
-        file.path = paths[i];
-        file.built = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
-                                                  glGetShaderiv, glGetShaderSource)
-                                     : std::string();
-        // Unless read again below, the file holds what start-up built.
-        file.content = file.built;
-        file.readable = true;
-        file.status = fileStatus(file.path);
-        file.readUntil = now + readWindow;
-        readInto(file, now);
-        // GL holds the text --define's lines went into; the file holds it without them.
-        if (shaderDefinesGiven() && withDefines(file.content) == file.built) {
-            file.built = file.content;
+    if (programs.empty()) {
+        // Built by initScene: what it compiled, as GL holds it, is what the files held when
+        // they give that text now; otherwise a change made since is seen as one.
+        programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+        Program &pair = programs[0];
+        pair.current = shaderProgram;
+        GLuint shaders[2] = {0, 0};
+        attachedShaders(shaderProgram, shaders[0], shaders[1]);
+        const char *paths[2] = {vertexPath, fragmentPath};
+        const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        std::map<std::string, BuiltFrom> built;
+        for (int i = 0; i < 2; ++i) {
+            const std::string compiled = shaders[i] != 0
+                                             ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                          glGetShaderiv, glGetShaderSource)
+                                             : std::string();
+            WatchedFile &file = files[paths[i]];
+            file.readable = readWholeSource(paths[i], file.content, file.reason);
+            file.content = nullTerminated(file.content);
+            const bool same = file.readable &&
+                              preparedSource(file.content.c_str(), types[i], paths[i]) == compiled;
+            built[paths[i]] = {true, same ? file.content : compiled};
         }
-        file.contentSince = now;
+        recordBuild(pair, built, Clock::now());
     }
-    startWatchingFiles(now);
-    glutKeyboardFunc(onWatchedKey);
-    ++generation;
-    glutTimerFunc(pollMs, poll, generation);
+    beginPolling();
+}
+
+void startWatchingPrograms() {
+    if (!glslAvailable) {
+        std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
+        return;
+    }
+    beginPolling();
 }
 
 void stopWatching() {

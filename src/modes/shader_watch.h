@@ -1,8 +1,33 @@
-// --watch: rebuilds the program whenever the content of either shader file changes, and
-// keeps the last program that linked on screen. While the last build failed, its status line
-// and first errors, with the source lines they point at, are shown over the picture
-// (viewer/message_overlay.h) until a build links.
+// --watch: rebuilds a program whenever the content of one of its shader files, or of a file
+// they include, changes, and keeps the last program that linked in use. While the last build
+// failed, its status line and first errors, with the source lines they point at, are shown
+// over the picture (viewer/message_overlay.h) until a build links.
 #pragma once
+
+#include <GL/glew.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One program the watch keeps built: a pair's, or a pass's of fragment-only mode.
+struct WatchedProgram {
+    // The vertex shader's file; empty for the viewer's own vertex shader (fragment-only mode),
+    // which is then vertexText.
+    std::string vertexPath;
+    std::string vertexText;
+    std::string fragmentPath;
+    // Added to its status lines after the files ("buffer A"); empty for the program on screen.
+    std::string label;
+    // What stays in use when it does not link at start-up (", the fixed-function teapot is
+    // shown until a save links").
+    std::string startUpOtherwise;
+    // Compiles and links the two texts; by default compileAndLink with the files' paths.
+    std::function<GLuint(const char *vertexText, const char *fragmentText)> build;
+    // Puts a program that linked in use (the watch then deletes the one before); by default
+    // adoptProgram, current unless the fixed function was chosen (key f).
+    std::function<void(GLuint program, bool makeCurrent)> adopt;
+};
 
 // Under --watch, in initScene's place: the same steps and GL calls, and standard output gets
 // the same "InfoLog:" block, but each file is read as a rebuild reads it (a file that cannot
@@ -10,11 +35,18 @@
 // standard error as a rebuild is: "shader-viewer: VERT and FRAG built at start-up: OUTCOME
 // (build N ms)", then the messages.
 void initWatchedScene(const char *vertexPath, const char *fragmentPath);
+// The same for programs of one's own, in the order given (fragment-only mode's passes); the
+// fixed-function state is set first. Each is built, reported and adopted as above, whether it
+// links or not.
+void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven);
 
-// Call after initScene or initWatchedScene and the callbacks are registered. Polls both files from
-// a GLUT timer on the GL thread, and takes over the keyboard callback (passing every key on to
-// onKey) to know whether the fixed-function key f is in effect.
+// Call after initScene or initWatchedScene and the callbacks are registered. Polls the files
+// from a GLUT timer on the GL thread, and takes over the keyboard callback (passing every key on
+// to onKey) to know whether the fixed-function key f is in effect. After initScene, the pair is
+// taken as built from the files as they are now, when they give the text GL holds.
 void startWatching(const char *vertexPath, const char *fragmentPath);
+// After initWatchedPrograms.
+void startWatchingPrograms();
 
 // Ends the polling; the program on screen stays. For the benchmark, which compares frames
 // with and without it.

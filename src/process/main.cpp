@@ -12,6 +12,7 @@
 #include "inputs/textures.h"
 #include "inputs/mesh_input.h"
 #include "inputs/vertex_attributes.h"
+#include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
 #include "modes/headless_context.h"
 #include "modes/video_writer.h"
@@ -24,6 +25,7 @@
 #include "modes/shader_check.h"
 #include "program/build_messages.h"
 #include "program/shader_defines.h"
+#include "program/shader_includes.h"
 #include "modes/shader_watch.h"
 #include "viewer/program_builder.h"
 #include "viewer/camera.h"
@@ -53,6 +55,8 @@ int main(int argc, char **argv) {
     // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
     registerValueSource("texture");
     registerValueSource("cubemap");
+    // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
+    registerValueSource("buffer", "a buffer's name");
     Options options;
     // Checked before GLUT so that a usage error needs no display...
     if (!parseOptions(argc, argv, options, problem)) {
@@ -66,8 +70,12 @@ int main(int argc, char **argv) {
         std::printf("shader-viewer %s\n", SV_VERSION);
         return 0;
     }
-    if (options.positionals.size() < 2) {
+    // One path is fragment-only mode, two a pair.
+    if (options.paths.empty()) {
         return usageError("");
+    }
+    if (!checkModeOptions(options, problem)) {
+        return usageError(problem);
     }
     if (options.check || options.watch) {
         keepCompilerWarnings();
@@ -83,14 +91,7 @@ int main(int argc, char **argv) {
     std::string noWindow = "--headless";
     const bool headless = headlessContextSupported() && (options.render || options.check) &&
                           (options.headless || !xDisplayAvailable(options.displayName, noWindow));
-    const char *vertexPath = nullptr;
-    const char *fragmentPath = nullptr;
     if (headless) {
-        if (options.paths.size() < 2) {
-            return usageError("");
-        }
-        vertexPath = options.paths[0];
-        fragmentPath = options.paths[1];
         GLenum glewResult = GLEW_OK;
         if (!createHeadlessContext(options.verbose, noWindow, glewResult)) {
             return 1;
@@ -101,11 +102,9 @@ int main(int argc, char **argv) {
         // ...and the paths again once GLUT has taken its own options away. The options are
         // the same: GLUT takes none of the words that begin with "--".
         parseOptions(argc, argv, options, problem);
-        if (options.positionals.size() < 2) {
+        if (options.paths.empty()) {
             return usageError("");
         }
-        vertexPath = options.positionals[0];
-        fragmentPath = options.positionals[1];
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowSize(500, 500);
         glutInitWindowPosition(100, 100);
@@ -115,6 +114,12 @@ int main(int argc, char **argv) {
             describeWindowContext(options.displayName);
         }
     }
+    // One path is fragment-only mode, two a pair.
+    const bool fragmentOnly = options.paths.size() == 1;
+    const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
+    const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
+    // A full-window effect reads the pointer as its own; --orbit still gives it to the camera.
+    pointerBelongsToShader = fragmentOnly;
     // Before the first reshape, which loads the camera's projection, and the first frame.
     if (options.cameraGiven) {
         setHomeCamera(options.camera);
@@ -123,8 +128,15 @@ int main(int argc, char **argv) {
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
+    if (fragmentOnly) {
+        setUpFragmentMode(options);
+    }
+    // Included files first (and fragment-only mode's prelude), so that --define's lines reach
+    // their text too.
+    addSourceStep(withIncludes);
     if (!options.defines.empty()) {
-        setSourceStep([](const char *text) { return withDefines(text); });
+        addSourceStep(
+            [](const std::string &text, GLenum, const char *) { return withDefines(text); });
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);
@@ -134,25 +146,31 @@ int main(int argc, char **argv) {
         for (const Options::TextureOption &texture : options.textures) {
             (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
                                                      texture.cube ? "--cubemap" : "--texture",
-                                                     2 * texture.uniformInputsBefore);
+                                                     2 * texture.uniformInputsBefore, texture.pass);
         }
         addTextureSettings();
         setUpTextures(options.watch);
         // With any option, every sampler given no image reads black from a unit of its own
         // kind; the plain run's calls stay as they were.
-        if (options.anyOption) {
+        if (options.anyOption || fragmentOnly) {
             pointEverySampler();
         }
     }
     // Before the first build: the bindings are a step of every link.
-    useVertexAttributes(options.attributes, options.anyOption && glslAvailable, options.check);
-    if (!options.mesh.empty() || !options.attributes.empty()) {
+    // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
+                        options.check);
+    if (fragmentOnly) {
+        setUpFragmentPasses(options);
+    } else if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
     }
     if (options.check) {
-        return runCheck(vertexPath, fragmentPath);
+        return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);
     }
-    if (options.watch) {
+    if (fragmentOnly) {
+        (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
+    } else if (options.watch) {
         initWatchedScene(vertexPath, fragmentPath);
     } else {
         initScene(vertexPath, fragmentPath);
@@ -166,7 +184,11 @@ int main(int argc, char **argv) {
     followPointerIfUsed();
     startCameraControl(options.orbit);
     if (options.watch) {
-        startWatching(vertexPath, fragmentPath);
+        if (fragmentOnly) {
+            startWatchingPrograms();
+        } else {
+            startWatching(vertexPath, fragmentPath);
+        }
     }
     glutMainLoop();
     return 0;

@@ -2,11 +2,13 @@
 // the inputs add to a check.
 #include "program/build_messages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "program/compiler_log.h"
+#include "program/shader_includes.h"
 
 namespace {
 
@@ -45,6 +47,25 @@ bool isErrorLine(const std::string &line, const std::string &file) {
 
 void append(BuildMessages &messages, const std::vector<std::string> &lines) {
     messages.lines.insert(messages.lines.end(), lines.begin(), lines.end());
+}
+
+// A shader's compile log in editor form, each message named by the file and line its text came
+// from: the shader's own, or an included file's.
+std::vector<std::string> compileMessages(const char *path, GLuint shader) {
+    const std::string log = shaderLog(shader);
+    const SourceNames names = sourceNamesOf(path);
+    if (log.empty() || names.stride == 0) {
+        return editorFormLines(log, {path});
+    }
+    const std::vector<LineRun> runs =
+        lineRunsOf(objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource));
+    const LinePlacer placer = [&](long line, long source, bool preprocessor, std::string &file,
+                                  long &ownLine) {
+        const SourcePlace place = placeOfLine(runs, names, line, source, preprocessor);
+        file = place.file;
+        ownLine = place.line;
+    };
+    return editorFormLines(log, {path}, placer);
 }
 
 } // namespace
@@ -97,20 +118,30 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
         GLuint shader;
     } shaders[] = {{vertexPath, vertexShader}, {fragmentPath, fragmentShader}};
     for (const auto &s : shaders) {
-        if (s.shader == 0) {
+        if (s.shader == 0 || s.path == nullptr) {
             continue;
         }
-        const std::vector<std::string> lines = editorFormLines(shaderLog(s.shader), {s.path});
+        const std::vector<std::string> lines = compileMessages(s.path, s.shader);
         append(messages, lines);
+        // A message in an included file is under that file's name.
+        const std::vector<std::string> files = sourceNamesOf(s.path).files;
         for (const std::string &line : lines) {
-            messages.errors += isErrorLine(line, s.path) ? 1 : 0;
+            messages.errors +=
+                std::any_of(files.begin(), files.end(),
+                            [&](const std::string &file) { return isErrorLine(line, file); })
+                    ? 1
+                    : 0;
         }
     }
     const std::string log = programLog(program);
-    append(messages, editorFormLines(log, {vertexPath, fragmentPath}));
+    // The viewer's own vertex shader (fragment-only mode) has no file to name.
+    const std::vector<std::string> linkFiles =
+        vertexPath == nullptr ? std::vector<std::string>{fragmentPath}
+                              : std::vector<std::string>{vertexPath, fragmentPath};
+    append(messages, editorFormLines(log, linkFiles));
     // Counted under one name, so that a message naming both files counts once.
-    for (const std::string &line : editorFormLines(log, {vertexPath})) {
-        messages.errors += isErrorLine(line, vertexPath) ? 1 : 0;
+    for (const std::string &line : editorFormLines(log, {linkFiles[0]})) {
+        messages.errors += isErrorLine(line, linkFiles[0]) ? 1 : 0;
     }
     return messages;
 }

@@ -32,7 +32,9 @@ std::string objectText(GLuint object, GLenum lengthName,
 void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShader);
 
 // The messages of one build. A shader of 0 contributes nothing (its file could not be read,
-// so its log would only describe an empty source).
+// so its log would only describe an empty source); a vertexPath of null is the viewer's own
+// vertex shader (fragment-only mode), whose log is not the user's and whose link messages
+// name the fragment file alone. A message in a file the shader includes names that file.
 BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                                    const char *fragmentPath, GLuint fragmentShader, GLuint program);
 

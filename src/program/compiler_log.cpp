@@ -12,6 +12,10 @@ namespace {
 
 // One message as the driver gave it. An empty line or column means the driver gave none.
 struct Message {
+    // The source-string number, as #line's second number sets it; empty when not given.
+    std::string_view source;
+    // Mesa's preprocessor, not its compiler, said it.
+    bool preprocessor = false;
     std::string_view line;
     std::string_view column;
     std::string_view severity; // "error", "warning" or "note"
@@ -125,7 +129,7 @@ bool parseMesa(std::string_view text, Message &message) {
         return false;
     }
     s.skipSpaces();
-    s.take("preprocessor ");
+    message.preprocessor = s.take("preprocessor ");
     if (s.take("error:")) {
         message.severity = "error";
     } else if (s.take("warning:")) {
@@ -133,6 +137,7 @@ bool parseMesa(std::string_view text, Message &message) {
     } else {
         return false;
     }
+    message.source = source;
     message.line = unlessZero(line);
     message.column = message.line.empty() ? std::string_view() : unlessZero(column);
     message.indented = s.text.substr(s.at, 3) == "   ";
@@ -176,6 +181,7 @@ bool parseNvidia(std::string_view text, Message &message) {
         }
         s.at = codeStart;
     }
+    message.source = source;
     message.line = unlessZero(line);
     message.text = s.rest();
     return true;
@@ -201,6 +207,7 @@ bool parseUpperCase(std::string_view text, Message &message) {
     std::string_view column;
     if (s.takeNumber(source) && s.take(':') && s.takeNumber(line)) {
         if (s.take(':') && (s.takeNumber(column) ? s.take(':') : true)) {
+            message.source = source;
             message.line = unlessZero(line);
             message.column = message.line.empty() ? std::string_view() : unlessZero(column);
             message.text = s.rest();
@@ -297,11 +304,35 @@ std::vector<std::string_view> splitRunTogether(std::string_view line) {
     return pieces;
 }
 
-std::string editorLine(const std::string &file, const Message &message) {
+long toNumber(std::string_view digits) {
+    long value = 0;
+    for (const char c : digits) {
+        // Far past any line a source can have: a longer number stays as large as that.
+        if (value < 100000000000L) {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return value;
+}
+
+std::string editorLine(const std::string &file, const Message &message, const LinePlacer &placer) {
     std::string out = file;
-    if (!message.line.empty()) {
-        out.append(":").append(message.line);
-        if (!message.column.empty()) {
+    std::string line(message.line);
+    std::string_view column = message.column;
+    if (placer && !line.empty()) {
+        std::string placedFile;
+        long placedLine = 0;
+        placer(toNumber(message.line), message.source.empty() ? -1 : toNumber(message.source),
+               message.preprocessor, placedFile, placedLine);
+        if (!placedFile.empty()) {
+            out = placedFile;
+        }
+        line = placedLine > 0 ? std::to_string(placedLine) : std::string();
+        column = placedLine > 0 ? column : std::string_view();
+    }
+    if (!line.empty()) {
+        out.append(":").append(line);
+        if (!column.empty()) {
             out.append(":").append(message.column);
         }
     }
@@ -315,7 +346,8 @@ std::string editorLine(const std::string &file, const Message &message) {
 } // namespace
 
 std::vector<std::string> editorFormLines(std::string_view log,
-                                         const std::vector<std::string> &files) {
+                                         const std::vector<std::string> &files,
+                                         const LinePlacer &placer) {
     // The log is a C string to the driver: whatever follows a NUL was never part of it.
     log = log.substr(0, log.find('\0'));
     const std::vector<std::string> names = files.empty() ? std::vector<std::string>{""} : files;
@@ -388,7 +420,7 @@ std::vector<std::string> editorFormLines(std::string_view log,
                 }
                 // A line we do not know is passed on whole: it may still be the one that
                 // explains the failure.
-                blocks[i].push_back(known ? editorLine(names[i], message)
+                blocks[i].push_back(known ? editorLine(names[i], message, placer)
                                           : names[i] + ": " + std::string(piece));
             }
         }

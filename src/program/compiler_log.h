@@ -3,9 +3,18 @@
 // none.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Where a compile message's line lies in the files its text was made from (#include, the
+// mainImage prelude): given the line and the source-string number the driver reported (-1 when
+// it gave none) and whether Mesa's preprocessor reported it (its numbering after a #line
+// differs by one from the compiler's before GLSL 3.30), sets file (empty: the shader's own) and
+// line (0: none, for a line the viewer wrote itself).
+using LinePlacer = std::function<void(long line, long source, bool preprocessor, std::string &file,
+                                      long &ownLine)>;
 
 // Rewrites every message of log (a compile or a link log, as the driver wrote it, NULs and
 // CR LF line ends included) as one or more editor-form lines, in order:
@@ -18,6 +27,8 @@
 // each name. Empty lines, underlines and summaries such as "1 compilation errors." are
 // dropped, and so is a message that repeats one already given. A driver's continuation lines
 // (Mesa's indented candidates after "...; candidates are:") stay under their message as
-// notes, so they are not counted as errors of their own.
+// notes, so they are not counted as errors of their own. With a placer (a compile log, one
+// file), each message's line is placed by it.
 std::vector<std::string> editorFormLines(std::string_view log,
-                                         const std::vector<std::string> &files);
+                                         const std::vector<std::string> &files,
+                                         const LinePlacer &placer = nullptr);

@@ -13,10 +13,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// The offset just past the end of the #version line (with its '\n'), or npos when the text
-// has none. Only white space and comments (// and /* */, as course shaders open with a title
-// block) may come before #version, so the first directive or code is the only one looked at.
-size_t afterVersionLine(const std::string &text, int &lineNumber, int &version, bool &es) {
+} // namespace
+
+// Comments (// and /* */) may come first, as course shaders open with a title block.
+size_t versionLineEnd(const std::string &text, int &lineNumber, int &version, bool &es) {
     lineNumber = 1;
     size_t at = 0;
     while (at < text.size()) {
@@ -58,8 +58,6 @@ size_t afterVersionLine(const std::string &text, int &lineNumber, int &version, 
     return end == std::string::npos ? std::string::npos : end + 1;
 }
 
-} // namespace
-
 void addShaderDefine(const std::string &name, const std::string &value) {
     definitions.push_back(name + " " + (value.empty() ? std::string("1") : value));
 }
@@ -83,7 +81,7 @@ std::string withDefines(const std::string &text) {
     int versionLine = 0;
     int version = 110;
     bool es = false;
-    size_t at = afterVersionLine(text, versionLine, version, es);
+    size_t at = versionLineEnd(text, versionLine, version, es);
     int nextLine = versionLine + 1;
     if (at == std::string::npos) {
         at = 0;

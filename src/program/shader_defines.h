@@ -4,6 +4,7 @@
 // as read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Adds one definition, in the order given: "NAME VALUE" after #define (VALUE is 1 when none
@@ -14,6 +15,11 @@ bool shaderDefinesGiven();
 
 // text with the definitions in place; text itself when there are none.
 std::string withDefines(const std::string &text);
+
+// The offset just past the #version line (with its '\n') of text, npos when there is none;
+// lineNumber is that line's number, version and es what it says. Only white space and comments
+// may come before #version, so the first directive or code is the only one looked at.
+size_t versionLineEnd(const std::string &text, int &lineNumber, int &version, bool &es);
 
 // Whether "#line N" numbers the line after it N (GLSL 3.30 on, and GLSL ES 3.00 on) rather
 // than N + 1 (the earlier versions' rule), for a source of that #version.

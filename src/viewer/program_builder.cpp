@@ -10,20 +10,43 @@ namespace {
 
 std::vector<ProgramStep> beforeLinkSteps;
 std::vector<ProgramStep> afterLinkSteps;
-SourceStep sourceStep = nullptr;
+std::vector<SourceStep> sourceSteps;
 
-GLuint compileShader(GLenum type, const char *text) {
+GLuint compileShader(GLenum type, const char *text, const char *path) {
     const GLuint shader = glCreateShader(type);
-    // What the options put into a source (--define's lines) goes in here, on every road;
-    // without a step the text is passed as it is.
+    // What the options put into a source (included files, --define's lines) goes in here, on
+    // every road; without a step the text is passed as it is.
     std::string changed;
-    if (sourceStep != nullptr) {
-        changed = sourceStep(text);
+    if (!sourceSteps.empty()) {
+        changed = preparedSource(text, type, path);
         text = changed.c_str();
     }
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     return shader;
+}
+
+bool linked(GLuint program) {
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
+
+// The after-link steps on program, made current for them when it is not.
+void runSteps(GLuint program, bool current) {
+    // Uniforms are set on the current program; one adopted behind the fixed function (key f)
+    // is made current for the steps only.
+    GLint before = 0;
+    if (!current) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &before);
+        glUseProgram(program);
+    }
+    for (const ProgramStep step : afterLinkSteps) {
+        step(program);
+    }
+    if (!current) {
+        glUseProgram(static_cast<GLuint>(before));
+    }
 }
 
 } // namespace
@@ -36,21 +59,30 @@ void addAfterLinkStep(ProgramStep step) {
     afterLinkSteps.push_back(step);
 }
 
-void setSourceStep(SourceStep step) {
-    sourceStep = step;
+void addSourceStep(SourceStep step) {
+    sourceSteps.push_back(step);
+}
+
+std::string preparedSource(const char *text, GLenum type, const char *path) {
+    std::string prepared = text;
+    for (const SourceStep step : sourceSteps) {
+        prepared = step(prepared, type, path);
+    }
+    return prepared;
 }
 
 void clearProgramSteps() {
     beforeLinkSteps.clear();
     afterLinkSteps.clear();
-    sourceStep = nullptr;
+    sourceSteps.clear();
 }
 
-GLuint compileAndLink(const char *vertexText, const char *fragmentText) {
+GLuint compileAndLink(const char *vertexText, const char *fragmentText, const char *vertexPath,
+                      const char *fragmentPath) {
     // Both shaders are compiled before the program exists, and attached through the
     // shader-object names, as the plain run has always done.
-    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexText);
-    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentText);
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexText, vertexPath);
+    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentPath);
     const GLuint program = glCreateProgram();
     glAttachObjectARB(program, vertexShader);
     glAttachObjectARB(program, fragmentShader);
@@ -70,25 +102,14 @@ void adoptProgram(GLuint program, bool makeCurrent) {
     timeLoc = glGetUniformLocationARB(program, "time");
     // Without steps nothing more is asked of GL, so a plain run makes exactly the calls it
     // always has.
-    if (afterLinkSteps.empty()) {
+    if (afterLinkSteps.empty() || !linked(program)) {
         return;
     }
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        return;
-    }
-    // Uniforms are set on the current program; one adopted behind the fixed function (key f)
-    // is made current for the steps only.
-    GLint current = 0;
-    if (!makeCurrent) {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        glUseProgram(program);
-    }
-    for (const ProgramStep step : afterLinkSteps) {
-        step(program);
-    }
-    if (!makeCurrent) {
-        glUseProgram(static_cast<GLuint>(current));
+    runSteps(program, makeCurrent);
+}
+
+void runAfterLinkSteps(GLuint program) {
+    if (!afterLinkSteps.empty() && linked(program)) {
+        runSteps(program, false);
     }
 }

@@ -12,18 +12,30 @@
 using ProgramStep = void (*)(GLuint program);
 void addBeforeLinkStep(ProgramStep step);
 void addAfterLinkStep(ProgramStep step);
-// The one step that may change a shader's text before it is compiled (--define's lines):
-// given the text as read, it returns the text to compile. None by default.
-using SourceStep = std::string (*)(const char *text);
-void setSourceStep(SourceStep step);
+// The steps that may change a shader's text before it is compiled, run in the order added
+// (#include's files and fragment-only mode's prelude, then --define's lines): each is given the
+// text so far, the shader's kind (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) and the file it was
+// read from (null for a text of the viewer's own), and returns the text to compile. None by
+// default: a text is then compiled as it was read.
+using SourceStep = std::string (*)(const std::string &text, GLenum type, const char *path);
+void addSourceStep(SourceStep step);
+// text as the source steps make it, for a shader of that kind read from path: the text the
+// compiler is given.
+std::string preparedSource(const char *text, GLenum type, const char *path);
 // Forgets every step, for tests that build programs of their own.
 void clearProgramSteps();
 
 // Compiles both texts, attaches them to a new program, runs the before-link steps and links.
-// Nothing is examined: the caller asks the link status or the logs as it needs them.
-GLuint compileAndLink(const char *vertexText, const char *fragmentText);
+// Nothing is examined: the caller asks the link status or the logs as it needs them. The paths
+// are the files the texts were read from, for the source steps (#include is relative to them);
+// null for a text of the viewer's own.
+GLuint compileAndLink(const char *vertexText, const char *fragmentText,
+                      const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
 
 // Makes program the one on screen: shaderProgram and timeLoc follow it, it becomes current
 // when makeCurrent (otherwise the program current before stays current), and the after-link
 // steps run on it when it linked.
 void adoptProgram(GLuint program, bool makeCurrent);
+// Runs the after-link steps on a linked program that is not the one on screen (a buffer pass's),
+// made current for them; the program current before stays current. Nothing when it did not link.
+void runAfterLinkSteps(GLuint program);

@@ -54,6 +54,9 @@ void drawScene() {
     lpos[2] = 2.0f;
     lpos[3] = 1.0f;
 
+    if (beforeScene != nullptr) {
+        beforeScene();
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(1.0f, 1.0f, 1.0f);
     // Sent whatever program is current; with none current (key f) GL rejects it harmlessly.

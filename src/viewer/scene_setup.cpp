@@ -79,21 +79,27 @@ void setFixedFunctionState() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr) {
+void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
+                        const char *vertexPath, const char *fragmentPath) {
     // Compile and link results are not examined: the program's log is the one report.
-    adoptProgram(compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr), true);
+    adoptProgram(
+        compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr, vertexPath, fragmentPath), true);
 }
 
 void printProgramLog() {
+    printInfoLog(shaderProgram);
+}
+
+void printInfoLog(GLuint program) {
     GLint infologLength = 0;
     GLsizei charsWritten = 0;
-    glGetObjectParameterivARB(shaderProgram, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
+    glGetObjectParameterivARB(program, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
     if (infologLength <= 0) {
         return;
     }
     // Sized to the reported length, so a long log arrives whole.
     std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
-    glGetInfoLogARB(shaderProgram, infologLength, &charsWritten, infoLog.data());
+    glGetInfoLogARB(program, infologLength, &charsWritten, infoLog.data());
     if (charsWritten != 0) {
         std::printf("InfoLog:\n%s\n\n", infoLog.data());
         // The log is the only diagnostic: keep it if we are killed with output in a pipe, and
@@ -110,6 +116,6 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
     // Both files are read before any shader object exists.
     vertexSource.reset(readTextFile(vertexPath));
     fragmentSource.reset(readTextFile(fragmentPath));
-    buildShaderProgram(vertexSource.get(), fragmentSource.get());
+    buildShaderProgram(vertexSource.get(), fragmentSource.get(), vertexPath, fragmentPath);
     printProgramLog();
 }

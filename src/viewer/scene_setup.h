@@ -16,7 +16,11 @@ void initScene(const char *vertexPath, const char *fragmentPath);
 // Light 0, the red material, the black clear colour and the depth test.
 void setFixedFunctionState();
 // Compiles and links the two sources into shaderProgram, makes it current, finds "time" and
-// runs the after-link steps (viewer/program_builder.h).
-void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr);
+// runs the after-link steps (viewer/program_builder.h). The paths are the files the sources
+// were read from, for the source steps (#include).
+void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
+                        const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
 // Writes the program's information log, whole, to standard output when there is one.
 void printProgramLog();
+// The same for another program (a pass's of fragment-only mode).
+void printInfoLog(GLuint program);

@@ -33,3 +33,7 @@ inline bool contextHasGlutWindow = true;
 // in the teapot's place.
 inline void (*beforeDraw)() = nullptr;
 inline void (*drawModel)() = nullptr;
+// Runs first in every frame, before the clear: fragment-only mode draws its buffers' passes
+// here, into pictures of their own, and leaves the framebuffer, the viewport and the current
+// program as it found them. Null in every other run.
+inline void (*beforeScene)() = nullptr;

@@ -1,0 +1,376 @@
+// The benchmark's figures for fragment-only mode: the frame of one mainImage pass against the
+// same shader as a pair on --mesh quad, and the frame of a chain of four buffers against a bare
+// loop of four framebuffer passes with the same programs; and the allocations a frame. Each
+// part runs in a process of its own (the viewer's set-up is made once a process), the parts
+// started by the first. Prints figures; asserts nothing.
+// usage: sv-fragment-bench [single|chain]
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "inputs/mesh_draw.h"
+#include "inputs/render_passes.h"
+#include "inputs/textures.h"
+#include "inputs/uniform_inputs.h"
+#include "inputs/uniform_syntax.h"
+#include "inputs/vertex_attributes.h"
+#include "modes/fragment_mode.h"
+#include "modes/options.h"
+#include "program/shader_includes.h"
+#include "viewer/program_builder.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
+
+// operator new counted, where any C++ code, ours included, allocates. Through the C library's
+// own entry points, as sv-bench does, so that the compiler sees no new paired with free.
+namespace {
+std::atomic<long> newCalls{0};
+} // namespace
+
+extern "C" void *__libc_malloc(size_t size); // NOLINT(bugprone-reserved-identifier)
+extern "C" void __libc_free(void *ptr);      // NOLINT(bugprone-reserved-identifier)
+
+void *operator new(size_t size) {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    void *p = __libc_malloc(size != 0 ? size : 1);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+void operator delete(void *p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void *p, size_t /*size*/) noexcept {
+    __libc_free(p);
+}
+
+namespace {
+
+// An effect in the style of the sites' tutorials: a few octaves of value noise, warped.
+const char *effectBody = "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * "
+                         "43758.5453); }\n"
+                         "float noise(vec2 p) {\n"
+                         "    vec2 i = floor(p), f = fract(p);\n"
+                         "    vec2 u = f * f * (3.0 - 2.0 * f);\n"
+                         "    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x),\n"
+                         "               mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), "
+                         "u.y);\n"
+                         "}\n"
+                         "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+                         "    vec2 uv = fragCoord / iResolution.xy * 4.0;\n"
+                         "    float v = 0.0, a = 0.5;\n"
+                         "    for (int i = 0; i < 4; ++i) { v += a * noise(uv + iTime); uv *= "
+                         "2.0; a *= 0.5; }\n"
+                         "    fragColor = vec4(0.5 + 0.5 * cos(6.28 * v + vec3(0, 2, 4)), 1.0);\n"
+                         "}\n";
+
+// A buffer of the chain: the one before it (or itself, the frame before), shifted and faded.
+const char *bufferBody = "void mainImage(out vec4 o, in vec2 p) {\n"
+                         "    vec2 uv = p / iResolution.xy;\n"
+                         "    vec4 before = texture(iChannel0, uv + vec2(0.002, 0.001));\n"
+                         "    o = before * 0.98 + vec4(0.01 * sin(iTime + uv.x * 6.0), 0.01, "
+                         "0.0, 1.0);\n"
+                         "}\n";
+const char *imageBody = "void mainImage(out vec4 o, in vec2 p) {\n"
+                        "    o = vec4(texture(iChannel0, p / iResolution.xy).rgb, 1.0);\n"
+                        "}\n";
+
+void writeFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The viewer's start-up for these arguments, as main runs it in fragment-only mode.
+void setUpViewer(const std::vector<std::string> &words, Options &options) {
+    std::vector<char *> argv;
+    static std::vector<std::string> kept;
+    kept = words;
+    argv.reserve(kept.size() + 1);
+    for (std::string &word : kept) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::string problem;
+    registerValueSource("texture");
+    registerValueSource("cubemap");
+    registerValueSource("buffer", "a buffer's name");
+    if (!parseOptions(static_cast<int>(kept.size()), argv.data(), options, problem) ||
+        !checkModeOptions(options, problem)) {
+        std::fprintf(stderr, "sv-fragment-bench: %s\n", problem.c_str());
+        std::exit(2);
+    }
+    setUpFragmentMode(options);
+    addSourceStep(withIncludes);
+    setUpUniformInputs(options.uniformInputs, true, options.fps, false);
+    addTextureSettings();
+    setUpTextures(false);
+    pointEverySampler();
+    useVertexAttributes(options.attributes, false, false);
+    setUpFragmentPasses(options);
+    initFragmentScene(options);
+    onReshape(500, 500);
+}
+
+// Alternating blocks, AB BA ..., of two ways of drawing a frame: their medians and the median
+// of the pairs' ratios.
+struct Comparison {
+    double a = 0.0;
+    double b = 0.0;
+    double ratio = 0.0;
+};
+
+Comparison compare(void (*useA)(), void (*useB)(), int pairs, int frames,
+                   double (*blockOfB)(int) = nullptr) {
+    std::vector<double> as;
+    std::vector<double> bs;
+    std::vector<double> ratios;
+    const auto runB = [&] {
+        useB();
+        return blockOfB != nullptr ? blockOfB(frames) : viewerBlock(frames);
+    };
+    for (int pair = 0; pair < pairs; ++pair) {
+        double b = 0.0;
+        if (pair % 2 == 1) {
+            b = runB();
+        }
+        useA();
+        const double a = viewerBlock(frames);
+        if (pair % 2 == 0) {
+            b = runB();
+        }
+        as.push_back(a);
+        bs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    return {median(as), median(bs), median(ratios)};
+}
+
+double newCallsPerFrame() {
+    viewerBlock(100);
+    const long before = newCalls.load();
+    viewerBlock(1000);
+    return static_cast<double>(newCalls.load() - before) / 1000.0;
+}
+
+// The viewer's hooks and program in fragment-only mode, and the pair's on the quad.
+struct Frame {
+    GLuint program = 0;
+    void (*beforeScene)() = nullptr;
+    void (*beforeDraw)() = nullptr;
+    void (*drawModel)() = nullptr;
+};
+Frame fragmentFrame;
+Frame pairFrame;
+
+void use(const Frame &frame) {
+    shaderProgram = frame.program;
+    glUseProgram(frame.program);
+    timeLoc = -1;
+    beforeScene = frame.beforeScene;
+    beforeDraw = frame.beforeDraw;
+    drawModel = frame.drawModel;
+}
+
+int runSingle(const std::string &dir) {
+    const std::string effect = dir + "/effect.frag";
+    writeFile(effect, effectBody);
+    Options options;
+    setUpViewer({"sv-fragment-bench", effect}, options);
+    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    // The same shader as a pair on --mesh quad, written as users had to: the prelude and the
+    // main of its own, fed by the same live values.
+    const std::string pairText = "#version 330 compatibility\n"
+                                 "uniform vec3 iResolution;\nuniform float iTime;\n" +
+                                 std::string(effectBody) +
+                                 "void main() { vec4 c; mainImage(c, gl_FragCoord.xy); "
+                                 "gl_FragColor = c; }\n";
+    const GLuint pair = compileAndLink("void main() { gl_Position = gl_Vertex; }\n",
+                                       pairText.c_str(), nullptr, (dir + "/pair.frag").c_str());
+    adoptProgram(pair, true);
+    pairFrame = {pair, nullptr, fragmentFrame.beforeDraw, drawUploadedMesh};
+    use(fragmentFrame);
+    viewerBlock(200);
+    use(pairFrame);
+    viewerBlock(200);
+
+    const Comparison cost = compare([] { use(fragmentFrame); }, [] { use(pairFrame); }, 40, 100);
+    use(fragmentFrame);
+    const double news = newCallsPerFrame();
+    std::printf("One mainImage pass against the same shader as a pair on --mesh quad, 500 x 500\n"
+                "(40 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-40s %9.3f ms/frame\n", "fragment-only mode, mainImage", cost.a * 1e3);
+    std::printf("  %-40s %9.3f ms/frame\n", "the pair on --mesh quad", cost.b * 1e3);
+    std::printf("  %-40s %9.3f      (goal 0)\n", "operator new calls per frame", news);
+    std::printf("mainImage pass / pair on the quad: %.4f (goal <= 1.01)\n\n", cost.ratio);
+    return 0;
+}
+
+// The bare loop: four framebuffer passes with the viewer's own programs, each reading the
+// picture the one before it drew (the first the last one's of the frame before), then the
+// picture's pass, cleared as every frame is: each pass one glBindFramebuffer, glUseProgram,
+// the time, the texture it reads and a quad; nothing else.
+struct BareLoop {
+    GLuint programs[5] = {};
+    GLint timeLocations[5] = {};
+    // The unit each program's iChannel0 reads.
+    GLint units[5] = {};
+    GLuint textures[8] = {};
+    GLuint framebuffers[8] = {};
+    GLuint quad = 0;
+    int frame = 0;
+};
+BareLoop bare;
+
+void setUpBareLoop() {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bare.programs[i] = bufferProgram(i);
+    }
+    bare.programs[4] = shaderProgram;
+    for (int i = 0; i < 5; ++i) {
+        bare.timeLocations[i] = glGetUniformLocation(bare.programs[i], "iTime");
+        glGetUniformiv(bare.programs[i], glGetUniformLocation(bare.programs[i], "iChannel0"),
+                       &bare.units[i]);
+    }
+    glGenTextures(8, bare.textures);
+    glGenFramebuffers(8, bare.framebuffers);
+    for (int i = 0; i < 8; ++i) {
+        glBindTexture(GL_TEXTURE_2D, bare.textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 500, 500, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, bare.framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               bare.textures[i], 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &bare.quad);
+    glBindBuffer(GL_ARRAY_BUFFER, bare.quad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+double bareBlock(int frames) {
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    glBindBuffer(GL_ARRAY_BUFFER, bare.quad);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    for (int f = 0; f < frames; ++f) {
+        const int side = bare.frame++ % 2;
+        const auto seconds = static_cast<GLfloat>(bare.frame) / 60.0f;
+        for (int i = 0; i < 5; ++i) {
+            // What it reads: the pass before it this frame; A the frame before's D.
+            const int before = i == 0 ? 3 : i - 1;
+            const int beforeSide = i == 0 ? 1 - side : side;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(bare.units[i]));
+            glBindTexture(GL_TEXTURE_2D, bare.textures[2 * before + beforeSide]);
+            glBindFramebuffer(GL_FRAMEBUFFER, i < 4 ? bare.framebuffers[2 * i + side] : 0);
+            if (i == 4) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            glUseProgram(bare.programs[i]);
+            glUniform1f(bare.timeLocations[i], seconds);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glutSwapBuffers();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glFinish();
+    return secondsSince(start) / frames;
+}
+
+int runChain(const std::string &dir) {
+    std::vector<std::string> words = {"sv-fragment-bench"};
+    const char *names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string file = dir + "/buffer" + names[i] + ".frag";
+        writeFile(file, bufferBody);
+        words.insert(words.end(), {"--buffer", std::string(names[i]) + "=" + file});
+        // Each reads the one before it, this frame's; A reads D, the frame before's.
+        words.insert(words.end(), {"--uniform", std::string(names[i]) + ":iChannel0=@buffer " +
+                                                    names[(i + 3) % 4]});
+    }
+    const std::string image = dir + "/image.frag";
+    writeFile(image, imageBody);
+    words.insert(words.end(), {"--uniform", "image:iChannel0=@buffer D", image});
+    Options options;
+    setUpViewer(words, options);
+    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    setUpBareLoop();
+    use(fragmentFrame);
+    viewerBlock(200);
+    bareBlock(200);
+
+    const Comparison cost =
+        compare([] { use(fragmentFrame); }, [] { glUseProgram(0); }, 40, 50, bareBlock);
+    use(fragmentFrame);
+    const double news = newCallsPerFrame();
+    std::printf(
+        "A chain of four buffers (RGBA32F, 500 x 500) and the picture, against a bare loop\n"
+        "of four framebuffer passes with the same programs (40 pairs of 50-frame blocks, "
+        "AB BA ..., medians)\n");
+    std::printf("  %-40s %9.3f ms/frame\n", "fragment-only mode, four buffers", cost.a * 1e3);
+    std::printf("  %-40s %9.3f ms/frame\n", "bare loop of four passes", cost.b * 1e3);
+    std::printf("  %-40s %9.3f      (goal 0)\n", "operator new calls per frame", news);
+    std::printf("four buffers / bare loop: %.4f (goal <= 1.05)\n", cost.ratio);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        // Each part in a process of its own, one after the other.
+        for (const char *part : {"single", "chain"}) {
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                execl(argv[0], argv[0], part, static_cast<char *>(nullptr));
+                std::perror("sv-fragment-bench");
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    const std::string part = argv[1];
+    int glutArgc = 1;
+    glutInit(&glutArgc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(500, 500);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("shader-viewer fragment-only benchmark");
+    glutDisplayFunc([] {});
+    if (!checkGlslSupport(glewInit())) {
+        return 1;
+    }
+    for (int i = 0; i < 50; ++i) {
+        glutMainLoopEvent();
+        usleep(1000);
+    }
+    char dirTemplate[] = "/tmp/sv-fragment-bench-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate) ? dirTemplate : ".";
+    const int status = part == "single" ? runSingle(dir) : runChain(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return status;
+}

@@ -1,0 +1,282 @@
+// Fragment-only mode: one fragment shader over the whole drawing, the conventions' inputs fed
+// without options, and the buffers' passes.
+#include "modes/fragment_mode.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/source_file.h"
+#include "inputs/input_report.h"
+#include "inputs/mesh_input.h"
+#include "inputs/render_passes.h"
+#include "inputs/textures.h"
+#include "inputs/uniform_inputs.h"
+#include "modes/shader_watch.h"
+#include "program/build_messages.h"
+#include "program/main_image.h"
+#include "program/shader_defines.h"
+#include "viewer/program_builder.h"
+#include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
+#include "viewer/shader_source.h"
+
+namespace {
+
+// One pass: a buffer's (in the order given) or the file's own, drawn last.
+struct Pass {
+    std::string name;
+    std::string file;
+    // The buffer's index; -1 for the file's own pass.
+    int buffer = -1;
+};
+
+std::vector<Pass> passes;
+
+std::vector<Pass> passesOf(const Options &options) {
+    std::vector<Pass> list;
+    for (std::size_t i = 0; i < options.buffers.size(); ++i) {
+        list.push_back({options.buffers[i].name, options.buffers[i].file, static_cast<int>(i)});
+    }
+    list.push_back({"image", options.paths[0], -1});
+    return list;
+}
+
+UniformSetting fed(const std::string &name, LiveSource live, const std::string &note) {
+    UniformSetting setting;
+    setting.name = name;
+    setting.origin = "fragment-only mode's " + name;
+    setting.live = live;
+    setting.fedNote = note;
+    return setting;
+}
+
+// What the conventions' inputs are fed, in fragment-only mode only: the shader-sharing sites'
+// (iTime, ...), GLSL Sandbox's (time, resolution, mouse, backbuffer) and those of the book of
+// shaders (u_time, u_resolution, u_mouse). Each pass reads its own drawing's size and its own
+// channels' images.
+std::vector<UniformSetting> conventionSettings() {
+    const std::string size = "the drawing's size in pixels";
+    std::vector<UniformSetting> settings = {
+        fed("iResolution", LiveSource::resolution, size + " (z = 1)"),
+        fed("iTime", LiveSource::seconds, "seconds"),
+        fed("iTimeDelta", LiveSource::delta, "the seconds since the frame before"),
+        fed("iFrameRate", LiveSource::frameRate, "frames a second"),
+        fed("iFrame", LiveSource::frame, "the frame number"),
+        fed("iMouse", LiveSource::mouse,
+            "the pointer in pixels, with the click state (zw where the press began)"),
+        fed("iDate", LiveSource::siteDate, "the date (year, month from 0, day, seconds)"),
+    };
+    for (int channel = 0; channel < 4; ++channel) {
+        settings.push_back(
+            fed("iChannelTime[" + std::to_string(channel) + "]", LiveSource::seconds, "seconds"));
+    }
+    for (int channel = 0; channel < 4; ++channel) {
+        settings.push_back(
+            fed("iChannelResolution[" + std::to_string(channel) + "]",
+                static_cast<LiveSource>(static_cast<int>(LiveSource::channel0Resolution) + channel),
+                "the sizes of its channels' images in pixels"));
+    }
+    UniformSetting sampleRate = fed("iSampleRate", LiveSource::none, "44100");
+    sampleRate.numbers = {44100.0};
+    settings.push_back(sampleRate);
+    settings.push_back(fed("time", LiveSource::seconds, "seconds"));
+    settings.push_back(fed("resolution", LiveSource::resolution, size));
+    settings.push_back(fed("mouse", LiveSource::mouseFraction, "the pointer, 0 to 1 across"));
+    UniformSetting backbuffer = fed("backbuffer", LiveSource::none, "the frame before");
+    backbuffer.source = "buffer";
+    backbuffer.argument = "image";
+    settings.push_back(backbuffer);
+    settings.push_back(fed("u_time", LiveSource::seconds, "seconds"));
+    settings.push_back(fed("u_resolution", LiveSource::resolution, size));
+    settings.push_back(fed("u_mouse", LiveSource::mouse, "the pointer in pixels"));
+    return settings;
+}
+
+// The #version a mainImage file without one gets: GLSL 3.30 in the compatibility profile, where
+// the context has it (texture, textureLod, bit operations, floatBitsToUint...), else 1.30, the
+// first with texture and integer operations.
+std::string mainImageVersion() {
+    const auto *text = reinterpret_cast<const char *>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    const double glsl = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+    GLint profile = 0;
+    if (GLEW_VERSION_3_2) {
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    }
+    const bool compatibility =
+        !GLEW_VERSION_3_2 || (profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+    return glsl >= 3.295 && compatibility ? "#version 330 compatibility" : "#version 130";
+}
+
+// Which of a pass's channels are given cube maps: they are declared samplerCube.
+unsigned cubeChannels(const std::string &pass) {
+    unsigned mask = 0;
+    for (unsigned channel = 0; channel < 4; ++channel) {
+        if (samplerIsCube("iChannel" + std::to_string(channel), pass)) {
+            mask |= 1u << channel;
+        }
+    }
+    return mask;
+}
+
+GLuint buildPass(const Pass &pass, const char *fragmentText) {
+    setCubeChannels(cubeChannels(pass.name));
+    const std::string vertex = fragmentOnlyVertexShader(fragmentText);
+    const GLuint program = compileAndLink(vertex.c_str(), fragmentText, nullptr, pass.file.c_str());
+    // Before its after-link steps: the settings scoped to its pass reach it.
+    setProgramPass(program, pass.name);
+    return program;
+}
+
+bool linked(GLuint program) {
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
+
+// Puts a linked program in use for its pass: the file's own on screen, a buffer's for its
+// pass, its values set by the after-link steps.
+void adopt(const Pass &pass, GLuint program, bool makeCurrent) {
+    if (pass.buffer < 0) {
+        adoptProgram(program, makeCurrent);
+        return;
+    }
+    runAfterLinkSteps(program);
+    if (linked(program)) {
+        setBufferProgram(static_cast<std::size_t>(pass.buffer), program);
+    }
+}
+
+// What no pass takes, said once every pass has been built.
+void warnOfWhatNoPassTakes() {
+    warnOfSettingsNoPassTakes();
+    warnOfImagesNoPassTakes();
+}
+
+std::string label(const Pass &pass) {
+    return pass.buffer < 0 ? std::string() : "buffer " + pass.name;
+}
+
+} // namespace
+
+std::string fragmentOnlyVertexShader(const std::string &fragmentText) {
+    int line = 0;
+    int version = 110;
+    bool es = false;
+    if (versionLineEnd(fragmentText, line, version, es) != std::string::npos && es &&
+        version >= 300) {
+        // GL does not link an ES shader with a desktop one. The quad's corners reach attribute
+        // 0 as gl_Vertex does.
+        return "#version " + std::to_string(version) +
+               " es\nlayout(location = 0) in vec4 corner;\nvoid main() { gl_Position = corner; "
+               "}\n";
+    }
+    return "void main() { gl_Position = gl_Vertex; }\n";
+}
+
+void setUpFragmentMode(const Options &options) {
+    passes = passesOf(options);
+    if (glslAvailable) {
+        useMainImagePrelude(mainImageVersion());
+    }
+    feedWithoutOptions(conventionSettings());
+    setManyPasses(!options.buffers.empty());
+}
+
+void setUpFragmentPasses(const Options &options) {
+    setUpMesh("quad", false);
+    std::vector<std::string> names;
+    for (const Options::BufferOption &buffer : options.buffers) {
+        names.push_back(buffer.name);
+    }
+    if (glslAvailable) {
+        setUpBuffers(names);
+        startBufferPasses();
+    }
+}
+
+void initFragmentScene(const Options & /*options*/) {
+    setFixedFunctionState();
+    if (!glslAvailable) {
+        return;
+    }
+    for (const Pass &pass : passes) {
+        // Read as the plain run reads its files; the text lives until the process ends.
+        const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str()));
+        const GLuint program = buildPass(pass, text.get());
+        adopt(pass, program, true);
+        printInfoLog(program);
+    }
+    warnOfWhatNoPassTakes();
+}
+
+void initWatchedFragmentScene(const Options & /*options*/) {
+    std::vector<WatchedProgram> programs;
+    for (const Pass &pass : passes) {
+        WatchedProgram program;
+        program.fragmentPath = pass.file;
+        program.label = label(pass);
+        program.startUpOtherwise = pass.buffer < 0
+                                       ? ", the fixed-function picture is shown until a save links"
+                                       : ", the buffer stays black until a save links";
+        program.build = [pass](const char * /*vertex*/, const char *fragment) {
+            return buildPass(pass, fragment);
+        };
+        program.adopt = [pass](GLuint built, bool makeCurrent) { adopt(pass, built, makeCurrent); };
+        programs.push_back(program);
+    }
+    initWatchedPrograms(programs);
+    warnOfWhatNoPassTakes();
+    for (std::size_t i = 0; i < bufferCount(); ++i) {
+        if (bufferProgram(i) != 0) {
+            printInfoLog(bufferProgram(i));
+        }
+    }
+    printProgramLog();
+}
+
+int runFragmentCheck(const Options & /*options*/) {
+    bool allRead = true;
+    std::vector<std::string> texts;
+    std::vector<bool> readable;
+    // Each file is read once: a pipe gives its text to the first read only.
+    for (const Pass &pass : passes) {
+        std::string text;
+        std::string reason;
+        const bool read = readWholeSource(pass.file.c_str(), text, reason);
+        if (!read) {
+            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", pass.file.c_str(),
+                         reason.c_str());
+        }
+        allRead = allRead && read;
+        texts.push_back(text);
+        readable.push_back(read);
+    }
+    if (!glslAvailable) {
+        return 1;
+    }
+    setFixedFunctionState();
+    bool allLinked = true;
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        const Pass &pass = passes[i];
+        const GLuint program = buildPass(pass, texts[i].c_str());
+        adopt(pass, program, true);
+        printInfoLog(program);
+        GLuint vertexShader = 0;
+        GLuint fragmentShader = 0;
+        attachedShaders(program, vertexShader, fragmentShader);
+        const BuildMessages messages = collectBuildMessages(
+            nullptr, 0, pass.file.c_str(), readable[i] ? fragmentShader : 0, program);
+        for (const std::string &line : messages.lines) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        addCheckNotes(program, nullptr, pass.file.c_str());
+        allLinked = allLinked && linked(program);
+    }
+    warnOfWhatNoPassTakes();
+    return allLinked && allRead && inputErrorCount() == 0 ? 0 : 1;
+}

@@ -1,0 +1,166 @@
+// The mainImage form: telling it, and the prelude and main it gets.
+#include "program/main_image.h"
+
+#include <cstddef>
+
+#include "program/shader_includes.h"
+
+namespace {
+
+std::string preludeVersion;
+unsigned channelsThatAreCubes = 0;
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The words and marks of a text, comments left out, with what a directive line names: one
+// forward pass that calls word(text, directive) for each identifier (directive: the line is a
+// preprocessor line, and the word follows its "#define") and mark(c) for any other character
+// that is not blank.
+template <typename Word, typename Mark>
+void scanTokens(const std::string &text, Word word, Mark mark) {
+    std::size_t at = 0;
+    bool lineStart = true;
+    bool inDirective = false;
+    bool afterDefine = false;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\n') {
+            lineStart = true;
+            inDirective = false;
+            afterDefine = false;
+            ++at;
+        } else if (isBlank(c)) {
+            ++at;
+        } else if (text.compare(at, 2, "//") == 0) {
+            at = text.find('\n', at);
+            at = at == std::string::npos ? text.size() : at;
+        } else if (text.compare(at, 2, "/*") == 0) {
+            const std::size_t close = text.find("*/", at + 2);
+            at = close == std::string::npos ? text.size() : close + 2;
+        } else if (c == '#' && lineStart) {
+            inDirective = true;
+            lineStart = false;
+            ++at;
+        } else if (isLetter(c)) {
+            const std::size_t start = at;
+            while (at < text.size() && (isLetter(text[at]) || isDigit(text[at]))) {
+                ++at;
+            }
+            const std::string name = text.substr(start, at - start);
+            lineStart = false;
+            if (inDirective) {
+                word(name, afterDefine);
+                afterDefine = name == "define";
+            } else {
+                word(name, false);
+            }
+        } else {
+            lineStart = false;
+            if (!inDirective) {
+                mark(c);
+            }
+            ++at;
+        }
+    }
+}
+
+Prelude mainImagePrelude(const std::string &text, const char * /*path*/) {
+    Prelude prelude;
+    if (!inMainImageForm(text)) {
+        return prelude;
+    }
+    prelude.wanted = true;
+    prelude.version = preludeVersion;
+    for (const SiteInput &input : siteInputs(channelsThatAreCubes)) {
+        if (!declaresName(text, input.name)) {
+            prelude.declarations += input.declaration + "\n";
+        }
+    }
+    // Pixel centres, as gl_FragCoord gives them; what mainImage leaves unwritten reads 0.
+    prelude.mainFunction = "void main() {\n"
+                           "    vec4 colour = vec4(0.0);\n"
+                           "    mainImage(colour, gl_FragCoord.xy);\n"
+                           "    gl_FragColor = colour;\n"
+                           "}\n";
+    return prelude;
+}
+
+} // namespace
+
+bool inMainImageForm(const std::string &text) {
+    bool mainImage = false;
+    bool main = false;
+    // A name directly followed by '(' (blanks between) is a call or a definition.
+    std::string pending;
+    scanTokens(
+        text, [&](const std::string &name, bool /*defined*/) { pending = name; },
+        [&](char c) {
+            if (c == '(') {
+                mainImage = mainImage || pending == "mainImage";
+                main = main || pending == "main";
+            }
+            pending.clear();
+        });
+    return mainImage && !main;
+}
+
+std::vector<SiteInput> siteInputs(unsigned cubeChannels) {
+    std::vector<SiteInput> inputs = {
+        {"iResolution", "uniform vec3 iResolution;"},
+        {"iTime", "uniform float iTime;"},
+        {"iTimeDelta", "uniform float iTimeDelta;"},
+        {"iFrameRate", "uniform float iFrameRate;"},
+        {"iFrame", "uniform int iFrame;"},
+        {"iMouse", "uniform vec4 iMouse;"},
+        {"iDate", "uniform vec4 iDate;"},
+        {"iChannelTime", "uniform float iChannelTime[4];"},
+        {"iChannelResolution", "uniform vec3 iChannelResolution[4];"},
+        {"iSampleRate", "uniform float iSampleRate;"},
+    };
+    for (unsigned channel = 0; channel < 4; ++channel) {
+        const std::string name = "iChannel" + std::to_string(channel);
+        const bool cube = (cubeChannels & (1u << channel)) != 0;
+        inputs.push_back(
+            {name, std::string("uniform ") + (cube ? "samplerCube " : "sampler2D ") + name + ";"});
+    }
+    return inputs;
+}
+
+bool declaresName(const std::string &text, const std::string &name) {
+    bool declared = false;
+    bool inUniform = false;
+    scanTokens(
+        text,
+        [&](const std::string &word, bool defined) {
+            if (word == name && (defined || inUniform)) {
+                declared = true;
+            } else if (word == "uniform") {
+                inUniform = true;
+            }
+        },
+        [&](char c) {
+            if (c == ';') {
+                inUniform = false;
+            }
+        });
+    return declared;
+}
+
+void useMainImagePrelude(const std::string &version) {
+    preludeVersion = version;
+    setPreludeStep(mainImagePrelude);
+}
+
+void setCubeChannels(unsigned cubeChannels) {
+    channelsThatAreCubes = cubeChannels;
+}
