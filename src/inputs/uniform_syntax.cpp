@@ -28,9 +28,16 @@ const LiveSourceName liveSources[] = {
     {"@lightposition", LiveSource::lightPosition},
 };
 
-std::vector<std::string> &valueSources() {
-    static std::vector<std::string> words;
-    return words;
+struct ValueSource {
+    std::string word;
+    // What the argument is, for the message when it is missing; null when it may be left out.
+    const char *needs = "a file";
+    ValueSourceCheck check = nullptr;
+};
+
+std::vector<ValueSource> &valueSources() {
+    static std::vector<ValueSource> sources;
+    return sources;
 }
 
 bool isSpace(char c) {
@@ -138,8 +145,8 @@ std::string knownSources() {
     for (const LiveSourceName &live : liveSources) {
         list += (list.empty() ? "" : ", ") + std::string(live.name);
     }
-    for (const std::string &word : valueSources()) {
-        list += ", @" + word;
+    for (const ValueSource &source : valueSources()) {
+        list += ", @" + source.word;
     }
     return list;
 }
@@ -162,13 +169,16 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
             return true;
         }
     }
-    for (const std::string &source : valueSources()) {
-        if (word.compare(1, std::string::npos, source) == 0) {
-            if (rest.empty()) {
-                problem = word + " needs a file after it";
+    for (const ValueSource &source : valueSources()) {
+        if (word.compare(1, std::string::npos, source.word) == 0) {
+            if (rest.empty() && source.needs != nullptr) {
+                problem = word + " needs " + source.needs + " after it";
                 return false;
             }
-            setting.source = source;
+            if (source.check != nullptr && !source.check(rest, problem)) {
+                return false;
+            }
+            setting.source = source.word;
             setting.argument = rest;
             return true;
         }
@@ -216,18 +226,18 @@ const char *liveSourceName(LiveSource source) {
     return "";
 }
 
-void registerValueSource(const std::string &word) {
+void registerValueSource(const std::string &word, const char *needs, ValueSourceCheck check) {
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name + 1) {
             return;
         }
     }
-    for (const std::string &known : valueSources()) {
-        if (known == word) {
+    for (const ValueSource &known : valueSources()) {
+        if (known.word == word) {
             return;
         }
     }
-    valueSources().push_back(word);
+    valueSources().push_back({word, needs, check});
 }
 
 bool parseUniformAssignment(const std::string &text, UniformSetting &setting,

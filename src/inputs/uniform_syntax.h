@@ -42,10 +42,16 @@ struct UniformSetting {
     std::string argument;
 };
 
+// Checks a source's argument; false with problem set (one line) when it is malformed.
+using ValueSourceCheck = bool (*)(const std::string &argument, std::string &problem);
+
 // Lets the parser accept "NAME = @WORD ARGUMENT" for a kind of value that another module
-// gives (an image for a sampler, say), which then finds the setting by its source word. Call
-// before the options are parsed. Words of live sources cannot be taken.
-void registerValueSource(const std::string &word);
+// gives (an image for a sampler, say), which then finds the setting by its source word. needs
+// says what the argument is when it is missing ("a file"); null lets it be left out. check,
+// when given, is run on the argument. Call before the options are parsed. Words of live
+// sources cannot be taken.
+void registerValueSource(const std::string &word, const char *needs = "a file",
+                         ValueSourceCheck check = nullptr);
 
 // Reads "NAME=VALUES" (spaces around the name and the values are allowed). False with
 // problem set (one line, no program name) when there is no '=', the name is empty or not a

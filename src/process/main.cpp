@@ -47,8 +47,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
-    registerValueSource("texture");
-    registerValueSource("cubemap");
+    registerTextureSources();
     Options options;
     // Checked before GLUT so that a usage error needs no display...
     if (!parseOptions(argc, argv, options, problem)) {
@@ -90,21 +89,25 @@ int main(int argc, char **argv) {
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);
-    // The images before the program: every link, the first included, points the samplers at
-    // their units. Without GLSL nothing samples them.
-    if (glslAvailable) {
-        for (const Options::TextureOption &texture : options.textures) {
-            (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
-                                                     texture.cube ? "--cubemap" : "--texture",
-                                                     2 * texture.uniformInputsBefore);
-        }
-        addTextureSettings();
-        setUpTextures(options.watch);
-    }
     // Before the first build: the bindings are a step of every link.
     useVertexAttributes(options.attributes);
     if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
+    }
+    // The images before the program (every link, the first included, points the samplers at
+    // their units) and after the model, whose own textures @material reads. Without GLSL
+    // nothing samples them.
+    if (glslAvailable) {
+        for (const Options::TextureOption &texture : options.textures) {
+            const char *origin = texture.cube ? "--cubemap" : "--texture";
+            const std::string word = !texture.source.empty() ? texture.source
+                                     : texture.cube          ? "cubemap"
+                                                             : "texture";
+            addTextureValue(texture.name, word, texture.file, origin,
+                            2 * texture.uniformInputsBefore);
+        }
+        addTextureSettings();
+        setUpTextures(options.watch);
     }
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);
