@@ -473,6 +473,17 @@ int main(int argc, char **argv) {
                 uniforms.plain * 1e3);
     std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
                 uniforms.newCallsPerFrame);
+    const UniformFrameCost world = measureWorldSourceFrames([] { return newCalls.load(); });
+    std::printf(
+        "\nThe world-space and inverse sources: @model, @view, @camera, @light, @normalmatrix\n"
+        "as a mat4 and the five inverses, all changing every frame, against the same\n"
+        "program without them (40 pairs of 100-frame blocks, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "with the sources", 1.0 / world.withValues,
+                world.withValues * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "plain frame", 1.0 / world.plain,
+                world.plain * 1e3);
+    std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
+                world.newCallsPerFrame);
     measureMeshes(argv[1], argv[2], newCallCount);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
@@ -481,5 +492,8 @@ int main(int argc, char **argv) {
                 uniforms.ratio);
     std::printf("the same under load, one busy process per core: %.3f (goal >= 0.8)\n",
                 loaded.ratio);
+    std::printf(
+        "frame with the world-space and inverse sources / plain frame: %.4f (goal <= 1.01)\n",
+        world.ratio);
     return 0;
 }

@@ -1,11 +1,13 @@
 // The benchmark's figures for the program's own uniforms: what 16 set values and two live ones
-// cost a frame. The values set once are sent after the link, so the frame's only extra work is
-// the live values' hook: asking which program is current, computing @seconds and @mouse, and
-// sending the one that changed.
+// cost a frame, and what the world-space and inverse sources, all changing every frame, cost. The
+// values set once are sent after the link, so the frame's only extra work is the live values' hook:
+// asking which program is current, computing @seconds and @mouse, and sending the one that changed.
 #include "uniforms_bench.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,16 +65,54 @@ const char *settings[] = {
     "mouse=@mouse",
 };
 
+// A pair that reads every world-space and inverse source, so that the compiler keeps them.
+const char *worldVertexText =
+    "#version 120\n"
+    "uniform mat4 model, view, modelInverse, viewInverse, projectionInverse;\n"
+    "uniform mat4 modelViewInverse, mvpInverse, normal4;\n"
+    "uniform vec3 light, camera;\n"
+    "varying vec3 normal;\n"
+    "varying vec3 toLight;\n"
+    "void main() {\n"
+    "    vec4 world = model * gl_Vertex;\n"
+    "    mat4 sum = modelInverse + viewInverse + projectionInverse + modelViewInverse\n"
+    "             + mvpInverse;\n"
+    "    normal = mat3(normal4) * gl_Normal + 1e-6 * sum[0].xyz;\n"
+    "    toLight = normalize(light - world.xyz) + 1e-6 * camera;\n"
+    "    gl_Position = gl_ProjectionMatrix * view * world;\n"
+    "}\n";
+const char *worldFragmentText = "#version 120\n"
+                                "varying vec3 normal;\n"
+                                "varying vec3 toLight;\n"
+                                "void main() {\n"
+                                "    float d = max(dot(normalize(normal), toLight), 0.0);\n"
+                                "    gl_FragColor = vec4(vec3(d), 1.0);\n"
+                                "}\n";
+
+const char *worldSettings[] = {
+    "model=@model",
+    "view=@view",
+    "modelInverse=@modelinverse",
+    "viewInverse=@viewinverse",
+    "projectionInverse=@projectioninverse",
+    "modelViewInverse=@modelviewinverse",
+    "mvpInverse=@mvpinverse",
+    "normal4=@normalmatrix",
+    "light=@light",
+    "camera=@camera",
+};
+
 double block(void (*hook)(), int frames) {
     beforeDraw = hook;
     return viewerBlock(frames);
 }
 
-} // namespace
-
-UniformFrameCost measureUniformFrames(long (*newCalls)()) {
+UniformFrameCost measure(const char *vertex, const char *fragment, const char *const *texts,
+                         size_t count, long (*newCalls)()) {
+    clearUniformInputs();
     std::vector<UniformInput> inputs;
-    for (const char *text : settings) {
+    for (size_t i = 0; i < count; ++i) {
+        const char *text = texts[i];
         UniformInput input;
         std::string problem;
         if (!parseUniformAssignment(text, input.setting, problem)) {
@@ -83,7 +123,7 @@ UniformFrameCost measureUniformFrames(long (*newCalls)()) {
     }
     setUpUniformInputs(inputs, true, 60.0, false);
     const GLuint old = shaderProgram;
-    adoptProgram(compileAndLink(vertexText, fragmentText), true);
+    adoptProgram(compileAndLink(vertex, fragment), true);
     void (*const hook)() = beforeDraw;
 
     block(hook, 200);
@@ -109,7 +149,20 @@ UniformFrameCost measureUniformFrames(long (*newCalls)()) {
     }
     beforeDraw = nullptr;
     const GLuint built = shaderProgram;
+    // The benchmark's own program takes none of these values back.
+    clearUniformInputs();
     adoptProgram(old, true);
     glDeleteProgram(built);
     return {median(with), median(plain), median(ratios), newPerFrame};
+}
+
+} // namespace
+
+UniformFrameCost measureUniformFrames(long (*newCalls)()) {
+    return measure(vertexText, fragmentText, settings, std::size(settings), newCalls);
+}
+
+UniformFrameCost measureWorldSourceFrames(long (*newCalls)()) {
+    return measure(worldVertexText, worldFragmentText, worldSettings, std::size(worldSettings),
+                   newCalls);
 }

@@ -1,5 +1,6 @@
 // The benchmark's figures for the program's own uniforms: a frame with 16 uniforms set and two
-// live values (@seconds, @mouse) against the plain frame of the same program.
+// live values (@seconds, @mouse), and a frame with the world-space and inverse sources, each
+// against the plain frame of the same program.
 #pragma once
 
 struct UniformFrameCost {
@@ -13,3 +14,7 @@ struct UniformFrameCost {
 // its own, sets its values as the options would, and times alternating blocks of frames with
 // and without the live values' hook. newCalls counts operator new since the start.
 UniformFrameCost measureUniformFrames(long (*newCalls)());
+// The same for a pair fed the world-space sources and the inverses (@model, @view, @camera,
+// @light, @normalmatrix as a mat4, @modelinverse ... @mvpinverse), every one of which changes
+// every frame as the teapot spins and the light orbits.
+UniformFrameCost measureWorldSourceFrames(long (*newCalls)());

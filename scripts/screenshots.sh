@@ -25,4 +25,10 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/brick.png"
     "$SV_BUILD/shader-viewer" --cubemap "sky=examples/sky/{}.png" --frame 40 \
         --output "$SV_OUT/chrome.png" examples/chrome.vert examples/chrome.frag
-    echo "screenshots: $SV_OUT/chrome.png"'
+    echo "screenshots: $SV_OUT/chrome.png"
+    # The modern tutorial pair: its own attribute locations and the world-space sources.
+    "$SV_BUILD/shader-viewer" --mesh cube --attribute aPos=@position \
+        --attribute aNormal=@normal --attribute aTexCoord=@texcoord \
+        --uniforms examples/cube.uniforms --frame 40 --output "$SV_OUT/cube.png" \
+        examples/cube.vert examples/cube.frag
+    echo "screenshots: $SV_OUT/cube.png"'

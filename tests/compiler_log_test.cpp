@@ -56,6 +56,28 @@ const LogCase cases[] = {
      frag,
      {"b.frag:2:35: error: `undeclared' undeclared",
       "b.frag:2:30: error: cannot construct `vec4' from a non-numeric data type"}},
+    {"MesaCandidatesAreNotesUnderTheirMessage",
+     "0:3(30): error: no matching function for call to `texture(sampler2D, float)'; candidates "
+     "are:\n"
+     "0:3(30): error:    vec4 texture(sampler1D, float)\n"
+     "0:3(30): error:    ivec4 texture(isampler1D, float)\n"
+     "0:4(2): error:    an indented message of its own place\n",
+     frag,
+     {"b.frag:3:30: error: no matching function for call to `texture(sampler2D, float)'; "
+      "candidates are:",
+      "b.frag:3:30: note: vec4 texture(sampler1D, float)",
+      "b.frag:3:30: note: ivec4 texture(isampler1D, float)",
+      "b.frag:4:2: error: an indented message of its own place"}},
+    {"AMessageAndItsContinuationRepeatedComeOnce",
+     "0:3(30): error: no match; candidates are:\n"
+     "0:3(30): error:    vec4 f(float)\n"
+     "0:3(30): error: no match; candidates are:\n"
+     "0:3(30): error:    vec4 f(float)\n"
+     "0:3(30): error: no match; candidates are:\n"
+     "0:3(30): error:    vec4 f(vec2)\n",
+     frag,
+     {"b.frag:3:30: error: no match; candidates are:", "b.frag:3:30: note: vec4 f(float)",
+      "b.frag:3:30: error: no match; candidates are:", "b.frag:3:30: note: vec4 f(vec2)"}},
     {"MesaLineZeroMeansNoLine", "0:0(0): error: no main\n", vert, {"a.vert: error: no main"}},
     {"MesaErrorWordInsideTheMessageIsNotSplit",
      "0:2(5): error: syntax error: unexpected NEW_IDENTIFIER\n",

@@ -336,6 +336,8 @@ TEST(Watch, StartUpsBuildIsReportedAsARebuildIs) {
          [](const Image &image) { return countLit(image) > 0; }},
         {brokenVert, greenFrag, "2 errors" + fixedFunction, centreIsRed},
         {greenVert, missing, "1 error" + fixedFunction, centreIsRed},
+        // The candidates Mesa lists under a call that matches none are notes of that error.
+        {greenVert, fixturePath("candidates.frag"), "2 errors" + fixedFunction, centreIsRed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.vert + " " + c.frag);
@@ -352,6 +354,11 @@ TEST(Watch, StartUpsBuildIsReportedAsARebuildIs) {
             }
         }
         EXPECT_EQ(c.outcome == "ok", messages.find(": error: ") == std::string::npos);
+        if (c.frag == fixturePath("candidates.frag")) {
+            EXPECT_NE(messages.find(c.frag + ":6:17: note: vec4 texture(sampler2D, vec2)\n"),
+                      std::string::npos)
+                << messages;
+        }
 
         Viewer viewer({"--watch", c.vert, c.frag}, compilerMessagesEnv());
         ASSERT_TRUE(viewer.waitForWindow());

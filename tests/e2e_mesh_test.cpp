@@ -259,16 +259,22 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
         "--attribute", "uv=@texcoord",       "--attribute", "colour=@colour"};
     const std::vector<std::string> matrices = {"--uniform", "mvp=@mvp", "--uniform",
                                                "normalMatrix=@normalmatrix"};
+    const std::vector<std::string> world = {"--uniform",  "model=@model", "--uniform",
+                                            "view=@view", "--uniform",    "projection=@projection"};
     struct Twin {
         const char *vert;
         const char *frag;
-        bool matrices;
+        std::vector<std::string> uniforms;
         // Pixels that may differ (0: none at all): the core pair's matrices are multiplied on
         // the CPU and the built-ins' by the driver, so a rounding step may move an edge pixel.
         int differing;
     };
-    for (const Twin twin : {Twin{"attributes.vert", "vertex-data.frag", false, 0},
-                            Twin{"core330.vert", "core330.frag", true, 50}}) {
+    // The core pair with its locations fixed by layout(location) draws as the one without, and
+    // so does the pair that multiplies projection * view * model itself.
+    for (const Twin &twin : {Twin{"attributes.vert", "vertex-data.frag", {}, 0},
+                             Twin{"core330.vert", "core330.frag", matrices, 50},
+                             Twin{"core330-layout.vert", "core330.frag", matrices, 50},
+                             Twin{"core-world.vert", "core330.frag", world, 50}}) {
         for (const char *mesh : {"", "cube.obj", "colours.ply", "sphere", "torus"}) {
             SCOPED_TRACE(std::string(twin.vert) + " on " + (*mesh != '\0' ? mesh : "the teapot"));
             std::vector<std::string> options;
@@ -278,9 +284,7 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
             const Rendered builtIn = renderFrame(options, meshFixture("builtins.vert"),
                                                  meshFixture("vertex-data.frag"), 30);
             options.insert(options.end(), attributes.begin(), attributes.end());
-            if (twin.matrices) {
-                options.insert(options.end(), matrices.begin(), matrices.end());
-            }
+            options.insert(options.end(), twin.uniforms.begin(), twin.uniforms.end());
             const Rendered own =
                 renderFrame(options, meshFixture(twin.vert), meshFixture(twin.frag), 30);
             ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
@@ -608,6 +612,93 @@ TEST(Mesh, AnAttributeTheProgramLacksIsAWarning) {
         const std::string err = viewer.standardError();
         EXPECT_NE(err.find(warning), std::string::npos) << err;
         EXPECT_EQ(err.find("'normal'"), std::string::npos) << "the program has that one: " << err;
+    }
+}
+
+// What cannot be fed as asked is said once, in the form of its mode: two sources where the
+// program puts one location (an error), an active attribute given no source (a note at its
+// declaration under --check, one warning line otherwise), a name the compiler removed (a
+// note, no warning), a name declared nowhere (a warning with the name likely meant).
+TEST(Mesh, EachAttributeThatCannotBeFedAsAskedIsSaidOnce) {
+    const std::string halfFed = meshFixture("half-fed.vert");
+    const std::string clash = meshFixture("location-clash.vert");
+    struct Case {
+        const char *what;
+        std::string vert;
+        std::vector<std::string> attributes;
+        int status;
+        std::string checkErr;
+        // Standard error of --frame, the link log's lines left out.
+        std::string frameErr;
+    };
+    const std::string unfedWarning =
+        "shader-viewer: warning: attributes 'normal', 'uv' are given no source; they read 0,0,0,1 "
+        "(--attribute NAME=SOURCE feeds one)\n";
+    const std::string clashError =
+        "shader-viewer: --attribute normal=@normal and --attribute uv=@texcoord: the program puts "
+        "both at location 2, which takes one source\n";
+    const std::vector<Case> cases = {
+        {"two sources at one location",
+         clash,
+         {"position=@position", "normal=@normal", "uv=@texcoord"},
+         1,
+         clashError,
+         clashError + "shader-viewer: 1 input error; no files written\n"},
+        {"active attributes given no source",
+         halfFed,
+         {"position=@position"},
+         0,
+         halfFed + ":4: note: attribute 'normal' is given no source; it reads 0,0,0,1\n" + halfFed +
+             ":5: note: attribute 'uv' is given no source; it reads 0,0,0,1\n",
+         unfedWarning},
+        {"a name the compiler removed",
+         halfFed,
+         {"position=@position", "normal=@normal", "uv=@texcoord", "colour=@colour"},
+         0,
+         halfFed + ":6: note: attribute 'colour' is unused and the compiler removed it: "
+                   "--attribute colour=@colour feeds nothing\n",
+         ""},
+        {"a name declared nowhere",
+         halfFed,
+         {"position=@position", "normals=@normal", "uv=@texcoord"},
+         0,
+         "shader-viewer: warning: --attribute normals=@normal: the program has no active "
+         "attribute 'normals' (no shader declares it); did you mean 'normal'?\n" +
+             halfFed + ":4: note: attribute 'normal' is given no source; it reads 0,0,0,1\n",
+         "shader-viewer: warning: --attribute normals=@normal: the program has no active "
+         "attribute 'normals' (no shader declares it); did you mean 'normal'?\n"
+         "shader-viewer: warning: attribute 'normal' is given no source; it reads 0,0,0,1 "
+         "(--attribute NAME=SOURCE feeds one)\n"},
+    };
+    const auto withoutLog = [](const std::string &err) {
+        std::string kept;
+        size_t at = 0;
+        while (at < err.size()) {
+            const size_t end = err.find('\n', at);
+            const std::string line = err.substr(at, end - at + 1);
+            if (line.rfind("shader-viewer: ", 0) == 0 ||
+                line.find(": note: ") != std::string::npos) {
+                kept += line;
+            }
+            at = end == std::string::npos ? err.size() : end + 1;
+        }
+        return kept;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options;
+        for (const std::string &attribute : c.attributes) {
+            options.insert(options.end(), {"--attribute", attribute});
+        }
+        std::vector<std::string> check = options;
+        check.insert(check.begin(), "--check");
+        check.insert(check.end(), {c.vert, meshFixture("normal-colour.frag")});
+        Viewer checked(check);
+        EXPECT_EQ(checked.waitForExitCode(30000), c.status);
+        EXPECT_EQ(withoutLog(checked.standardError()), c.checkErr);
+        const Rendered frame = renderFrame(options, c.vert, meshFixture("normal-colour.frag"));
+        EXPECT_EQ(frame.exitCode, c.status);
+        EXPECT_EQ(withoutLog(frame.err), c.frameErr);
     }
 }
 

@@ -215,8 +215,8 @@ TEST(RenderToFiles, WhatCannotBeRenderedWritesNothingAndFails) {
          {},
          "shader-viewer: --size 100000x100 is larger than OpenGL",
          false},
-        {"a pair that links but whose every draw is a GL error",
-         {counterVert, fixturePath("sampler_clash.frag")},
+        {"a pair that links but whose every frame is a GL error",
+         {counterVert, fixturePath("int_time.frag")},
          {},
          "shader-viewer: frame 0: OpenGL error 0x0502 (invalid operation); its file is not "
          "written\n",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e_viewer.h"
+#include "png_file.h"
 
 namespace {
 
@@ -46,6 +47,47 @@ TEST(Examples, EachPairLinksWithoutRemarksAndDrawsTheTeapot) {
         // A pair that failed to build would print its log here.
         EXPECT_EQ(viewer.standardOutput(), "");
         EXPECT_EQ(viewer.standardError(), "");
+    }
+}
+
+// The modern tutorial pair of the README, fed by --attribute and the world-space sources,
+// draws the picture of its GLSL 1.20 twin, which lights in eye space from the built-ins: on the
+// cube, on a model and on the teapot, as the spin and the orbit go on.
+TEST(Examples, TheWorldSpaceCubePairDrawsItsBuiltInTwinsPicture) {
+    const TempDir dir;
+    const std::vector<std::string> feed = {
+        "--attribute", "aPos=@position", "--attribute", "aNormal=@normal",
+        "--attribute", "aTexCoord=@texcoord", "--uniforms", examplePath("cube.uniforms")};
+    for (const std::string &mesh : {std::string("cube"), examplePath("vase.obj"), std::string("teapot")}) {
+        for (const char *frame : {"0", "40", "100"}) {
+            SCOPED_TRACE(mesh + " frame " + frame);
+            const auto render = [&](const std::vector<std::string> &options,
+                                    const std::string &vert, const std::string &frag,
+                                    const std::string &png) {
+                std::vector<std::string> args = {"--mesh", mesh, "--frame", frame, "--output", png};
+                args.insert(args.end(), options.begin(), options.end());
+                args.insert(args.end(), {vert, frag});
+                Viewer viewer(args);
+                EXPECT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+                EXPECT_EQ(viewer.standardError(), "");
+                return readPng(png).image;
+            };
+            const Image own = render(feed, examplePath("cube.vert"), examplePath("cube.frag"),
+                                     dir.path + "/own.png");
+            const Image twin = render({}, fixturePath("cube-twin.vert"),
+                                      fixturePath("cube-twin.frag"), dir.path + "/twin.png");
+            EXPECT_GT(countLit(own), 5000);
+            // The matrices are multiplied on the CPU for one and by the driver for the other:
+            // a rounding step may move a pixel, no more.
+            int differing = 0;
+            for (size_t i = 0; i < own.pixels.size() && i < twin.pixels.size(); ++i) {
+                const Rgb p = own.pixels[i];
+                const Rgb q = twin.pixels[i];
+                differing += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 ||
+                             std::abs(p.b - q.b) > 2;
+            }
+            EXPECT_LE(differing, 60);
+        }
     }
 }
 

@@ -464,11 +464,11 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     expectThreeSamplersRead(result, picture);
 
     // A line of the file in error names the file and its line.
-    writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-px.png\na = @texture\n");
+    writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
     const Outcome bad =
         run({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN must hold {}"),
+    EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN may hold {} once"),
               std::string::npos)
         << bad.err;
 }
@@ -590,8 +590,8 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
         // The error is said once: no note that tint is given nothing.
         {{"--texture", "tint=" + image},
          1,
-         "shader-viewer: --texture: uniform 'tint' is declared vec4, not sampler2D, and cannot "
-         "take the image " +
+         "shader-viewer: --texture: uniform 'tint' is declared vec4, not sampler2D or sampler1D, "
+         "and cannot take the image " +
              image + "\n" + texNote},
         {{"--cubemap", "tex=" + dir.path + "/{}.png"},
          1,
@@ -666,10 +666,11 @@ const BadFile badFiles[] = {
      "the file is empty"},
     {"OtherFormat",
      [](const std::string &dir) {
-         writeBytes(dir + "/image.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
-         return dir + "/image.gif";
+         writeBytes(dir + "/image.tif", {'I', 'I', '*', 0, 8, 0, 0, 0});
+         return dir + "/image.tif";
      },
-     "not a PNG or JPEG image (the formats textures are read from)"},
+     "not an image of a format textures are read from (PNG, JPEG, BMP, TGA, PNM, Radiance HDR, "
+     "GIF, PSD, DDS)"},
     {"TruncatedPng",
      [](const std::string &dir) {
          std::string path = goodPng(dir);
@@ -759,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(Textures, BadImages, testing::ValuesIn(badFiles),
 TEST(Textures, MalformedOptionsAreUsageErrorsWithoutADisplay) {
     const char *const values[][2] = {
         {"--texture", "tex"},          {"--texture", "=a.png"},      {"--texture", "tex="},
-        {"--texture", "my tex=a.png"}, {"--cubemap", "sky=sky.png"}, {"--cubemap", "sky={}/{}.png"},
+        {"--texture", "my tex=a.png"}, {"--texture", "v=s{}{}.png"}, {"--cubemap", "sky={}/{}.png"},
     };
     for (const auto &value : values) {
         SCOPED_TRACE(value[1]);
@@ -809,7 +810,8 @@ TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
         }
         return false;
     };
-    const std::string warning = "warning: @texture and @cubemap lines are read at start-up";
+    const std::string warning =
+        "warning: @texture, @cubemap, @noise3d and @material lines are read at start-up";
     writeText(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
     ASSERT_TRUE(waitForChanges(1)) << viewer.standardError();
     EXPECT_EQ(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
@@ -866,6 +868,69 @@ TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTh
     EXPECT_EQ(lines[3], "shader-viewer: " + image + ": the PNG file ends early (truncated)");
     EXPECT_EQ(lines[4].rfind(changed + "ok (load ", 0), 0u) << lines[4];
     EXPECT_EQ(err.find("(build", lines[0].size()), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+// Every kind of sampler given no image reads black from a unit of its own kind, in every mode
+// but the plain run (whose calls stay as they were): no GL error in frames, the teapot drawn
+// on screen, --check's notes saying which kinds cannot be given an image yet. The sampler
+// clash of a 2D sampler and a cube map on unit 0 is gone too.
+TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
+    const TempDir dir;
+    const std::string every = fixturePath("every_sampler.frag");
+    for (const std::string &frag : {every, fixturePath("sampler_clash.frag")}) {
+        SCOPED_TRACE(frag);
+        const std::string picture = dir.path + "/kinds.png";
+        const Outcome frame = run({"--frame", "0", "--output", picture, flatVert, frag});
+        ASSERT_EQ(frame.exitCode, 0) << frame.err;
+        EXPECT_EQ(frame.err, "");
+        const Rgb centre = readPng(picture).image.at(250, 250);
+        EXPECT_TRUE(near(centre, frag == every ? Rgb{0, 51, 0} : Rgb{0, 0, 0}, 1)) << text(centre);
+    }
+    // An image for the 2D sampler beside all the others.
+    writeFlat(dir.path + "/red.png", {200, 0, 0});
+    const std::string picture = dir.path + "/given.png";
+    const Outcome given = run({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
+                               "--output", picture, flatVert, every});
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_TRUE(near(readPng(picture).image.at(250, 250), Rgb{200, 51, 0}, 1));
+
+    const Outcome check = run({"--check", flatVert, every});
+    EXPECT_EQ(check.exitCode, 0);
+    const auto noted = [&](int line, const std::string &name, const std::string &kind) {
+        return check.err.find(every + ":" + std::to_string(line) + ": note: sampler '" + name +
+                              "' is given no image; it reads black" + kind + "\n") !=
+               std::string::npos;
+    };
+    // sampler1D and sampler3D take images (an image's top row; a stack, or @noise3d).
+    EXPECT_TRUE(noted(4, "s1", "")) << check.err;
+    EXPECT_TRUE(noted(5, "s2", ""));
+    EXPECT_TRUE(noted(6, "s3", ""));
+    EXPECT_TRUE(noted(7, "sc", ""));
+    EXPECT_TRUE(noted(13, "sms", " (a sampler2DMS cannot be given an image yet)"));
+    EXPECT_TRUE(noted(19, "s2as", " (a sampler2DArrayShadow cannot be given an image yet)"));
+    EXPECT_TRUE(noted(28, "ub", " (a usamplerBuffer cannot be given an image yet)"));
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'), 25) << check.err;
+
+    // On screen, under --watch and with an option of another kind.
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--watch"}, std::vector<std::string>{"--mesh", "teapot"}}) {
+        SCOPED_TRACE(options[0]);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {flatVert, every});
+        Viewer viewer(args);
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+            return near(image.at(250, 250), Rgb{0, 51, 0}, 1);
+        })) << "the teapot is drawn";
+        viewer.type("Escape");
+        EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+        EXPECT_EQ(viewer.standardError().find("error"), std::string::npos)
+            << viewer.standardError();
+    }
 }
 
 } // namespace

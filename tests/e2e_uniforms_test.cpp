@@ -229,6 +229,40 @@ TEST(Uniforms, OnScreenTheMouseIsThePointersLastPositionFromTheBottomLeft) {
     EXPECT_EQ(viewer.standardError(), "");
 }
 
+// A vec4 @mouse: xy follow the pointer while the button is held, zw hold where the press
+// began; z turns negative on the release and w after the press's first frame.
+TEST(Uniforms, OnScreenAVec4MouseHasTheClickState) {
+    TempDir dir;
+    const std::string frag = dir.path + "/click.frag";
+    writeFile(frag, colourShader("uniform vec4 m;", "vec3(m.x / 2.0, m.y / 2.0, abs(m.z) / 4.0 + "
+                                                    "(m.z > 0.0 ? 128.0 : 0.0) + "
+                                                    "(m.w < 0.0 ? 64.0 : 0.0))"));
+    Viewer viewer({"--uniform", "m=@mouse", vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    const auto centreIs = [](int r, int g, int b) {
+        return [=](const Image &image) {
+            const Rgb c = image.at(250, 250);
+            return c.r == r && c.g == g && c.b == b;
+        };
+    };
+    movePointer(viewer.display, viewer.window, 60, 20);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 0, 0))) << "nothing until a press";
+    // Pressed at 100 from the left, 151 from the top: 348 from the bottom.
+    movePointer(viewer.display, viewer.window, 100, 151);
+    pressFirstButton(viewer.display, true);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(50, 174, 25 + 128 + 64)));
+    movePointer(viewer.display, viewer.window, 200, 151);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(100, 174, 25 + 128 + 64))) << "dragged";
+    pressFirstButton(viewer.display, false);
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(100, 174, 25 + 64))) << "released";
+    movePointer(viewer.display, viewer.window, 300, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(100, 174, 25 + 64))) << "kept after the release";
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
+    EXPECT_EQ(viewer.standardError(), "");
+}
+
 TEST(Uniforms, TheMatrixSourcesEqualTheBuiltInsAsTheTeapotSpinsAndTheLightOrbits) {
     TempDir dir;
     const std::string matrixVert = dir.path + "/matrices.vert";
@@ -277,6 +311,182 @@ TEST(Uniforms, TheMatrixSourcesEqualTheBuiltInsAsTheTeapotSpinsAndTheLightOrbits
     }
 }
 
+struct TypedCase {
+    const char *what;
+    const char *version;
+    const char *declaration;
+    const char *expression;
+    const char *source;
+    // The colour at frames 0 and 90 (the spin and the orbit a quarter turn on).
+    const char *atFrame0;
+    const char *atFrame90;
+};
+
+// Each source, in each type its declaration may have, reaches the shader with its exact value.
+// At frame 0 the camera's view is a move of -5 along z and the model is unturned; at frame 90
+// the model is turned a quarter about y and the light has gone from (0, 5, 2) to (5, 0, 2).
+TEST(Uniforms, EachSourceInEachOfItsTypesTakesItsExactValue) {
+    const std::vector<TypedCase> cases = {
+        {"@frame to a float", "120", "uniform float u;", "vec3(u / 2.0, 0.0, 1.0)", "@frame",
+         "0,0,1", "45,0,1"},
+        {"@frame to an int", "120", "uniform int u;", "vec3(float(u / 2), float(u - 80), 2.0)",
+         "@frame", "0,0,2", "45,10,2"},
+        {"@frame to a uint", "130", "uniform uint u;", "vec3(float(u / 3u), 0.0, 3.0)", "@frame",
+         "0,0,3", "30,0,3"},
+        {"@delta, 1 / --fps", "120", "uniform float u;", "vec3(u * 1000.0, 0.0, 4.0)", "@delta",
+         "50,0,4", "50,0,4"},
+        {"@framerate, --fps", "120", "uniform float u;", "vec3(u, 0.0, 5.0)", "@framerate",
+         "20,0,5", "20,0,5"},
+        {"@mouse to a vec4, no click in files", "120", "uniform vec4 u;",
+         "vec3(u.x + 6.0, u.y + u.z + 6.0, u.w + 6.0)", "@mouse", "6,6,6", "6,6,6"},
+        {"@resolution to a vec3", "120", "uniform vec3 u;", "u", "@resolution", "40,30,1",
+         "40,30,1"},
+        {"@lightposition to a vec3, eye coordinates", "120", "uniform vec3 u;",
+         "vec3(u.x * 10.0 + 10.0, u.y * 10.0, -u.z * 10.0)", "@lightposition", "10,50,30",
+         "60,0,30"},
+        {"@light to a vec4, world coordinates", "120", "uniform vec4 u;",
+         "vec3(u.x * 10.0 + 10.0, u.y * 10.0 + 10.0, u.z * 10.0 + u.w * 100.0)", "@light",
+         "10,60,120", "60,10,120"},
+        {"@light to a vec3", "120", "uniform vec3 u;", "u * 10.0 + 10.0", "@light", "10,60,30",
+         "60,10,30"},
+        {"@camera to a vec3", "120", "uniform vec3 u;", "vec3(u.x + 1.0, u.y + 2.0, u.z * 10.0)",
+         "@camera", "1,2,50", "1,2,50"},
+        {"@camera to a vec4", "120", "uniform vec4 u;", "vec3(u.xy, u.z * 10.0 + u.w)", "@camera",
+         "0,0,51", "0,0,51"},
+        {"@identity to a mat2", "120", "uniform mat2 u;",
+         "vec3(u[0][0] * 10.0, u[1][1] * 20.0, u[1][0] + u[0][1] + 3.0)", "@identity", "10,20,3",
+         "10,20,3"},
+        {"@identity to a mat3", "120", "uniform mat3 u;",
+         "vec3(u[0][0] * 10.0, u[2][2] * 20.0, u[2][0] + u[0][2] + 3.0)", "@identity", "10,20,3",
+         "10,20,3"},
+        {"@identity to a mat4", "120", "uniform mat4 u;",
+         "vec3(u[0][0] * 10.0, u[3][3] * 20.0, u[3][0] + u[0][3] + 3.0)", "@identity", "10,20,3",
+         "10,20,3"},
+        {"@normalmatrix to a mat4", "120", "uniform mat4 u;",
+         "vec3(u[0][0] * 10.0 + 10.0, (u[2][3] - u[0][3]) * 10.0, u[2][0] * 100.0 + 100.0)",
+         "@normalmatrix", "20,50,100", "10,50,200"},
+        {"@view", "120", "uniform mat4 u;",
+         "vec3(u[0][0] * 10.0, -u[3][2] * 10.0, u[2][0] * 100.0 + 7.0)", "@view", "10,50,7",
+         "10,50,7"},
+        {"@viewinverse", "120", "uniform mat4 u;", "vec3(u[0][0] * 10.0, u[3][2] * 10.0, 8.0)",
+         "@viewinverse", "10,50,8", "10,50,8"},
+        {"@model", "120", "uniform mat4 u;",
+         "vec3(u[2][0] * 100.0 + 100.0, -u[0][2] * 50.0 + 50.0, u[3][2] + u[1][1] * 7.0)", "@model",
+         "100,50,7", "200,100,7"},
+        {"@modelinverse", "120", "uniform mat4 u;",
+         "vec3(u[0][2] * 100.0 + 100.0, u[0][0] * 50.0 + 50.0, u[1][1] * 9.0)", "@modelinverse",
+         "100,100,9", "200,50,9"},
+        {"@modelviewinverse", "120", "uniform mat4 u;",
+         "vec3(u[3][2] * 10.0 + 60.0, u[0][2] * 100.0 + 100.0, -u[3][0] * 10.0 + 10.0)",
+         "@modelviewinverse", "110,100,10", "60,200,60"},
+        {"@projectioninverse", "120", "uniform mat4 u;",
+         "vec3(u[0][0] * 150.0, -u[3][2] * 40.0, u[1][1] * 15.0)", "@projectioninverse",
+         "100,40,10", "100,40,10"},
+    };
+    TempDir dir;
+    for (const TypedCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string frag = dir.path + "/typed.frag";
+        writeFile(frag, "#version " + std::string(c.version) + "\n" + c.declaration +
+                            "\nvoid main() {\n    gl_FragColor = vec4((" + c.expression +
+                            ") / 255.0, 1.0);\n}\n");
+        const Outcome outcome = run({"--frames", "0:90", "--fps", "20", "--size", "40x30",
+                                     "--output", dir.path + "/typed-%d.png", "--uniform",
+                                     std::string("u=") + c.source, vert, frag});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(rgbText(centreOf(dir.path + "/typed-0.png")), c.atFrame0);
+        EXPECT_EQ(rgbText(centreOf(dir.path + "/typed-90.png")), c.atFrame90);
+    }
+}
+
+// The world-space sources agree with the built-ins frame by frame, on the teapot as it spins,
+// on a model and on the quad (where the view and the model are identity): view x model is the
+// model-view matrix, each inverse undoes its matrix, the light is the eye-space light taken back
+// through the view, the camera is where the view puts the eye, the 4 x 4 normal matrix holds
+// gl_NormalMatrix.
+TEST(Uniforms, TheWorldSpaceSourcesAgreeWithTheBuiltInsOnEveryModel) {
+    TempDir dir;
+    const std::string worldVert = dir.path + "/world.vert";
+    writeFile(worldVert,
+              "#version 120\n"
+              "uniform mat4 model, view, modelInverse, viewInverse, projectionInverse;\n"
+              "uniform mat4 modelViewInverse, mvpInverse, mvp, normal4;\n"
+              "uniform vec4 light, camera;\n"
+              "uniform float quad;\n"
+              "varying float wrong;\n"
+              "float off(mat4 a, mat4 b) {\n"
+              "    float d = 0.0;\n"
+              "    for (int i = 0; i < 4; ++i) { vec4 e = abs(a[i] - b[i]);\n"
+              "        d = max(d, max(max(e.x, e.y), max(e.z, e.w))); }\n"
+              "    return d;\n"
+              "}\n"
+              "float offv(vec4 a, vec4 b) { vec4 e = abs(a - b); return max(max(e.x, e.y), "
+              "max(e.z, e.w)); }\n"
+              "void main() {\n"
+              "    mat4 one = mat4(1.0);\n"
+              "    float d = off(view * model, gl_ModelViewMatrix);\n"
+              "    d = max(d, off(model * modelInverse, one));\n"
+              "    d = max(d, off(model, one) * quad);\n"
+              "    d = max(d, off(view * viewInverse, one));\n"
+              "    d = max(d, off(gl_ProjectionMatrix * projectionInverse, one));\n"
+              "    d = max(d, off(gl_ModelViewMatrix * modelViewInverse, one));\n"
+              "    d = max(d, off(mvp * mvpInverse, one) * 0.01);\n"
+              "    // The quad's view is identity; its light and camera stay the scene's.\n"
+              "    float scene = float(view != one);\n"
+              "    d = max(d, offv(view * light, gl_LightSource[0].position) * scene);\n"
+              "    d = max(d, offv(view * camera, vec4(0.0, 0.0, 0.0, 1.0)) * scene);\n"
+              "    vec3 n = abs(mat3(normal4) * gl_Normal - gl_NormalMatrix * gl_Normal);\n"
+              "    wrong = max(d, max(n.x, max(n.y, n.z)));\n"
+              "    gl_Position = ftransform();\n"
+              "}\n");
+    const std::string frag = dir.path + "/world.frag";
+    writeFile(frag, "#version 120\nvarying float wrong;\nvoid main() {\n"
+                    "    gl_FragColor = wrong < 1e-4 ? vec4(0.0, 1.0, 0.0, 1.0) : "
+                    "vec4(1.0, 0.0, 0.0, 1.0);\n}\n");
+    const std::vector<std::string> sources = {
+        "model=@model",
+        "view=@view",
+        "modelInverse=@modelinverse",
+        "viewInverse=@viewinverse",
+        "projectionInverse=@projectioninverse",
+        "modelViewInverse=@modelviewinverse",
+        "mvpInverse=@mvpinverse",
+        "mvp=@mvp",
+        "normal4=@normalmatrix",
+        "light=@light",
+        "camera=@camera",
+    };
+    for (const std::string mesh : {"teapot", SV_EXAMPLES "/vase.obj", "quad"}) {
+        SCOPED_TRACE(mesh);
+        std::vector<std::string> args = {
+            "--frames", "0:2", "--output",  dir.path + "/w-%d.png",
+            "--mesh",   mesh,  "--uniform", mesh == "quad" ? "quad=1" : "quad=0"};
+        for (const std::string &source : sources) {
+            args.push_back("--uniform");
+            args.push_back(source);
+        }
+        args.push_back(worldVert);
+        args.push_back(frag);
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        for (const char *frame : {"/w-0.png", "/w-1.png", "/w-2.png"}) {
+            SCOPED_TRACE(frame);
+            const PngFile png = readPng(dir.path + frame);
+            ASSERT_TRUE(png.complete);
+            int green = 0;
+            int red = 0;
+            for (const Rgb c : png.image.pixels) {
+                green += c.g == 255 && c.r == 0 ? 1 : 0;
+                red += c.r == 255 ? 1 : 0;
+            }
+            EXPECT_GT(green, 10000);
+            EXPECT_EQ(red, 0);
+        }
+    }
+}
+
 struct ErrorCase {
     const char *what;
     std::vector<std::string> args;
@@ -313,10 +523,15 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
          {"--uniform", "v=@seconds"},
          "--uniform v=@seconds: uniform 'v' is a vec2, given @seconds, which gives a float",
          1},
-        {"a name the program does not have",
+        {"a name no shader declares",
          {"--uniform", "zoom=2"},
-         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (the compiler "
-         "removes the uniforms a shader does not use)",
+         "warning: --uniform zoom=2: the program has no active uniform 'zoom' (no shader "
+         "declares it)",
+         0},
+        {"a name one slip from a uniform's",
+         {"--uniform", "V=2,3"},
+         "warning: --uniform V=2,3: the program has no active uniform 'V' (no shader declares "
+         "it); did you mean 'v'?",
          0},
         {"a line of a file in error",
          {"--uniforms", dir.path + "/bad.uniforms"},
@@ -351,6 +566,26 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
     }
 }
 
+// A uniform the source declares but the compiler removed as unused is not a slip: --check notes
+// it at its declaration, and no link warns of it, in any mode.
+TEST(Uniforms, AUniformTheCompilerRemovedIsACheckNoteAndNoWarning) {
+    TempDir dir;
+    const std::string frag = dir.path + "/removed.frag";
+    writeFile(frag, "#version 120\n"
+                    "uniform vec3 used;\n"
+                    "uniform float Unused; // declared, never read\n"
+                    "void main() { gl_FragColor = vec4(used, 1.0); }\n");
+    const Outcome checked =
+        run({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(checked.exitCode, 0);
+    EXPECT_EQ(checked.err, frag + ":3: note: uniform 'Unused' is unused and the compiler removed "
+                                  "it: --uniform Unused=2 sets nothing\n");
+    const Outcome rendered = run({"--frames", "0:1", "--output", dir.path + "/r-%d.png",
+                                  "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_EQ(rendered.err, "");
+}
+
 TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--uniform", "Zoom"}, "bad value for --uniform: 'Zoom' has no '=' (NAME=VALUES)"},
@@ -360,7 +595,9 @@ TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
         {{"--uniform", "t=@time"},
          "bad value for --uniform: unknown source '@time' (known: @frame, @seconds, "
          "@resolution, @mouse, @date, @modelview, @projection, @mvp, @normalmatrix, "
-         "@lightposition, @texture, @cubemap)"},
+         "@lightposition, @model, @view, @camera, @light, @identity, @modelinverse, "
+         "@viewinverse, @projectioninverse, @modelviewinverse, @mvpinverse, @delta, "
+         "@framerate, @texture, @cubemap, @noise3d, @material)"},
         {{"--define", "2X=1"},
          "bad value for --define: '2X=1' (NAME or NAME=VALUE, NAME a macro name)"},
         {{"--fps", "0", "--frame", "1", "--output", "x.png"},
@@ -406,6 +643,55 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
         const Outcome checked = run(args);
         EXPECT_EQ(checked.exitCode, 0) << "notes do not change the status";
         EXPECT_EQ(checked.err, notes);
+    }
+}
+
+// The elements of one array given nothing are one note, lights[0..3], not one each: members of
+// a struct array together when all go without for the same elements, each member alone when
+// not; runs of elements apart.
+TEST(Uniforms, CheckNotesTheElementsOfAnArrayGivenNoValueAsOneNote) {
+    TempDir dir;
+    const std::string frag = dir.path + "/arrays.frag";
+    writeFile(frag,
+              "#version 120\n"
+              "struct Light { vec3 colour; float k; };\n"
+              "uniform Light lights[4];\n"
+              "uniform sampler2D maps[4];\n"
+              "void main() {\n"
+              "    vec3 sum = vec3(0.0);\n"
+              "    for (int i = 0; i < 4; ++i) { sum += lights[i].colour * lights[i].k; }\n"
+              "    sum += texture2D(maps[0], vec2(0.5)).rgb + texture2D(maps[3], vec2(0.5)).rgb\n"
+              "        + texture2D(maps[1], vec2(0.5)).rgb + texture2D(maps[2], vec2(0.5)).rgb;\n"
+              "    gl_FragColor = vec4(sum, 1.0);\n"
+              "}\n");
+    const std::string at = frag + ":3: note: uniform '";
+    const std::string noValue = "' is given no value; it reads 0\n";
+    const std::string maps = frag + ":4: note: sampler 'maps[0..3]' is given no image; it reads "
+                                    "black\n";
+    struct Case {
+        std::vector<std::string> settings;
+        std::string notes;
+    };
+    const std::vector<Case> cases = {
+        {{}, at + "lights[0..3]" + noValue + maps},
+        {{"lights[1].k=1"},
+         at + "lights[0..3].colour" + noValue + at + "lights[0].k" + noValue + at +
+             "lights[2..3].k" + noValue + maps},
+        {{"lights[2].k=1", "lights[2].colour=1,1,1"},
+         at + "lights[0..1]" + noValue + at + "lights[3]" + noValue + maps},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"--check"};
+        for (const std::string &setting : c.settings) {
+            args.push_back("--uniform");
+            args.push_back(setting);
+        }
+        SCOPED_TRACE(args.size());
+        args.push_back(vert);
+        args.push_back(frag);
+        const Outcome checked = run(args);
+        EXPECT_EQ(checked.exitCode, 0);
+        EXPECT_EQ(checked.err, c.notes);
     }
 }
 
@@ -463,6 +749,40 @@ TEST(Uniforms, UnderWatchAValueThatDoesNotFitFollowsTheStartUpLine) {
                        " built at start-up: ok (build)\n"
                        "shader-viewer: --uniform c=1,2: uniform 'c' is a vec3 (3 numbers), given 2 "
                        "numbers (1,2)\n");
+}
+
+// A line whose value stops fitting keeps its uniform's last good value, also in a program
+// rebuilt after it, which starts from zeros.
+TEST(Uniforms, UnderWatchALineThatStopsFittingKeepsTheLastGoodValueAcrossRebuilds) {
+    TempDir dir;
+    const std::string frag = dir.path + "/kept.frag";
+    writeFile(frag, colourShader("uniform vec3 c;", "c"));
+    const std::string values = dir.path + "/kept.uniforms";
+    writeFile(values, "c = 0, 0, 255\n");
+    Viewer viewer({"--watch", "--uniforms", values, vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    const auto centreIs = [](int r, int g, int b) {
+        return [=](const Image &image) {
+            const Rgb c = image.at(250, 250);
+            return c.r == r && c.g == g && c.b == b;
+        };
+    };
+    ASSERT_TRUE(viewer.waitForPicture(centreIs(0, 0, 255)));
+    writeFile(values, "c = 0, 255\n");
+    for (int i = 0; i < 200 && viewer.standardError().find("given 2 numbers") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(viewer.standardError().find("given 2 numbers"), std::string::npos);
+    // Two rebuilds: each program gets the last good value, not 0, 0, 0.
+    writeFile(frag, colourShader("uniform vec3 c;", "c.bgr"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.brg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(255, 0, 0), 10000)) << viewer.standardError();
+    writeFile(frag, colourShader("uniform vec3 c;", "c.rbg"));
+    EXPECT_TRUE(viewer.waitForPicture(centreIs(0, 255, 0), 10000)) << viewer.standardError();
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(10000), 0);
 }
 
 TEST(Uniforms, TheUniformsFileReloadsUnderWatchWithoutARebuild) {

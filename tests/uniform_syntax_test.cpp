@@ -31,6 +31,8 @@ TEST(UniformSyntax, AssignmentsGiveTheirNameNumbersAndSources) {
         {"t=@seconds", "t", {}, LiveSource::seconds, false, false},
         {"m = @mouse ", "m", {}, LiveSource::mouse, false, false},
         {"n=@normalmatrix", "n", {}, LiveSource::normalMatrix, false, false},
+        {"v = @viewinverse", "v", {}, LiveSource::viewInverse, false, false},
+        {"d=@delta", "d", {}, LiveSource::delta, false, false},
     };
     for (const GoodCase &c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,7 +65,9 @@ TEST(UniformSyntax, MalformedAssignmentsSayWhatIsWrong) {
         {"Zoom=TRUE", "'TRUE' is not a number"},
         {"t=@seconds 2", "@seconds takes nothing after it, given '2'"},
         {"t=@time", "unknown source '@time' (known: @frame, @seconds, @resolution, @mouse, "
-                    "@date, @modelview, @projection, @mvp, @normalmatrix, @lightposition)"},
+                    "@date, @modelview, @projection, @mvp, @normalmatrix, @lightposition, "
+                    "@model, @view, @camera, @light, @identity, @modelinverse, @viewinverse, "
+                    "@projectioninverse, @modelviewinverse, @mvpinverse, @delta, @framerate)"},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);

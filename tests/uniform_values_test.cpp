@@ -186,10 +186,10 @@ TEST_F(UniformValuesTest, TheMatrixSourcesFollowTheFixedFunctionState) {
     GLfloat projection[16];
     GLfloat mvp[16];
     GLfloat normal[16];
-    computeLiveValue(LiveSource::modelView, modelView);
-    computeLiveValue(LiveSource::projection, projection);
-    computeLiveValue(LiveSource::mvp, mvp);
-    computeLiveValue(LiveSource::normalMatrix, normal);
+    computeLiveValue(LiveSource::modelView, GL_FLOAT_MAT4, modelView);
+    computeLiveValue(LiveSource::projection, GL_FLOAT_MAT4, projection);
+    computeLiveValue(LiveSource::mvp, GL_FLOAT_MAT4, mvp);
+    computeLiveValue(LiveSource::normalMatrix, GL_FLOAT_MAT3, normal);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

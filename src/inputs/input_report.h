@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Prints "shader-viewer: MESSAGE" and counts it.
 void inputError(const std::string &message);
@@ -14,6 +15,11 @@ void inputWarning(const std::string &message);
 void inputNote(const std::string &message);
 // Prints "FILE:LINE: note: MESSAGE", in the editor form the compiler's messages take.
 void inputNoteAt(const std::string &file, int line, const std::string &message);
+
+// The one of candidates that name most likely meant: the same but for case, or one or two
+// typing slips from it (a letter left out, added, changed, or two swapped); "" when none is,
+// or when two are equally near.
+std::string likelyMeant(const std::string &name, const std::vector<std::string> &candidates);
 
 // Errors counted since start-up (or the last reset).
 int inputErrorCount();

@@ -22,6 +22,8 @@ struct Uploaded {
     GLintptr colours = -1;
     GLintptr tangents = -1;
     GLintptr bitangents = -1;
+    // The constant values of the arrays a model lacks, one vec4 each (fallbacks below).
+    GLintptr constants = -1;
     bool quad = false;
     std::vector<MeshPart> parts;
 };
@@ -33,8 +35,30 @@ const void *offset(GLintptr at) {
     return reinterpret_cast<const void *>(at); // NOLINT(performance-no-int-to-ptr)
 }
 
+const float zeroTexcoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float zeroVector[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+// In that order in the vertex buffer, after the arrays.
+const float *const constants[2] = {zeroVector, white};
+
+// Location 0 is the vertex array's in the compatibility profile: a constant value there is
+// taken for a vertex, not a current value, so a shader that puts another attribute at 0
+// (layout(location = 0) in vec2 uv) reads it from an array whose one element every vertex
+// repeats (divisor 1 of a draw of one instance).
+bool constantArrayAtZero(unsigned location, const float fallback[4]) {
+    if (location != 0 || model.constants < 0 || glVertexAttribDivisor == nullptr) {
+        return false;
+    }
+    const GLintptr at = model.constants + (fallback == white ? 4 * GLintptr{sizeof(float)} : 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, offset(at));
+    glVertexAttribDivisor(0, 1);
+    return true;
+}
+
 // The generic attribute bound to source, fed from the array at `at`, or given a constant
-// value where the model lacks that array (the value the built-in reads then).
+// value where the model lacks that array (the value the built-in reads then). At the location
+// the linked program gives it, whatever the binding asked.
 void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bool normalise,
                    const float fallback[4]) {
     unsigned location = 0;
@@ -42,7 +66,9 @@ void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bo
         return;
     }
     if (at < 0) {
-        glVertexAttrib4fv(location, fallback);
+        if (!constantArrayAtZero(location, fallback)) {
+            glVertexAttrib4fv(location, fallback);
+        }
         return;
     }
     glEnableVertexAttribArray(location);
@@ -51,14 +77,16 @@ void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bo
 
 void stopAttribute(VertexSource source, GLintptr at) {
     unsigned location = 0;
-    if (glslAvailable && at >= 0 && attributeFor(source, location)) {
+    if (!glslAvailable || !attributeFor(source, location)) {
+        return;
+    }
+    if (at >= 0) {
         glDisableVertexAttribArray(location);
+    } else if (location == 0 && model.constants >= 0 && glVertexAttribDivisor != nullptr) {
+        glVertexAttribDivisor(0, 0);
+        glDisableVertexAttribArray(0);
     }
 }
-
-const float zeroTexcoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const float zeroVector[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 } // namespace
 
@@ -87,6 +115,8 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     next.colours = place(mesh.colours);
     next.tangents = place(mesh.tangents);
     next.bitangents = place(mesh.bitangents);
+    next.constants = total;
+    total += 8 * GLsizeiptr{sizeof(float)};
     next.indexCount = static_cast<GLsizei>(mesh.indices.size());
     next.parts = mesh.parts;
 
@@ -107,6 +137,10 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     fill(next.colours, mesh.colours);
     fill(next.tangents, mesh.tangents);
     fill(next.bitangents, mesh.bitangents);
+    for (int i = 0; i < 2; ++i) {
+        glBufferSubData(GL_ARRAY_BUFFER, next.constants + 4 * i * GLintptr{sizeof(float)},
+                        4 * sizeof(float), constants[i]);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes(mesh.indices), mesh.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -12,6 +12,7 @@
 #include "inputs/mesh_file.h"
 #include "inputs/mesh_geometry.h"
 #include "inputs/shapes.h"
+#include "inputs/uniform_sources.h"
 #include "inputs/vertex_attributes.h"
 #include "base/file_watch.h"
 #include "base/utf8_path.h"
@@ -20,9 +21,7 @@
 namespace {
 
 bool tangentsWanted() {
-    unsigned location = 0;
-    return attributeFor(VertexSource::tangent, location) ||
-           attributeFor(VertexSource::bitangent, location);
+    return attributeGiven(VertexSource::tangent) || attributeGiven(VertexSource::bitangent);
 }
 
 // The teapot as GLUT draws it: by GLUT itself, unless a shader asks for what GLUT cannot feed
@@ -138,6 +137,7 @@ void setUpMesh(const std::string &mesh, bool watch) {
         }
         if (uploadMesh(data, shape == Shape::quad, reason)) {
             drawModel = drawUploadedMesh;
+            useIdentityView(shape == Shape::quad);
             // The uniforms are set up first, their hook included.
             if (shape == Shape::quad && beforeDraw != nullptr) {
                 liveValuesBeforeDraw = beforeDraw;

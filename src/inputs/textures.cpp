@@ -43,10 +43,19 @@ struct Texture {
 
 std::vector<Texture> textures;
 bool stepAdded = false;
-// The units of black for samplers given no image (0: none), and their textures.
-GLuint blackUnit = 0;
-GLuint blackCubeUnit = 0;
-std::vector<GLuint> blackObjects;
+// Every sampler given no image reads black from a unit of its own kind, made the first time a
+// program has a sampler of that type: GL fails every draw in which samplers of two types read
+// one unit, and a sampler of one kind reads nothing from a texture of another.
+struct BlackUnit {
+    GLenum samplerType = 0;
+    GLuint unit = 0;
+    GLuint object = 0;
+    // A buffer texture's store.
+    GLuint buffer = 0;
+};
+std::vector<BlackUnit> blackUnits;
+// Sampler types the driver has no unit left for, said once each.
+std::vector<GLenum> unitsMissing;
 // The image lines of the uniforms files when the textures were set up.
 std::string imageSettingsAtStart;
 
@@ -208,8 +217,187 @@ bool takes(const Texture &texture, GLenum type) {
     }
 }
 
+// What a sampler type reads: its texture's target, and the texel black is stored as.
+enum class Texels { floats, ints, uints, depth };
+struct SamplerKind {
+    GLenum type;
+    GLenum target;
+    Texels texels;
+};
+
+const SamplerKind samplerKinds[] = {
+    {GL_SAMPLER_1D, GL_TEXTURE_1D, Texels::floats},
+    {GL_SAMPLER_2D, GL_TEXTURE_2D, Texels::floats},
+    {GL_SAMPLER_3D, GL_TEXTURE_3D, Texels::floats},
+    {GL_SAMPLER_CUBE, GL_TEXTURE_CUBE_MAP, Texels::floats},
+    {GL_SAMPLER_1D_ARRAY, GL_TEXTURE_1D_ARRAY, Texels::floats},
+    {GL_SAMPLER_2D_ARRAY, GL_TEXTURE_2D_ARRAY, Texels::floats},
+    {GL_SAMPLER_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY, Texels::floats},
+    {GL_SAMPLER_2D_RECT, GL_TEXTURE_RECTANGLE, Texels::floats},
+    {GL_SAMPLER_BUFFER, GL_TEXTURE_BUFFER, Texels::floats},
+    {GL_SAMPLER_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE, Texels::floats},
+    {GL_SAMPLER_2D_MULTISAMPLE_ARRAY, GL_TEXTURE_2D_MULTISAMPLE_ARRAY, Texels::floats},
+    {GL_SAMPLER_1D_SHADOW, GL_TEXTURE_1D, Texels::depth},
+    {GL_SAMPLER_2D_SHADOW, GL_TEXTURE_2D, Texels::depth},
+    {GL_SAMPLER_CUBE_SHADOW, GL_TEXTURE_CUBE_MAP, Texels::depth},
+    {GL_SAMPLER_1D_ARRAY_SHADOW, GL_TEXTURE_1D_ARRAY, Texels::depth},
+    {GL_SAMPLER_2D_ARRAY_SHADOW, GL_TEXTURE_2D_ARRAY, Texels::depth},
+    {GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW, GL_TEXTURE_CUBE_MAP_ARRAY, Texels::depth},
+    {GL_SAMPLER_2D_RECT_SHADOW, GL_TEXTURE_RECTANGLE, Texels::depth},
+    {GL_INT_SAMPLER_1D, GL_TEXTURE_1D, Texels::ints},
+    {GL_INT_SAMPLER_2D, GL_TEXTURE_2D, Texels::ints},
+    {GL_INT_SAMPLER_3D, GL_TEXTURE_3D, Texels::ints},
+    {GL_INT_SAMPLER_CUBE, GL_TEXTURE_CUBE_MAP, Texels::ints},
+    {GL_INT_SAMPLER_1D_ARRAY, GL_TEXTURE_1D_ARRAY, Texels::ints},
+    {GL_INT_SAMPLER_2D_ARRAY, GL_TEXTURE_2D_ARRAY, Texels::ints},
+    {GL_INT_SAMPLER_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY, Texels::ints},
+    {GL_INT_SAMPLER_2D_RECT, GL_TEXTURE_RECTANGLE, Texels::ints},
+    {GL_INT_SAMPLER_BUFFER, GL_TEXTURE_BUFFER, Texels::ints},
+    {GL_INT_SAMPLER_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE, Texels::ints},
+    {GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, GL_TEXTURE_2D_MULTISAMPLE_ARRAY, Texels::ints},
+    {GL_UNSIGNED_INT_SAMPLER_1D, GL_TEXTURE_1D, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_2D, GL_TEXTURE_2D, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_3D, GL_TEXTURE_3D, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_CUBE, GL_TEXTURE_CUBE_MAP, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_1D_ARRAY, GL_TEXTURE_1D_ARRAY, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_2D_ARRAY, GL_TEXTURE_2D_ARRAY, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_2D_RECT, GL_TEXTURE_RECTANGLE, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_BUFFER, GL_TEXTURE_BUFFER, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE, Texels::uints},
+    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, GL_TEXTURE_2D_MULTISAMPLE_ARRAY, Texels::uints},
+};
+
+const SamplerKind *samplerKind(GLenum type) {
+    for (const SamplerKind &kind : samplerKinds) {
+        if (kind.type == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+// One black texel of the kind's target, stored in the texture bound to it. Integer and depth
+// textures sample only unfiltered; a shadow sampler's comparison always fails, so it reads 0.
+void storeBlackTexel(const SamplerKind &kind, BlackUnit &black) {
+    // Six texels: a cube-map array's one cube has six layers.
+    static const GLubyte floats[24] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                       0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    static const GLint ints[24] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                                   0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const GLfloat depth[6] = {0, 0, 0, 0, 0, 0};
+    GLint internalFormat = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    GLenum type = GL_UNSIGNED_BYTE;
+    const void *texel = floats;
+    switch (kind.texels) {
+    case Texels::floats:
+        break;
+    case Texels::ints:
+        internalFormat = GL_RGBA32I;
+        format = GL_RGBA_INTEGER;
+        type = GL_INT;
+        texel = ints;
+        break;
+    case Texels::uints:
+        internalFormat = GL_RGBA32UI;
+        format = GL_RGBA_INTEGER;
+        type = GL_UNSIGNED_INT;
+        texel = ints;
+        break;
+    case Texels::depth:
+        internalFormat = GL_DEPTH_COMPONENT32F;
+        format = GL_DEPTH_COMPONENT;
+        type = GL_FLOAT;
+        texel = depth;
+        break;
+    }
+    const GLenum target = kind.target;
+    switch (target) {
+    case GL_TEXTURE_BUFFER: {
+        glGenBuffers(1, &black.buffer);
+        glBindBuffer(GL_TEXTURE_BUFFER, black.buffer);
+        const bool wide = kind.texels != Texels::floats;
+        glBufferData(GL_TEXTURE_BUFFER, wide ? 16 : 4, texel, GL_STATIC_DRAW);
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+        glTexBuffer(GL_TEXTURE_BUFFER, static_cast<GLenum>(internalFormat), black.buffer);
+        return;
+    }
+    case GL_TEXTURE_2D_MULTISAMPLE:
+    case GL_TEXTURE_2D_MULTISAMPLE_ARRAY:
+        // A multisample texture takes no pixels: it is cleared where GL can (4.4).
+        if (target == GL_TEXTURE_2D_MULTISAMPLE) {
+            glTexImage2DMultisample(target, 1, internalFormat, 1, 1, GL_TRUE);
+        } else {
+            glTexImage3DMultisample(target, 1, internalFormat, 1, 1, 1, GL_TRUE);
+        }
+        if (glClearTexImage != nullptr) {
+            glClearTexImage(black.object, 0, format, type, texel);
+        }
+        return;
+    case GL_TEXTURE_1D:
+        glTexImage1D(target, 0, internalFormat, 1, 0, format, type, texel);
+        break;
+    case GL_TEXTURE_3D:
+    case GL_TEXTURE_2D_ARRAY:
+        glTexImage3D(target, 0, internalFormat, 1, 1, 1, 0, format, type, texel);
+        break;
+    case GL_TEXTURE_CUBE_MAP_ARRAY:
+        // One cube: six layers.
+        glTexImage3D(target, 0, internalFormat, 1, 1, 6, 0, format, type, texel);
+        break;
+    case GL_TEXTURE_CUBE_MAP:
+        for (GLenum face = 0; face < 6; ++face) {
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, internalFormat, 1, 1, 0, format,
+                         type, texel);
+        }
+        break;
+    default: // 2D, 1D arrays and rectangles
+        glTexImage2D(target, 0, internalFormat, 1, 1, 0, format, type, texel);
+        break;
+    }
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (kind.texels == Texels::depth) {
+        glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_NEVER);
+    }
+}
+
+// The unit of black for a kind of sampler, made the first time one is asked for, after the
+// images' units; -1 when the driver has no unit left (said once).
+GLint blackUnitFor(const SamplerKind &kind) {
+    for (const BlackUnit &black : blackUnits) {
+        if (black.samplerType == kind.type) {
+            return static_cast<GLint>(black.unit);
+        }
+    }
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    const GLuint unit = static_cast<GLuint>(textures.size() + blackUnits.size());
+    if (static_cast<GLint>(unit) >= units) {
+        if (std::find(unitsMissing.begin(), unitsMissing.end(), kind.type) == unitsMissing.end()) {
+            unitsMissing.push_back(kind.type);
+            inputWarning("no texture unit is left for the " + uniformTypeName(kind.type) +
+                         " samplers given no image (the driver has " + std::to_string(units) +
+                         "): they read unit 0");
+        }
+        return -1;
+    }
+    BlackUnit black;
+    black.samplerType = kind.type;
+    black.unit = unit;
+    glGenTextures(1, &black.object);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(kind.target, black.object);
+    storeBlackTexel(kind, black);
+    glActiveTexture(GL_TEXTURE0);
+    blackUnits.push_back(black);
+    return static_cast<GLint>(unit);
+}
+
 // After every link: each sampler given an image reads its unit (a sampler1D given an image
-// reads its top row on the same unit's 1D target); every other 2D or cube sampler reads a
+// reads its top row on the same unit's 1D target); every other sampler, of any kind, reads a
 // black unit of its own kind, not unit 0, which holds the first image given (and two kinds of
 // sampler on one unit would make every draw fail).
 void pointSamplers(GLuint program) {
@@ -247,35 +435,25 @@ void pointSamplers(GLuint program) {
         glUniform1i(location, static_cast<GLint>(texture.unit));
     }
     for (const ActiveUniform &uniform : uniforms) {
-        const bool cube = uniform.type == GL_SAMPLER_CUBE;
-        const GLuint unit = cube ? blackCubeUnit : blackUnit;
-        if ((uniform.type != GL_SAMPLER_2D && !cube) || unit == 0) {
+        const SamplerKind *kind = samplerKind(uniform.type);
+        if (kind == nullptr) {
             continue;
         }
+        GLint unit = -1;
         for (GLint element = 0; element < uniform.size; ++element) {
             const std::string name =
                 uniform.array ? uniform.name + "[" + std::to_string(element) + "]" : uniform.name;
-            if (!givenImage(name)) {
-                glUniform1i(uniformLocation(program, uniform, element), static_cast<GLint>(unit));
+            if (givenImage(name)) {
+                continue;
+            }
+            if (unit < 0) {
+                unit = blackUnitFor(*kind);
+            }
+            if (unit >= 0) {
+                glUniform1i(uniformLocation(program, uniform, element), unit);
             }
         }
     }
-}
-
-// A texture unit past the images', holding black of one kind, for the samplers given none;
-// 0 when the driver has no unit left.
-GLuint blackTextureUnit(bool cube, GLuint unit, GLint units) {
-    if (static_cast<GLint>(unit) >= units) {
-        return 0;
-    }
-    Texture black;
-    black.source = cube ? TextureSource::cube : TextureSource::image;
-    black.unit = unit;
-    glGenTextures(1, &black.object);
-    setParameters(black);
-    storeBlack(black);
-    blackObjects.push_back(black.object);
-    return unit;
 }
 
 InputReload reloadOnChange(std::size_t index) {
@@ -454,6 +632,11 @@ bool samplerGivenImage(const std::string &name) {
     return givenImage(name);
 }
 
+bool samplerTakesImages(unsigned type) {
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_1D ||
+           type == GL_SAMPLER_3D;
+}
+
 void setUpTextures(bool watch) {
     if (textures.empty()) {
         return;
@@ -489,8 +672,10 @@ void setUpTextures(bool watch) {
             }
         }
     }
-    blackUnit = blackTextureUnit(false, static_cast<GLuint>(textures.size()), units);
-    blackCubeUnit = blackTextureUnit(true, static_cast<GLuint>(textures.size() + 1), units);
+    pointEverySampler();
+}
+
+void pointEverySampler() {
     if (!stepAdded) {
         addUniformsReloadStep(warnOfChangedImageLines);
         addAfterLinkStep(pointSamplers);
@@ -513,10 +698,13 @@ void clearTextures() {
     }
     textures.clear();
     clearMaterialSlots();
-    for (const GLuint object : blackObjects) {
-        glDeleteTextures(1, &object);
+    for (const BlackUnit &black : blackUnits) {
+        glDeleteTextures(1, &black.object);
+        if (black.buffer != 0) {
+            glDeleteBuffers(1, &black.buffer);
+        }
     }
-    blackObjects.clear();
-    blackUnit = blackCubeUnit = 0;
+    blackUnits.clear();
+    unitsMissing.clear();
     stepAdded = false;
 }

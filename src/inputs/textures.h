@@ -53,6 +53,9 @@ bool texturesGiven();
 // Whether the sampler GL lists as name ("tex", or an array's element "maps[1]") is given an
 // image; "maps" and "maps[0]" name one element.
 bool samplerGivenImage(const std::string &name);
+// Whether a sampler of this GL type can be given an image (sampler2D, samplerCube, sampler1D,
+// sampler3D); every other kind reads black.
+bool samplerTakesImages(unsigned type);
 
 // With the GL context current, before the program is built: loads every image (a file that
 // cannot be loaded is said through inputError and its sampler reads black), binds each
@@ -60,6 +63,11 @@ bool samplerGivenImage(const std::string &name);
 // samplers at their units and checks their names and types. With watch, the image files are
 // watched: a change reloads that texture, and a failed load keeps the last good image.
 void setUpTextures(bool watch);
+
+// In every run but the plain one (any option given), even without images: after every link,
+// each sampler of any kind given no image is pointed at a unit of black of its own kind, so
+// that no two kinds share unit 0. Called by setUpTextures too.
+void pointEverySampler();
 
 // The GL texture object of the i-th texture given, for tests.
 unsigned textureObject(std::size_t i);

@@ -3,6 +3,7 @@
 #include "inputs/uniform_declarations.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "program/shader_defines.h"
 
@@ -16,15 +17,18 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-} // namespace
-
-int uniformDeclarationLine(const std::string &source, const std::string &name) {
+// The line of name's declarator in a declaration that begins with one of the qualifiers, at
+// the outermost scope (an "in" of a function's parameters is none).
+int declarationLine(const std::string &source, const std::string &name,
+                    std::initializer_list<const char *> qualifiers) {
     int line = 1;
     int version = 110;
     bool es = false;
     bool lineStart = true;
     bool inDeclaration = false;
     int depth = 0;
+    // Braces and parentheses outside declarations: a struct's body, a function's.
+    int scope = 0;
     std::string last;
     int lastLine = 0;
     size_t at = 0;
@@ -87,12 +91,21 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
             }
             last = source.substr(start, at - start);
             lastLine = line;
-            if (!inDeclaration && last == "uniform") {
+            bool qualifier = false;
+            for (const char *word : qualifiers) {
+                qualifier = qualifier || last == word;
+            }
+            if (!inDeclaration && scope == 0 && qualifier) {
                 inDeclaration = true;
                 depth = 0;
                 last.clear();
             }
             continue;
+        }
+        if (!inDeclaration && (c == '{' || c == '(')) {
+            ++scope;
+        } else if (!inDeclaration && (c == '}' || c == ')') && scope > 0) {
+            --scope;
         }
         if (inDeclaration) {
             if (c == '(' || c == '{') {
@@ -115,4 +128,14 @@ int uniformDeclarationLine(const std::string &source, const std::string &name) {
         ++at;
     }
     return 0;
+}
+
+} // namespace
+
+int uniformDeclarationLine(const std::string &source, const std::string &name) {
+    return declarationLine(source, name, {"uniform"});
+}
+
+int attributeDeclarationLine(const std::string &source, const std::string &name) {
+    return declarationLine(source, name, {"attribute", "in"});
 }

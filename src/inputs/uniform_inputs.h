@@ -19,6 +19,10 @@
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch);
 
+// Forgets every setting and file (the steps stay), for the benchmark and tests that set up
+// inputs of their own more than once.
+void clearUniformInputs();
+
 // On screen, once the window exists: follows the pointer when a setting uses @mouse.
 void followPointerIfUsed();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inputs/uniform_values.h"
+#include "viewer/camera.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -19,18 +20,21 @@ struct LiveBinding {
     GLint location;
     GLenum type;
     LiveSource source;
+    // Floats sent: the type's, taken from the source's full value (a vec3 from a vec4, a mat3
+    // from a mat4's upper left).
     int components;
     bool sent;
     GLfloat last[16];
 };
 
-constexpr int sourceCount = static_cast<int>(LiveSource::lightPosition) + 1;
+constexpr int sourceCount = static_cast<int>(LiveSource::mvpInverse) + 1;
 
 // Made after each link; the frame only reads and updates them in place.
 std::vector<LiveBinding> bindings;
 GLuint boundProgram = 0;
 
-// Each source is computed once a frame, however many uniforms it feeds.
+// Each source is computed once a frame in its full form (a vec4, a mat4), however many
+// uniforms it feeds and of whatever types.
 GLfloat frameValues[sourceCount][16];
 bool computed[sourceCount];
 
@@ -41,6 +45,24 @@ Clock::time_point firstFrame;
 std::time_t fixedDate = 0;
 GLfloat mouseX = 0.0f;
 GLfloat mouseY = 0.0f;
+// The quad's identity matrices: the view is identity for it.
+bool identityView = false;
+
+// The frame's clock, moved on once a frame: @delta and @framerate.
+bool frameTicked = false;
+Clock::time_point lastFrame;
+double frameDelta = 0.0;
+double smoothedDelta = 0.0;
+
+// The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
+// the press began; pressShown is set once a frame has shown the press.
+GLfloat dragX = 0.0f;
+GLfloat dragY = 0.0f;
+GLfloat pressX = 0.0f;
+GLfloat pressY = 0.0f;
+bool buttonHeld = false;
+bool pressPending = false;
+bool pressFresh = false;
 
 // The local date of the last whole second asked for, kept so that the C library's time-zone
 // work is done once a second, not once a frame.
@@ -99,43 +121,181 @@ void multiply(const GLfloat *a, const GLfloat *b, GLfloat *out) {
     }
 }
 
-// The inverse transpose of the model-view matrix's upper left 3 x 3, as gl_NormalMatrix.
-void normalMatrix(const GLfloat *m, GLfloat *out) {
-    // Rows a b c, d e f, g h i.
-    const double a = m[0];
-    const double b = m[4];
-    const double c = m[8];
-    const double d = m[1];
-    const double e = m[5];
-    const double f = m[9];
-    const double g = m[2];
-    const double h = m[6];
-    const double i = m[10];
-    const double cofactors[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
-                                 -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
-                                 b * f - c * e,    -(a * f - c * d), a * e - b * d};
-    const double determinant = a * cofactors[0] + b * cofactors[1] + c * cofactors[2];
-    const double scale = determinant != 0.0 ? 1.0 / determinant : 0.0;
-    // The inverse's transpose is the cofactor matrix over the determinant; row r of it is
-    // cofactors[3r..3r+2], stored here column by column.
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            out[column * 3 + row] = static_cast<GLfloat>(cofactors[row * 3 + column] * scale);
-        }
+// out = m * v, a 4 x 4 matrix and a vec4.
+void transform(const GLfloat *m, const GLfloat *v, GLfloat *out) {
+    for (int row = 0; row < 4; ++row) {
+        out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
     }
 }
+
+void setIdentity(GLfloat *m) {
+    for (int i = 0; i < 16; ++i) {
+        m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    }
+}
+
+// The inverse of a 4 x 4 matrix by its cofactors, in double: zeros for a singular one.
+void invert(const GLfloat *m, GLfloat *out) {
+    double a[16];
+    for (int i = 0; i < 16; ++i) {
+        a[i] = m[i];
+    }
+    double inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] +
+             a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] -
+             a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] +
+             a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] -
+              a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] -
+             a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] +
+             a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] -
+             a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
+              a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
+             a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
+              a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] -
+              a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
+             a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    const double determinant = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    const double scale = determinant != 0.0 ? 1.0 / determinant : 0.0;
+    for (int i = 0; i < 16; ++i) {
+        out[i] = static_cast<GLfloat>(inv[i] * scale);
+    }
+}
+
+// What several sources are made of, read or computed once a frame: GL's two matrices, the
+// view and its inverse.
+struct SceneMatrices {
+    bool read = false;
+    GLfloat modelView[16];
+    GLfloat projection[16];
+    GLfloat view[16];
+    GLfloat viewInverse[16];
+};
+SceneMatrices scene;
+
+const SceneMatrices &sceneMatrices() {
+    if (!scene.read) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, scene.modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, scene.projection);
+        // The view the shaders see: the camera's, or identity for the quad.
+        if (identityView) {
+            setIdentity(scene.view);
+        } else {
+            cameraViewMatrix(scene.view);
+        }
+        invert(scene.view, scene.viewInverse);
+        scene.read = true;
+    }
+    return scene;
+}
+
+// The model matrix: the view undone from the model-view matrix GL holds at the draw, so that
+// @view x @model is @modelview whatever the scene put between the camera and the model.
+void modelMatrix(GLfloat *m) {
+    const SceneMatrices &matrices = sceneMatrices();
+    multiply(matrices.viewInverse, matrices.modelView, m);
+}
+
+void mvpMatrix(GLfloat *m) {
+    const SceneMatrices &matrices = sceneMatrices();
+    multiply(matrices.projection, matrices.modelView, m);
+}
+
+// Takes what a uniform of type reads from a source's full value: the first components of a
+// vec4, the upper left of a mat4; a vec2 @mouse the pointer, kept after the click state.
+void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
+    if (source == LiveSource::mouse && type == GL_FLOAT_VEC2) {
+        full += 4;
+    }
+    switch (type) {
+    case GL_FLOAT_MAT2:
+    case GL_FLOAT_MAT3: {
+        const int size = type == GL_FLOAT_MAT2 ? 2 : 3;
+        for (int column = 0; column < size; ++column) {
+            for (int row = 0; row < size; ++row) {
+                out[column * size + row] = full[column * 4 + row];
+            }
+        }
+        break;
+    }
+    default:
+        std::memcpy(out, full, static_cast<size_t>(componentsOf(type)) * sizeof(GLfloat));
+        break;
+    }
+}
+
+// The full value of a source, as computeLiveValue gives it for its widest type.
+void computeFull(LiveSource source, GLfloat value[16]);
 
 void onPointer(int x, int y) {
     mouseX = static_cast<GLfloat>(x);
     mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
 }
 
-void sendLiveValues() {
+void onDrag(int x, int y) {
+    onPointer(x, y);
+    if (buttonHeld) {
+        dragX = mouseX;
+        dragY = mouseY;
+    }
+}
+
+// Only the left button makes a click, as the shaders written for a click state expect; the
+// other buttons are left to the window's own uses.
+void onButton(int button, int state, int x, int y) {
+    onPointer(x, y);
+    if (button != GLUT_LEFT_BUTTON) {
+        return;
+    }
+    if (state == GLUT_DOWN) {
+        buttonHeld = true;
+        pressPending = true;
+        dragX = pressX = mouseX;
+        dragY = pressY = mouseY;
+    } else {
+        buttonHeld = false;
+    }
+}
+
+// Once a frame, whether or not a program takes the values: the frame's own clock.
+void tickFrame() {
+    const Clock::time_point now = Clock::now();
     // @seconds counts from the first frame, even when a uniforms file gives it later.
     if (!clockStarted) {
-        firstFrame = Clock::now();
+        firstFrame = now;
         clockStarted = true;
     }
+    frameDelta = frameTicked ? std::chrono::duration<double>(now - lastFrame).count() : 0.0;
+    // About the last ten frames: steady enough to read, quick to follow a change.
+    if (frameDelta > 0.0) {
+        smoothedDelta = smoothedDelta > 0.0 ? 0.9 * smoothedDelta + 0.1 * frameDelta : frameDelta;
+    }
+    lastFrame = now;
+    frameTicked = true;
+    pressFresh = pressPending;
+    pressPending = false;
+}
+
+void sendLiveValues() {
+    tickFrame();
     if (bindings.empty()) {
         return;
     }
@@ -147,20 +307,160 @@ void sendLiveValues() {
         return;
     }
     std::memset(computed, 0, sizeof computed);
+    scene.read = false;
     for (LiveBinding &binding : bindings) {
         const int index = static_cast<int>(binding.source);
         if (!computed[index]) {
-            computeLiveValue(binding.source, frameValues[index]);
+            computeFull(binding.source, frameValues[index]);
             computed[index] = true;
         }
-        const GLfloat *value = frameValues[index];
+        GLfloat value[16];
+        narrow(binding.source, frameValues[index], binding.type, value);
         const size_t bytes = static_cast<size_t>(binding.components) * sizeof(GLfloat);
         if (binding.sent && std::memcmp(binding.last, value, bytes) == 0) {
             continue;
         }
         std::memcpy(binding.last, value, bytes);
         binding.sent = true;
-        sendFloatUniform(binding.location, binding.type, 1, binding.last);
+        if (binding.type == GL_INT) {
+            glUniform1i(binding.location, static_cast<GLint>(value[0]));
+        } else if (binding.type == GL_UNSIGNED_INT) {
+            glUniform1ui(binding.location, static_cast<GLuint>(value[0]));
+        } else {
+            sendFloatUniform(binding.location, binding.type, 1, binding.last);
+        }
+    }
+}
+
+void computeFull(LiveSource source, GLfloat value[16]) {
+    switch (source) {
+    case LiveSource::frame:
+        value[0] = frameTime;
+        break;
+    case LiveSource::seconds:
+        if (fixedRate) {
+            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / framesPerSecond);
+        } else {
+            const Clock::time_point now = Clock::now();
+            if (!clockStarted) {
+                firstFrame = now;
+                clockStarted = true;
+            }
+            value[0] =
+                static_cast<GLfloat>(std::chrono::duration<double>(now - firstFrame).count());
+        }
+        break;
+    case LiveSource::delta:
+        value[0] = static_cast<GLfloat>(fixedRate ? 1.0 / framesPerSecond : frameDelta);
+        break;
+    case LiveSource::frameRate:
+        value[0] = static_cast<GLfloat>(
+            fixedRate ? framesPerSecond : (smoothedDelta > 0.0 ? 1.0 / smoothedDelta : 0.0));
+        break;
+    case LiveSource::resolution: {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        value[0] = static_cast<GLfloat>(viewport[2]);
+        value[1] = static_cast<GLfloat>(viewport[3]);
+        value[2] = 1.0f;
+        break;
+    }
+    case LiveSource::mouse:
+        // A vec4 reads the click state: z is negative once the button is released, w negative
+        // after the press's first frame. A vec2 reads the pointer, from value[4].
+        value[0] = dragX;
+        value[1] = dragY;
+        value[2] = buttonHeld ? pressX : -pressX;
+        value[3] = pressFresh ? pressY : -pressY;
+        value[4] = mouseX;
+        value[5] = mouseY;
+        break;
+    case LiveSource::date:
+        if (fixedRate) {
+            localDate(fixedDate, 0.0, value);
+        } else {
+            const auto now = std::chrono::system_clock::now();
+            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+            const double fraction =
+                std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
+                    .count();
+            localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
+        }
+        break;
+    case LiveSource::modelView:
+        std::memcpy(value, sceneMatrices().modelView, sizeof scene.modelView);
+        break;
+    case LiveSource::projection:
+        std::memcpy(value, sceneMatrices().projection, sizeof scene.projection);
+        break;
+    case LiveSource::mvp:
+        mvpMatrix(value);
+        break;
+    case LiveSource::normalMatrix: {
+        // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
+        // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
+        GLfloat inverse[16];
+        invert(sceneMatrices().modelView, inverse);
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                value[column * 4 + row] = inverse[row * 4 + column];
+            }
+        }
+        break;
+    }
+    case LiveSource::lightPosition:
+        glGetLightfv(GL_LIGHT0, GL_POSITION, value);
+        break;
+    case LiveSource::model:
+        modelMatrix(value);
+        break;
+    case LiveSource::view:
+        std::memcpy(value, sceneMatrices().view, sizeof scene.view);
+        break;
+    case LiveSource::camera:
+        for (int i = 0; i < 3; ++i) {
+            value[i] = static_cast<GLfloat>(camera.eye[i]);
+        }
+        value[3] = 1.0f;
+        break;
+    case LiveSource::light: {
+        // GL keeps the light in eye coordinates, as the camera's view placed it: the quad's
+        // identity view does not move it.
+        GLfloat eye[4];
+        GLfloat view[16];
+        GLfloat viewInverse[16];
+        glGetLightfv(GL_LIGHT0, GL_POSITION, eye);
+        cameraViewMatrix(view);
+        invert(view, viewInverse);
+        transform(viewInverse, eye, value);
+        break;
+    }
+    case LiveSource::identity:
+        setIdentity(value);
+        break;
+    case LiveSource::modelInverse: {
+        GLfloat model[16];
+        modelMatrix(model);
+        invert(model, value);
+        break;
+    }
+    case LiveSource::viewInverse:
+        std::memcpy(value, sceneMatrices().viewInverse, sizeof scene.viewInverse);
+        break;
+    case LiveSource::projectionInverse:
+        invert(sceneMatrices().projection, value);
+        break;
+    case LiveSource::modelViewInverse:
+        invert(sceneMatrices().modelView, value);
+        break;
+    case LiveSource::mvpInverse: {
+        GLfloat mvp[16];
+        mvpMatrix(mvp);
+        invert(mvp, value);
+        break;
+    }
+    case LiveSource::none:
+        break;
     }
 }
 
@@ -169,21 +469,36 @@ void sendLiveValues() {
 bool liveSourceFits(LiveSource source, GLenum type) {
     switch (source) {
     case LiveSource::frame:
+        return type == GL_FLOAT || type == GL_INT || type == GL_UNSIGNED_INT;
     case LiveSource::seconds:
+    case LiveSource::delta:
+    case LiveSource::frameRate:
         return type == GL_FLOAT;
     case LiveSource::resolution:
         return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3;
     case LiveSource::mouse:
-        return type == GL_FLOAT_VEC2;
+        return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC4;
     case LiveSource::date:
-    case LiveSource::lightPosition:
         return type == GL_FLOAT_VEC4;
+    case LiveSource::lightPosition:
+    case LiveSource::light:
+    case LiveSource::camera:
+        return type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
     case LiveSource::modelView:
     case LiveSource::projection:
     case LiveSource::mvp:
+    case LiveSource::model:
+    case LiveSource::view:
+    case LiveSource::modelInverse:
+    case LiveSource::viewInverse:
+    case LiveSource::projectionInverse:
+    case LiveSource::modelViewInverse:
+    case LiveSource::mvpInverse:
         return type == GL_FLOAT_MAT4;
     case LiveSource::normalMatrix:
-        return type == GL_FLOAT_MAT3;
+        return type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
+    case LiveSource::identity:
+        return type == GL_FLOAT_MAT2 || type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
     case LiveSource::none:
         break;
     }
@@ -193,21 +508,36 @@ bool liveSourceFits(LiveSource source, GLenum type) {
 const char *liveSourceGives(LiveSource source) {
     switch (source) {
     case LiveSource::frame:
+        return "a float, an int or a uint";
     case LiveSource::seconds:
+    case LiveSource::delta:
+    case LiveSource::frameRate:
         return "a float";
     case LiveSource::resolution:
         return "a vec2 (or a vec3 with z = 1)";
     case LiveSource::mouse:
-        return "a vec2";
+        return "a vec2 (or a vec4 with the click state)";
     case LiveSource::date:
-    case LiveSource::lightPosition:
         return "a vec4";
+    case LiveSource::lightPosition:
+    case LiveSource::light:
+    case LiveSource::camera:
+        return "a vec3 or a vec4";
     case LiveSource::modelView:
     case LiveSource::projection:
     case LiveSource::mvp:
+    case LiveSource::model:
+    case LiveSource::view:
+    case LiveSource::modelInverse:
+    case LiveSource::viewInverse:
+    case LiveSource::projectionInverse:
+    case LiveSource::modelViewInverse:
+    case LiveSource::mvpInverse:
         return "a mat4";
     case LiveSource::normalMatrix:
-        return "a mat3";
+        return "a mat3 or a mat4";
+    case LiveSource::identity:
+        return "a mat2, a mat3 or a mat4";
     case LiveSource::none:
         break;
     }
@@ -255,75 +585,17 @@ void useFixedFrameRate(double fps) {
 
 void followPointer() {
     glutPassiveMotionFunc(onPointer);
-    glutMotionFunc(onPointer);
+    glutMotionFunc(onDrag);
+    glutMouseFunc(onButton);
 }
 
-void computeLiveValue(LiveSource source, GLfloat value[16]) {
-    switch (source) {
-    case LiveSource::frame:
-        value[0] = frameTime;
-        break;
-    case LiveSource::seconds:
-        if (fixedRate) {
-            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / framesPerSecond);
-        } else {
-            const Clock::time_point now = Clock::now();
-            if (!clockStarted) {
-                firstFrame = now;
-                clockStarted = true;
-            }
-            value[0] =
-                static_cast<GLfloat>(std::chrono::duration<double>(now - firstFrame).count());
-        }
-        break;
-    case LiveSource::resolution: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = static_cast<GLfloat>(viewport[2]);
-        value[1] = static_cast<GLfloat>(viewport[3]);
-        value[2] = 1.0f;
-        break;
-    }
-    case LiveSource::mouse:
-        value[0] = mouseX;
-        value[1] = mouseY;
-        break;
-    case LiveSource::date:
-        if (fixedRate) {
-            localDate(fixedDate, 0.0, value);
-        } else {
-            const auto now = std::chrono::system_clock::now();
-            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-            const double fraction =
-                std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-                    .count();
-            localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
-        }
-        break;
-    case LiveSource::modelView:
-        glGetFloatv(GL_MODELVIEW_MATRIX, value);
-        break;
-    case LiveSource::projection:
-        glGetFloatv(GL_PROJECTION_MATRIX, value);
-        break;
-    case LiveSource::mvp: {
-        GLfloat modelView[16];
-        GLfloat projection[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        multiply(projection, modelView, value);
-        break;
-    }
-    case LiveSource::normalMatrix: {
-        GLfloat modelView[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        normalMatrix(modelView, value);
-        break;
-    }
-    case LiveSource::lightPosition:
-        glGetLightfv(GL_LIGHT0, GL_POSITION, value);
-        break;
-    case LiveSource::none:
-        break;
-    }
+void useIdentityView(bool identity) {
+    identityView = identity;
+}
+
+void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
+    scene.read = false;
+    GLfloat full[16] = {};
+    computeFull(source, full);
+    narrow(source, full, type, value);
 }

@@ -7,7 +7,9 @@
 
 #include "inputs/uniform_syntax.h"
 
-// Whether a source's value fits a uniform of type, and what it gives ("a float", "a mat4").
+// Whether a source's value fits a uniform of type, and what it gives ("a float", "a mat4",
+// "a vec3 or a vec4"). A source's type follows the declaration where the meaning is clear:
+// @frame to a float, an int or a uint, @camera to a vec3 or a vec4 (w = 1).
 bool liveSourceFits(LiveSource source, GLenum type);
 const char *liveSourceGives(LiveSource source);
 
@@ -30,9 +32,15 @@ void startLiveValues();
 void useFixedFrameRate(double fps);
 
 // On screen with @mouse: follows the pointer over the window (glutPassiveMotionFunc and
-// glutMotionFunc). Call once the window exists.
+// glutMotionFunc) and the left button's presses (glutMouseFunc), for a vec4's click state.
+// Call once the window exists.
 void followPointer();
 
-// The value source has now, as the next frame would send it (up to 16 floats, matrices
-// column by column). Needs the GL context; the matrices and the light are read from GL.
-void computeLiveValue(LiveSource source, GLfloat value[16]);
+// The quad is drawn with identity matrices: @view and @model are identity for it too, so that
+// @modelview stays @view x @model. @camera and @light stay the scene's, in world coordinates.
+void useIdentityView(bool identity);
+
+// The value source has now for a uniform of type, as the next frame would send it (up to 16
+// floats, matrices column by column; an int's or a uint's value as a float). Needs the GL
+// context; the matrices and the light are read from GL, the camera from its state.
+void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]);

@@ -26,6 +26,18 @@ const LiveSourceName liveSources[] = {
     {"@mvp", LiveSource::mvp},
     {"@normalmatrix", LiveSource::normalMatrix},
     {"@lightposition", LiveSource::lightPosition},
+    {"@model", LiveSource::model},
+    {"@view", LiveSource::view},
+    {"@camera", LiveSource::camera},
+    {"@light", LiveSource::light},
+    {"@identity", LiveSource::identity},
+    {"@modelinverse", LiveSource::modelInverse},
+    {"@viewinverse", LiveSource::viewInverse},
+    {"@projectioninverse", LiveSource::projectionInverse},
+    {"@modelviewinverse", LiveSource::modelViewInverse},
+    {"@mvpinverse", LiveSource::mvpInverse},
+    {"@delta", LiveSource::delta},
+    {"@framerate", LiveSource::frameRate},
 };
 
 struct ValueSource {

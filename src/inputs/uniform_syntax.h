@@ -11,14 +11,27 @@ enum class LiveSource {
     none,
     frame,      // the frame counter, the value of time
     seconds,    // seconds since the first frame
+    delta,      // seconds since the frame before
+    frameRate,  // frames a second
     resolution, // the drawing's size in pixels
-    mouse,      // the pointer's last position, in pixels from the bottom left
+    mouse,      // the pointer's last position, in pixels from the bottom left (or, for a vec4,
+                // the position while a button is held and where the press began)
     date,       // year, month, day, seconds since midnight
     modelView,  // the fixed-function matrices and light, taken at the draw
     projection,
     mvp,
     normalMatrix,
     lightPosition, // light 0's position in eye coordinates
+    model,         // the spin: model to world coordinates
+    view,          // the camera: world to eye coordinates
+    camera,        // the eye's position in world coordinates
+    light,         // light 0's position in world coordinates
+    identity,      // the identity matrix of any square size
+    modelInverse,  // the inverses of the matrices above
+    viewInverse,
+    projectionInverse,
+    modelViewInverse,
+    mvpInverse,
 };
 
 // "@seconds" for LiveSource::seconds; "" for none.

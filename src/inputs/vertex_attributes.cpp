@@ -1,4 +1,5 @@
-// The --attribute bindings, made before every link through the program builder's step.
+// The --attribute bindings, made before every link through the program builder's step, and
+// the arrays placed after it where the linked program put each name.
 #include "inputs/vertex_attributes.h"
 
 #include <GL/glew.h>
@@ -7,11 +8,24 @@
 #include <cctype>
 
 #include "inputs/input_report.h"
+#include "inputs/uniform_declarations.h"
+#include "program/build_messages.h"
 #include "viewer/program_builder.h"
 
 namespace {
 
 std::vector<VertexAttribute> given;
+// Where the program on screen has each of given: -1 where it has none.
+std::vector<GLint> placed;
+bool checking = false;
+// What the last link left without a source, and the given names the compiler removed.
+struct Unfed {
+    std::string name;
+    GLint location;
+};
+std::vector<Unfed> unfed;
+std::vector<size_t> removed;
+std::string lastWarned;
 
 struct SourceName {
     const char *name;
@@ -47,15 +61,200 @@ const char *sourceName(VertexSource source) {
     return "";
 }
 
-// GL takes a binding for a name the program lacks without a word: a slip in the name would
-// leave the model drawn from nothing, unexplained. Said as for uniforms: a warning, since
-// compilers remove what a shader does not use.
-void warnOfAbsentAttributes(GLuint program) {
-    for (const VertexAttribute &attribute : given) {
-        if (glGetAttribLocation(program, attribute.name.c_str()) < 0) {
-            inputWarning("--attribute " + attribute.name + "=" + sourceName(attribute.source) +
-                         ": the program has no active attribute '" + attribute.name +
-                         "' (the compiler removes the attributes a shader does not use)");
+std::string optionText(const VertexAttribute &attribute) {
+    return "--attribute " + attribute.name + "=" + sourceName(attribute.source);
+}
+
+// An active attribute of the linked program, and the locations it takes (a mat4 four).
+struct ActiveAttribute {
+    std::string name;
+    GLint location = -1;
+    GLint span = 1;
+};
+
+GLint spanOf(GLenum type) {
+    switch (type) {
+    case GL_FLOAT_MAT2:
+    case GL_FLOAT_MAT2x3:
+    case GL_FLOAT_MAT2x4:
+        return 2;
+    case GL_FLOAT_MAT3:
+    case GL_FLOAT_MAT3x2:
+    case GL_FLOAT_MAT3x4:
+        return 3;
+    case GL_FLOAT_MAT4:
+    case GL_FLOAT_MAT4x2:
+    case GL_FLOAT_MAT4x3:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// The program's own attributes, GL's built-ins (gl_Vertex, ...) left out.
+std::vector<ActiveAttribute> activeAttributes(GLuint program) {
+    GLint count = 0;
+    GLint longest = 0;
+    glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
+    std::vector<ActiveAttribute> found;
+    std::vector<GLchar> text(static_cast<size_t>(std::max(longest, 1)) + 1);
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(program, static_cast<GLuint>(i), static_cast<GLsizei>(text.size()),
+                          &length, &size, &type, text.data());
+        ActiveAttribute attribute;
+        attribute.name.assign(text.data(), static_cast<size_t>(length));
+        if (attribute.name.compare(0, 3, "gl_") == 0) {
+            continue;
+        }
+        attribute.location = glGetAttribLocation(program, attribute.name.c_str());
+        if (attribute.name.size() > 3 &&
+            attribute.name.compare(attribute.name.size() - 3, 3, "[0]") == 0) {
+            attribute.name.resize(attribute.name.size() - 3);
+        }
+        attribute.span = spanOf(type) * std::max(size, 1);
+        found.push_back(attribute);
+    }
+    return found;
+}
+
+bool overlap(GLint a, GLint aSpan, GLint b, GLint bSpan) {
+    return a >= 0 && b >= 0 && a < b + bSpan && b < a + aSpan;
+}
+
+bool isGiven(const std::string &name) {
+    return std::any_of(given.begin(), given.end(),
+                       [&](const VertexAttribute &attribute) { return attribute.name == name; });
+}
+
+std::string vertexSource(GLuint program) {
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    attachedShaders(program, vertexShader, fragmentShader);
+    return vertexShader == 0 ? std::string()
+                             : objectText(vertexShader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
+                                          glGetShaderSource);
+}
+
+std::string unfedTail(GLint location) {
+    return location == 0 ? "; at location 0 it reads the positions, as gl_Vertex does"
+                         : "; it reads 0,0,0,1";
+}
+
+// After every link: each attribute is fed where the linked program put it, whether its
+// layout(location = N) or the binding chose the place. What cannot be fed as asked is said:
+// two sources at one location (an error), a name no shader declares (a warning, with the
+// name likely meant), and the active attributes given no source (one warning line; a note
+// under --check, with the names the compiler removed).
+void placeAttributes(GLuint program) {
+    const std::vector<ActiveAttribute> active = activeAttributes(program);
+    removed.clear();
+    unfed.clear();
+    std::string source;
+    bool sourceRead = false;
+    std::vector<std::string> activeNames;
+    for (const ActiveAttribute &attribute : active) {
+        activeNames.push_back(attribute.name);
+    }
+    for (size_t i = 0; i < given.size(); ++i) {
+        const VertexAttribute &attribute = given[i];
+        placed[i] = glGetAttribLocation(program, attribute.name.c_str());
+        if (placed[i] >= 0) {
+            continue;
+        }
+        if (!sourceRead) {
+            source = vertexSource(program);
+            sourceRead = true;
+        }
+        // Compilers remove the attributes a shader does not use: --check says so at the
+        // declaration, and no link warns of it.
+        if (attributeDeclarationLine(source, attribute.name) > 0) {
+            removed.push_back(i);
+            continue;
+        }
+        const std::string meant = likelyMeant(attribute.name, activeNames);
+        inputWarning(optionText(attribute) + ": the program has no active attribute '" +
+                     attribute.name + "' (no shader declares it)" +
+                     (meant.empty() ? std::string() : "; did you mean '" + meant + "'?"));
+    }
+    for (const ActiveAttribute &attribute : active) {
+        if (!isGiven(attribute.name)) {
+            unfed.push_back({attribute.name, attribute.location});
+        }
+    }
+    // One location takes one array: two sources there would leave one of them unread.
+    for (size_t i = 0; i < given.size(); ++i) {
+        const GLint span = 1;
+        for (size_t j = i + 1; j < given.size(); ++j) {
+            if (overlap(placed[i], span, placed[j], span)) {
+                inputError(optionText(given[i]) + " and " + optionText(given[j]) +
+                           ": the program puts both at location " + std::to_string(placed[i]) +
+                           ", which takes one source");
+            }
+        }
+        for (const ActiveAttribute &attribute : active) {
+            if (!isGiven(attribute.name) &&
+                overlap(placed[i], span, attribute.location, attribute.span)) {
+                inputError(optionText(given[i]) + ": the program puts it at location " +
+                           std::to_string(placed[i]) + " with '" + attribute.name +
+                           "', which is given no source");
+            }
+        }
+    }
+    if (checking) {
+        return;
+    }
+    // On screen and in frames, one line for them all, said again only when it changes.
+    std::string names;
+    int count = 0;
+    for (const Unfed &attribute : unfed) {
+        if (attribute.location != 0) {
+            names += (count == 0 ? "'" : ", '") + attribute.name + "'";
+            ++count;
+        }
+    }
+    const std::string line =
+        count == 0
+            ? std::string()
+            : (count == 1 ? "attribute " + names + " is given no source; it reads 0,0,0,1"
+                          : "attributes " + names + " are given no source; they read 0,0,0,1");
+    if (!line.empty() && line != lastWarned) {
+        inputWarning(line + " (--attribute NAME=SOURCE feeds one)");
+    }
+    lastWarned = line;
+}
+
+// --check: the notes at the declarations.
+void noteAttributes(GLuint program, const char *vertexPath, const char * /*fragmentPath*/) {
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        return;
+    }
+    const std::string source = vertexSource(program);
+    // In the order of the declarations, as a compiler's messages come.
+    std::vector<std::pair<int, std::string>> notes;
+    for (const size_t i : removed) {
+        notes.emplace_back(attributeDeclarationLine(source, given[i].name),
+                           "attribute '" + given[i].name +
+                               "' is unused and the compiler removed it: " + optionText(given[i]) +
+                               " feeds nothing");
+    }
+    for (const Unfed &attribute : unfed) {
+        notes.emplace_back(attributeDeclarationLine(source, attribute.name),
+                           "attribute '" + attribute.name + "' is given no source" +
+                               unfedTail(attribute.location));
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[line, message] : notes) {
+        if (line > 0) {
+            inputNoteAt(vertexPath, line, message);
+        } else {
+            inputNote(message);
         }
     }
 }
@@ -110,18 +309,33 @@ const std::vector<VertexAttribute> &vertexAttributes() {
     return given;
 }
 
-void useVertexAttributes(const std::vector<VertexAttribute> &attributes) {
+void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool everyLink,
+                         bool check) {
     given = attributes;
+    placed.clear();
+    for (const VertexAttribute &attribute : given) {
+        placed.push_back(static_cast<GLint>(attribute.location));
+    }
+    checking = check;
     if (!given.empty()) {
         addBeforeLinkStep(bindAttributes);
-        addAfterLinkStep(warnOfAbsentAttributes);
+    }
+    if (!given.empty() || everyLink) {
+        addAfterLinkStep(placeAttributes);
+        addCheckNoteStep(noteAttributes);
     }
 }
 
+bool attributeGiven(VertexSource source) {
+    return std::any_of(given.begin(), given.end(), [&](const VertexAttribute &attribute) {
+        return attribute.source == source;
+    });
+}
+
 bool attributeFor(VertexSource source, unsigned &location) {
-    for (const VertexAttribute &attribute : given) {
-        if (attribute.source == source) {
-            location = attribute.location;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i].source == source && placed[i] >= 0) {
+            location = static_cast<unsigned>(placed[i]);
             return true;
         }
     }

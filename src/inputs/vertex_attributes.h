@@ -12,7 +12,8 @@ struct VertexAttribute {
     VertexSource source;
     // The generic attribute location it is bound to before the link. Fixed by the source, as
     // the compatibility profile's built-ins alias them on some drivers (position 0, normal 2,
-    // colour 3, texture coordinate 8), so that a pair may mix the two kinds.
+    // colour 3, texture coordinate 8), so that a pair may mix the two kinds. A shader's own
+    // layout(location = N) wins over it: the arrays go where the linked program says.
     unsigned location;
 };
 
@@ -25,7 +26,14 @@ bool parseAttributeOption(const std::string &value, std::vector<VertexAttribute>
 // The attributes given on the command line; empty in a plain run.
 const std::vector<VertexAttribute> &vertexAttributes();
 // Makes these the attributes bound before every link (start-up, --check, --watch's
-// rebuilds). Without any, no step is added and the plain run's calls stay as they are.
-void useVertexAttributes(const std::vector<VertexAttribute> &attributes);
-// Whether any attribute takes this source, and its location.
+// rebuilds) and placed after it at the locations the linked program gives them. everyLink:
+// any option was given, so every link also says which active attributes get no source (a
+// --check note when check, a warning otherwise). Without either, no step is added and the
+// plain run's calls stay as they are.
+void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool everyLink,
+                         bool check);
+// Whether any attribute takes this source.
+bool attributeGiven(VertexSource source);
+// Whether the program on screen has an active attribute fed from this source, and its
+// location there.
 bool attributeFor(VertexSource source, unsigned &location);

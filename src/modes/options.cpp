@@ -47,8 +47,11 @@ const char help[] =
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
     "                  commas (true/false for bool), typed by the program's declaration;\n"
     "                  w=1,2 fills an array from element 0, w[2]=3 one element; or a\n"
-    "                  live value: @frame, @seconds, @resolution, @mouse, @date,\n"
-    "                  @modelview, @projection, @mvp, @normalmatrix, @lightposition;\n"
+    "                  live value: @frame, @seconds, @delta, @framerate, @resolution,\n"
+    "                  @mouse, @date, @modelview, @projection, @mvp, @normalmatrix,\n"
+    "                  @lightposition, @model, @view, @camera, @light, @identity, and\n"
+    "                  the inverses @modelinverse, @viewinverse, @projectioninverse,\n"
+    "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
     "                  or an image: @texture FILE, @cubemap PATTERN, @noise3d [SIZE],\n"
     "                  @material KIND (the model's own: diffuse, normal, specular,\n"
     "                  emissive, occlusion, roughness; a vec3/vec4 takes its colour)\n"
@@ -78,7 +81,8 @@ const char help[] =
     "                  is a shape only if no file of that name exists\n"
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal, @texcoord,\n"
-    "                  @colour, @tangent or @bitangent (repeatable)\n"
+    "                  @colour, @tangent or @bitangent (repeatable), at the location\n"
+    "                  the linked program gives NAME (a layout(location = N) wins)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -495,6 +499,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             }
         }
         given.push_back(name);
+        options.anyOption = true;
         if (!applyOption(name, value, options, problem)) {
             return false;
         }

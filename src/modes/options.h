@@ -15,6 +15,9 @@
 constexpr long maxFrameNumber = 16777216L;
 
 struct Options {
+    // Whether any of the viewer's own options was given: a run without one is the plain run,
+    // whose GL calls stay exactly as they have always been.
+    bool anyOption = false;
     bool help = false;
     bool version = false;
     // --check: build the pair once, report the compiler's messages, exit.

@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);
     // Before the first build: the bindings are a step of every link.
-    useVertexAttributes(options.attributes);
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable, options.check);
     if (!options.mesh.empty() || !options.attributes.empty()) {
         setUpMesh(options.mesh, options.watch);
     }
@@ -108,6 +108,11 @@ int main(int argc, char **argv) {
         }
         addTextureSettings();
         setUpTextures(options.watch);
+        // With any option, every sampler given no image reads black from a unit of its own
+        // kind; the plain run's calls stay as they were.
+        if (options.anyOption) {
+            pointEverySampler();
+        }
     }
     if (options.check) {
         return runCheck(vertexPath, fragmentPath);

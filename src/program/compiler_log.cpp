@@ -16,6 +16,9 @@ struct Message {
     std::string_view column;
     std::string_view severity; // "error", "warning" or "note"
     std::string_view text;
+    // Whether the text was indented after the severity: Mesa's way of continuing the message
+    // before ("...; candidates are:" then one indented line a candidate).
+    bool indented = false;
 };
 
 bool isDigit(char c) {
@@ -132,6 +135,7 @@ bool parseMesa(std::string_view text, Message &message) {
     }
     message.line = unlessZero(line);
     message.column = message.line.empty() ? std::string_view() : unlessZero(column);
+    message.indented = s.text.substr(s.at, 3) == "   ";
     message.text = s.rest();
     return true;
 }
@@ -315,13 +319,28 @@ std::vector<std::string> editorFormLines(std::string_view log,
     // The log is a C string to the driver: whatever follows a NUL was never part of it.
     log = log.substr(0, log.find('\0'));
     const std::vector<std::string> names = files.empty() ? std::vector<std::string>{""} : files;
+    // A message and its continuation lines are one block, kept together; a block the driver
+    // repeats word for word comes once.
+    std::vector<std::vector<std::string>> blocks(names.size());
     std::vector<std::string> out;
     std::set<std::string> given;
-    auto emit = [&](std::string line) {
-        if (given.insert(line).second) {
-            out.push_back(std::move(line));
+    auto flush = [&]() {
+        for (std::vector<std::string> &block : blocks) {
+            if (block.empty()) {
+                continue;
+            }
+            std::string whole;
+            for (const std::string &line : block) {
+                whole.append(line).append("\n");
+            }
+            if (given.insert(whole).second) {
+                out.insert(out.end(), block.begin(), block.end());
+            }
+            block.clear();
         }
     };
+    Message previous;
+    bool previousKnown = false;
     int section = -1;
     size_t start = 0;
     while (start < log.size()) {
@@ -351,15 +370,29 @@ std::vector<std::string> editorFormLines(std::string_view log,
             if (known && isSummary(message.text)) {
                 continue;
             }
+            // An indented line at the place of the message before continues it: a note under
+            // it, not an error of its own.
+            const bool continues = known && message.indented && previousKnown &&
+                                   message.line == previous.line &&
+                                   message.column == previous.column;
+            if (continues) {
+                message.severity = "note";
+            } else {
+                flush();
+                previous = message;
+                previousKnown = known;
+            }
             for (size_t i = 0; i < names.size(); ++i) {
                 if (section >= 0 && static_cast<size_t>(section) != i) {
                     continue;
                 }
                 // A line we do not know is passed on whole: it may still be the one that
                 // explains the failure.
-                emit(known ? editorLine(names[i], message) : names[i] + ": " + std::string(piece));
+                blocks[i].push_back(known ? editorLine(names[i], message)
+                                          : names[i] + ": " + std::string(piece));
             }
         }
     }
+    flush();
     return out;
 }

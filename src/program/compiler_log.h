@@ -16,6 +16,8 @@
 // files holds the one name of a shader's compile log, or the vertex then the fragment name
 // of a program's link log. A message that the log does not tie to one of them comes once for
 // each name. Empty lines, underlines and summaries such as "1 compilation errors." are
-// dropped, and so is a message that repeats one already given.
+// dropped, and so is a message that repeats one already given. A driver's continuation lines
+// (Mesa's indented candidates after "...; candidates are:") stay under their message as
+// notes, so they are not counted as errors of their own.
 std::vector<std::string> editorFormLines(std::string_view log,
                                          const std::vector<std::string> &files);

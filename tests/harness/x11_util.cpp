@@ -282,6 +282,11 @@ void clickWindow(Display *display, Window window) {
     XSync(display, False);
 }
 
+void pressFirstButton(Display *display, bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
 void movePointer(Display *display, Window window, int x, int y) {
     const Box geometry = windowGeometry(display, window);
     XTestFakeMotionEvent(display, -1, geometry.left + x, geometry.top + y, CurrentTime);

@@ -60,6 +60,8 @@ void unmapWindow(Display *display, Window window);
 
 // Clicks the first mouse button in the middle of the window (XTest).
 void clickWindow(Display *display, Window window);
+// Presses (down) or releases the first mouse button where the pointer is (XTest).
+void pressFirstButton(Display *display, bool down);
 // Moves the pointer to (x, y) in the window's drawing area, from its top left (XTest).
 void movePointer(Display *display, Window window, int x, int y);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
