@@ -60,11 +60,11 @@ void decodeChannel(const unsigned char *block, int out[16]) {
     int palette[8] = {v0, v1};
     if (v0 > v1) {
         for (int i = 1; i < 7; ++i) {
-            palette[i + 1] = ((7 - i) * v0 + i * v1) / 7;
+            palette[i + 1] = ((7 - i) * v0 + i * v1 + 3) / 7;
         }
     } else {
         for (int i = 1; i < 5; ++i) {
-            palette[i + 1] = ((5 - i) * v0 + i * v1) / 5;
+            palette[i + 1] = ((5 - i) * v0 + i * v1 + 2) / 5;
         }
         palette[6] = 0;
         palette[7] = 255;
