@@ -62,10 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const DecodedImage &image = levels.image(face, level);
             const int w = width >> level > 0 ? width >> level : 1;
             const int h = height >> level > 0 ? height >> level : 1;
-            const std::size_t expected = levels.compressed != BlockFormat::none
-                                             ? blockLevelBytes(levels.compressed, w, h)
-                                             : bytesOf(image);
-            if (image.width != w || image.height != h || image.pixels.size() != expected) {
+            if (image.width != w || image.height != h) {
+                fail();
+            }
+            const auto index = static_cast<std::size_t>(face * levels.levels + level);
+            if (levels.compressed == BlockFormat::none) {
+                if (image.pixels.size() != bytesOf(image)) {
+                    fail();
+                }
+            } else if (levels.blockBytes.size() != levels.images.size() ||
+                       levels.blockBytes[index] != blockLevelBytes(levels.compressed, w, h) ||
+                       levels.blockAt[index] + levels.blockBytes[index] > levels.blocks.size()) {
                 fail();
             }
         }

@@ -26,6 +26,10 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     "$SV_BUILD/shader-viewer" --cubemap "sky=examples/sky/{}.png" --frame 40 \
         --output "$SV_OUT/chrome.png" examples/chrome.vert examples/chrome.frag
     echo "screenshots: $SV_OUT/chrome.png"
+    # The procedural example: a noise volume and a ramp from its uniforms file.
+    "$SV_BUILD/shader-viewer" --uniforms examples/marble.uniforms --frame 40 \
+        --output "$SV_OUT/marble.png" examples/marble.vert examples/marble.frag
+    echo "screenshots: $SV_OUT/marble.png"
     # The modern tutorial pair: its own attribute locations and the world-space sources.
     "$SV_BUILD/shader-viewer" --mesh cube --attribute aPos=@position \
         --attribute aNormal=@normal --attribute aTexCoord=@texcoord \

@@ -201,7 +201,9 @@ TEST(DdsFiles, BlocksKeptOrDecodedGiveOnePicture) {
     TextureLevels decoded;
     ASSERT_TRUE(readDds(file.data(), file.size(), options, decoded, reason)) << reason;
     ASSERT_EQ(decoded.compressed, BlockFormat::none);
-    EXPECT_EQ(decodedLevel(BlockFormat::bc1, kept.images[0].pixels.data(), 8, 8),
+    ASSERT_EQ(kept.blockBytes.size(), 1u);
+    EXPECT_EQ(kept.blockBytes[0], 32u);
+    EXPECT_EQ(decodedLevel(BlockFormat::bc1, kept.blocks.data() + kept.blockAt[0], 8, 8),
               decoded.images[0].pixels);
     // BC7 cannot be turned upside down as blocks: decoded even for a driver that has it.
     spec.fourCc.clear();

@@ -300,6 +300,18 @@ TEST_F(TextureKinds, AnImagesTopRowIsOnItsUnitsOneDimensionalTarget) {
     setUpTextures(false);
     glActiveTexture(GL_TEXTURE0);
     GLint bound1D = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound1D);
+    EXPECT_EQ(bound1D, 0) << "made only for a program that reads it";
+    // A program's sampler1D is pointed at that unit, whose 1D target then holds the row.
+    const GLuint program =
+        compileAndLink("#version 120\nvoid main() { gl_Position = ftransform(); }\n",
+                       "#version 120\nuniform sampler1D ramp;\n"
+                       "void main() { gl_FragColor = texture1D(ramp, 0.5); }\n");
+    adoptProgram(program, true);
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "ramp"), &unit);
+    EXPECT_EQ(unit, 0);
+    glActiveTexture(GL_TEXTURE0);
     GLint bound2D = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound1D);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2D);
@@ -314,15 +326,6 @@ TEST_F(TextureKinds, AnImagesTopRowIsOnItsUnitsOneDimensionalTarget) {
         EXPECT_EQ(row[static_cast<std::size_t>(x) * 4], 30 * x);
         EXPECT_EQ(row[static_cast<std::size_t>(x) * 4 + 1], 250) << "the top row";
     }
-    // A program's sampler1D is pointed at that unit.
-    const GLuint program =
-        compileAndLink("#version 120\nvoid main() { gl_Position = ftransform(); }\n",
-                       "#version 120\nuniform sampler1D ramp;\n"
-                       "void main() { gl_FragColor = texture1D(ramp, 0.5); }\n");
-    adoptProgram(program, true);
-    GLint unit = -1;
-    glGetUniformiv(program, glGetUniformLocation(program, "ramp"), &unit);
-    EXPECT_EQ(unit, 0);
     EXPECT_EQ(inputErrorCount(), 0);
 }
 

@@ -303,6 +303,14 @@ void decodeBc7(const unsigned char *block, unsigned char texels[64]) {
 
 // The rows of a block's 2-bit colour indices are its last four bytes, one a row.
 void flipColourRows(unsigned char *block, int rows) {
+    if (rows == 4) {
+        // The common case, as one word: a level's worth of blocks is millions of them.
+        std::uint32_t word = 0;
+        std::memcpy(&word, block + 4, 4);
+        word = (word >> 24) | ((word >> 8) & 0xff00U) | ((word << 8) & 0xff0000U) | (word << 24);
+        std::memcpy(block + 4, &word, 4);
+        return;
+    }
     std::reverse(block + 4, block + 4 + rows);
 }
 
@@ -475,8 +483,15 @@ bool flipBlockLevel(BlockFormat format, unsigned char *data, int width, int heig
                          data + static_cast<std::size_t>(blockRows - 1 - r) * rowBytes);
     }
     const int rows = std::min(height, 4);
-    for (std::size_t at = 0; at < rowBytes * static_cast<std::size_t>(blockRows);
-         at += blockBytes(format)) {
+    const std::size_t bytes = blockBytes(format);
+    const std::size_t end = rowBytes * static_cast<std::size_t>(blockRows);
+    if (format == BlockFormat::bc1) {
+        for (std::size_t at = 0; at < end; at += bytes) {
+            flipColourRows(data + at, rows);
+        }
+        return true;
+    }
+    for (std::size_t at = 0; at < end; at += bytes) {
         flipRowsInBlock(format, data + at, rows);
     }
     return true;

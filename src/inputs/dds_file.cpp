@@ -485,8 +485,9 @@ bool keepCompressed(const Layout &layout, const DdsOptions &options) {
 
 } // namespace
 
-bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &options,
-             TextureLevels &levels, std::string &reason) {
+// Both readDds: file, when given, is data's own vector, which compressed blocks are kept in.
+bool readFile(const unsigned char *data, std::size_t size, std::vector<unsigned char> *file,
+              const DdsOptions &options, TextureLevels &levels, std::string &reason) {
     levels = TextureLevels();
     Header header;
     if (size < 4 || std::memcmp(data, "DDS ", 4) != 0) {
@@ -564,9 +565,21 @@ bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &opti
     levels.levels = wantedLevels;
     levels.compressed = compressed ? layout.block : BlockFormat::none;
     levels.images.resize(static_cast<std::size_t>(header.faces * wantedLevels));
+    if (compressed) {
+        // The file's own bytes, taken over (or copied, when they are not the reader's to take).
+        if (file != nullptr) {
+            levels.blocks = std::move(*file);
+        } else {
+            levels.blocks.assign(data, data + size);
+        }
+        data = levels.blocks.data();
+    }
     const unsigned char *at = data + header.dataAt;
+    // The top row, from the first level as the file holds it, before any block is turned.
+    if (options.topRow) {
+        decodeLevel(layout, at, header.width, false, 1, levels.topRow);
+    }
     for (int face = 0; face < header.faces; ++face) {
-        const unsigned char *level0 = at;
         for (int level = 0; level < header.levels; ++level) {
             const int width = levelSide(header.width, level);
             const int height = levelSide(header.height, level);
@@ -579,9 +592,11 @@ bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &opti
                     image.height = height;
                     image.channels = 0;
                     image.bits = 0;
-                    image.pixels.assign(at, at + bytes);
+                    const auto offset = static_cast<std::size_t>(at - data);
+                    levels.blockAt.push_back(offset);
+                    levels.blockBytes.push_back(bytes);
                     if (flip) {
-                        flipBlockLevel(layout.block, image.pixels.data(), width, height);
+                        flipBlockLevel(layout.block, levels.blocks.data() + offset, width, height);
                     }
                 } else {
                     decodeLevel(layout, at, width, flip, height, image);
@@ -589,11 +604,20 @@ bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &opti
             }
             at += bytes;
         }
-        if (face == 0 && options.topRow) {
-            decodeLevel(layout, level0, header.width, false, 1, levels.topRow);
-        }
     }
     return true;
+}
+
+bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &options,
+             TextureLevels &levels, std::string &reason) {
+    return readFile(data, size, nullptr, options, levels, reason);
+}
+
+bool readDds(std::vector<unsigned char> &&file, const DdsOptions &options, TextureLevels &levels,
+             std::string &reason) {
+    const unsigned char *data = file.data();
+    const std::size_t size = file.size();
+    return readFile(data, size, &file, options, levels, reason);
 }
 
 bool decodeDdsImage(const unsigned char *data, std::size_t size, bool bottomRowFirst,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "inputs/image_file.h"
 #include "inputs/texture_levels.h"
@@ -30,6 +31,10 @@ struct DdsOptions {
 // file is corrupt, cut short, beyond the limits, or of a kind not read (a volume, an array).
 bool readDds(const unsigned char *data, std::size_t size, const DdsOptions &options,
              TextureLevels &levels, std::string &reason);
+// The same for a file read whole into file, which it takes: blocks kept compressed stay where
+// the file holds them (levels.blocks is the file), turned upside down in place, not copied.
+bool readDds(std::vector<unsigned char> &&file, const DdsOptions &options, TextureLevels &levels,
+             std::string &reason);
 
 // decodeImage's part for DDS: the first level of a 2D DDS file, decoded.
 bool decodeDdsImage(const unsigned char *data, std::size_t size, bool bottomRowFirst,

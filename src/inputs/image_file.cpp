@@ -12,6 +12,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -338,8 +339,14 @@ bool readBinaryFile(const std::string &path, std::size_t maxBytes, std::vector<u
         reason = std::strerror(errno);
         return false;
     }
-    unsigned char chunk[65536];
+    // The file as it stands in one read, straight into its buffer; then on in chunks to the
+    // end, for a file that grew meanwhile, within the limit.
     bool ok = true;
+    if (status.st_size > 0 && static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
+        data.resize(static_cast<std::size_t>(status.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), file));
+    }
+    unsigned char chunk[65536];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (got == 0) {

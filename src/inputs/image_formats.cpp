@@ -9,7 +9,8 @@
 //   them. The data is handed over through callbacks, and the first read past its end jumps
 //   out of the decoder (longjmp: its frames hold nothing with a destructor), whose blocks are
 //   then freed by the allocator that tracks them;
-// - rows come bottom first when asked (its per-thread flip), for the image's top row at t = 1.
+// - the decoder writes into the image's own pixels (the allocator hands them over as its
+//   output block), rows bottom first when asked (its per-thread flip), for the top row at t = 1.
 #include "inputs/image_formats.h"
 
 #include <cctype>
@@ -31,6 +32,11 @@ struct Blocks {
     std::size_t cap = 0;
     void *held[mostBlocks] = {};
     int count = 0;
+    // The image's own pixels, handed to the decoder as the first block it asks for of their
+    // size, its output, so that it decodes into them and nothing is copied after.
+    unsigned char *output = nullptr;
+    std::size_t outputBytes = 0;
+    bool outputGiven = false;
 };
 thread_local Blocks blocks;
 
@@ -44,6 +50,10 @@ void forget(void *block) {
 }
 
 void *boundedMalloc(std::size_t size) {
+    if (blocks.output != nullptr && !blocks.outputGiven && size == blocks.outputBytes) {
+        blocks.outputGiven = true;
+        return blocks.output;
+    }
     if (size > blocks.cap || blocks.count == mostBlocks) {
         return nullptr;
     }
@@ -55,6 +65,15 @@ void *boundedMalloc(std::size_t size) {
 }
 
 void *boundedRealloc(void *block, std::size_t size) {
+    if (block != nullptr && block == blocks.output) {
+        // The image's pixels cannot move: a block of its own, copied, as a decoder with no
+        // such help would have.
+        void *moved = boundedMalloc(size);
+        if (moved != nullptr) {
+            std::memcpy(moved, block, std::min(size, blocks.outputBytes));
+        }
+        return moved;
+    }
     if (size > blocks.cap || (block == nullptr && blocks.count == mostBlocks)) {
         return nullptr;
     }
@@ -67,6 +86,9 @@ void *boundedRealloc(void *block, std::size_t size) {
 }
 
 void boundedFree(void *block) {
+    if (block != nullptr && block == blocks.output) {
+        return;
+    }
     forget(block);
     std::free(block);
 }
@@ -201,7 +223,7 @@ struct DecoderScope {
         while (blocks.count > 0) {
             boundedFree(blocks.held[0]);
         }
-        blocks.cap = 0;
+        blocks = Blocks();
     }
     DecoderScope(const DecoderScope &) = delete;
     DecoderScope &operator=(const DecoderScope &) = delete;
@@ -365,6 +387,12 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
                                    static_cast<std::size_t>(height) * 4 *
                                    static_cast<std::size_t>(bits / 8);
     const DecoderScope scope(2 * pixelBytes + (std::size_t{1} << 20));
+    const std::size_t imageBytes = static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) *
+                                   static_cast<std::size_t>(outChannels * bits / 8);
+    image.pixels.resize(imageBytes);
+    blocks.output = image.pixels.data();
+    blocks.outputBytes = imageBytes;
     stbi_set_flip_vertically_on_load_thread(bottomRowFirst ? 1 : 0);
     Source source{data, size, 0, false, {}};
     int gotWidth = 0;
@@ -376,6 +404,7 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
                                         : Call::bytes,
                                gotWidth, gotHeight, gotChannels);
     if (pixels == nullptr) {
+        image = DecodedImage();
         const char *failure = stbi_failure_reason();
         reason = source.pastEnd ? truncated
                  : failure != nullptr && std::strcmp(failure, "Out of memory") == 0
@@ -385,6 +414,7 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
     }
     if (gotWidth != width || gotHeight != height || gotChannels != outChannels) {
         stbi_image_free(pixels);
+        image = DecodedImage();
         reason = "corrupt " + name + " file: its header and its data disagree on the image's size";
         return false;
     }
@@ -392,11 +422,12 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
     image.height = height;
     image.channels = gotChannels;
     image.bits = bits;
-    const auto *bytes = static_cast<const unsigned char *>(pixels);
-    image.pixels.assign(bytes, bytes + static_cast<std::size_t>(width) *
-                                           static_cast<std::size_t>(height) *
-                                           static_cast<std::size_t>(gotChannels * bits / 8));
-    stbi_image_free(pixels);
+    // Decoded into the image's own pixels, as it almost always is; otherwise copied from the
+    // decoder's block.
+    if (pixels != image.pixels.data()) {
+        std::memcpy(image.pixels.data(), pixels, imageBytes);
+        stbi_image_free(pixels);
+    }
     if (format == ImageFormat::pnm) {
         // stb_image hands 16-bit PNM samples over in the file's byte order, big-endian.
         if (bits == 16 && littleEndian()) {

@@ -15,11 +15,17 @@ struct TextureLevels {
     // The slices of a 3D texture, one after another in each image's rows (height is a slice's
     // height times depth).
     int depth = 1;
-    // The format of block-compressed images, whose pixels then hold the blocks (their width
-    // and height the level's); none for decoded pixels.
+    // The format of block-compressed images; none for decoded pixels.
     BlockFormat compressed = BlockFormat::none;
-    // faces * levels images: the first face's levels from level 0, then the next face's.
+    // faces * levels images: the first face's levels from level 0, then the next face's. A
+    // compressed one has its width and height, and no pixels: its blocks are in blocks.
     std::vector<DecodedImage> images;
+    // The blocks of compressed images, as a DDS file holds them (the file itself, kept, its
+    // levels turned in place), and where each image's are: blocks.data() + blockAt[i],
+    // blockBytes[i] of them.
+    std::vector<unsigned char> blocks;
+    std::vector<std::size_t> blockAt;
+    std::vector<std::size_t> blockBytes;
     // The image's top row, decoded, for a sampler1D; filled by loaders asked for it.
     DecodedImage topRow;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "inputs/cube_faces.h"
 #include "inputs/dds_file.h"
@@ -138,7 +139,8 @@ bool loadImage(const std::string &path, TextureLevels &levels, std::string &reas
     if (isDds(data)) {
         DdsOptions options = ddsOptions(true, limits);
         options.topRow = true;
-        if (!readDds(data.data(), data.size(), options, levels, reason)) {
+        // The file's buffer becomes the blocks' store: nothing is copied.
+        if (!readDds(std::move(data), options, levels, reason)) {
             return false;
         }
         if (levels.faces != 1) {

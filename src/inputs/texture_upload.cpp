@@ -183,10 +183,11 @@ void storeLevels(GLenum target, GLuint object, GLuint unit, const TextureLevels 
         for (int level = 0; level < levels.levels; ++level) {
             const DecodedImage &image = levels.image(face, level);
             if (compressed) {
+                const auto index = static_cast<std::size_t>(face * levels.levels + level);
                 glCompressedTexImage2D(faceTarget, level, compressedFormat(levels.compressed),
                                        image.width, image.height, 0,
-                                       static_cast<GLsizei>(image.pixels.size()),
-                                       image.pixels.data());
+                                       static_cast<GLsizei>(levels.blockBytes[index]),
+                                       levels.blocks.data() + levels.blockAt[index]);
                 continue;
             }
             const PixelFormat own = pixelFormat(image.channels, image.bits);

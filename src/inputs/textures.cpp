@@ -33,7 +33,10 @@ struct Texture {
     std::string given;
     std::string origin;
     GLuint object = 0;
-    // An image's top row, on the unit's 1D target: a sampler1D given the image reads it.
+    // An image's top row, kept, and put on the unit's 1D target the first time a program has
+    // a sampler1D of this name: a sampler1D given the image reads it. Made only then, as its
+    // mipmaps cost the driver a few milliseconds an image.
+    DecodedImage topRow;
     GLuint rowObject = 0;
     GLuint unit = 0;
     std::size_t place = 0;
@@ -85,7 +88,7 @@ DecodedImage blackImage() {
 
 // Loads and stores a texture's images; false (after saying why) when they cannot be loaded,
 // the texture then left as it was.
-bool reloadTexture(const Texture &texture, std::string &file, std::string &reason) {
+bool reloadTexture(Texture &texture, std::string &file, std::string &reason) {
     TextureLevels levels;
     if (!loadSource(texture.source, texture.given, levels, file, reason)) {
         return false;
@@ -93,8 +96,9 @@ bool reloadTexture(const Texture &texture, std::string &file, std::string &reaso
     while (glGetError() != GL_NO_ERROR) {
     }
     storeLevels(sourceTarget(texture.source), texture.object, texture.unit, levels);
-    if (texture.rowObject != 0 && !levels.topRow.pixels.empty()) {
-        storeRow(texture.rowObject, texture.unit, levels.topRow);
+    texture.topRow = std::move(levels.topRow);
+    if (texture.rowObject != 0 && !texture.topRow.pixels.empty()) {
+        storeRow(texture.rowObject, texture.unit, texture.topRow);
     }
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
@@ -107,14 +111,17 @@ bool reloadTexture(const Texture &texture, std::string &file, std::string &reaso
     return true;
 }
 
-void storeBlack(const Texture &texture) {
+void storeBlack(Texture &texture) {
     TextureLevels levels;
     const GLenum target = sourceTarget(texture.source);
     levels.faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
     levels.images.assign(static_cast<std::size_t>(levels.faces), blackImage());
     storeLevels(target, texture.object, texture.unit, levels);
+    if (texture.source == TextureSource::image) {
+        texture.topRow = blackImage();
+    }
     if (texture.rowObject != 0) {
-        storeRow(texture.rowObject, texture.unit, blackImage());
+        storeRow(texture.rowObject, texture.unit, texture.topRow);
     }
 }
 
@@ -136,9 +143,16 @@ void setParameters(GLenum target, GLuint object, GLuint unit) {
 
 void setParameters(const Texture &texture) {
     setParameters(sourceTarget(texture.source), texture.object, texture.unit);
-    if (texture.rowObject != 0) {
-        setParameters(GL_TEXTURE_1D, texture.rowObject, texture.unit);
+}
+
+// The image's top row on its unit's 1D target, made when a program first reads it.
+void useTopRow(Texture &texture) {
+    if (texture.rowObject != 0 || texture.topRow.pixels.empty()) {
+        return;
     }
+    glGenTextures(1, &texture.rowObject);
+    setParameters(GL_TEXTURE_1D, texture.rowObject, texture.unit);
+    storeRow(texture.rowObject, texture.unit, texture.topRow);
 }
 
 // Whether a sampler's name (as GL lists it, "maps[1]") was given an image.
@@ -432,6 +446,9 @@ void pointSamplers(GLuint program) {
             }
             continue;
         }
+        if (uniform->type == GL_SAMPLER_1D) {
+            useTopRow(textures[i]);
+        }
         glUniform1i(location, static_cast<GLint>(texture.unit));
     }
     for (const ActiveUniform &uniform : uniforms) {
@@ -655,9 +672,6 @@ void setUpTextures(bool watch) {
             texture.object = loadMaterialSlot(texture.material, texture.unit);
         } else {
             glGenTextures(1, &texture.object);
-            if (texture.source == TextureSource::image) {
-                glGenTextures(1, &texture.rowObject);
-            }
             setParameters(texture);
             std::string file;
             std::string reason;
