@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     if ((levels.faces != 1 && levels.faces != 6) || levels.levels < 1 ||
-        levels.images.size() != static_cast<std::size_t>(levels.faces * levels.levels) ||
+        levels.images.size() !=
+            static_cast<std::size_t>(levels.faces) * static_cast<std::size_t>(levels.levels) ||
         (options.firstLevelOnly && levels.levels != 1)) {
         fail();
     }
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (image.width != w || image.height != h) {
                 fail();
             }
-            const auto index = static_cast<std::size_t>(face * levels.levels + level);
+            const std::size_t index =
+                static_cast<std::size_t>(face) * static_cast<std::size_t>(levels.levels) +
+                static_cast<std::size_t>(level);
             if (levels.compressed == BlockFormat::none) {
                 if (image.pixels.size() != bytesOf(image)) {
                     fail();

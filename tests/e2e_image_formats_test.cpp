@@ -4,6 +4,7 @@
 // shader reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -72,10 +73,9 @@ std::vector<unsigned char> gifOf(const TestImage &image) {
         {static_cast<unsigned char>(image.at(0, 15, 0)),
          static_cast<unsigned char>(image.at(0, 15, 1)),
          static_cast<unsigned char>(image.at(0, 15, 2))}};
-    std::vector<unsigned char> indices;
-    for (int i = 0; i < 256; ++i) {
-        indices.push_back(i < 128 ? 0 : 1);
-    }
+    // The top eight rows the first colour, the rest the second.
+    std::vector<unsigned char> indices(256, 1);
+    std::fill(indices.begin(), indices.begin() + 128, 0);
     return gifFile(16, 16, palette, indices);
 }
 
@@ -333,9 +333,13 @@ TEST(Textures, ASetACrossAndAPanoramaOfOneSkyGiveOnePicture) {
     for (int face = 0; face < 6; ++face) {
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
-                cross[static_cast<std::size_t>((at[face][1] * side + y) * 4 * side +
-                                               at[face][0] * side + x)] =
-                    faces[static_cast<std::size_t>(face)][static_cast<std::size_t>(y * side + x)];
+                const int rowAt = at[face][1] * side + y;
+                const int columnAt = at[face][0] * side + x;
+                const auto row = static_cast<std::size_t>(rowAt);
+                const auto column = static_cast<std::size_t>(columnAt);
+                cross[row * 4 * side + column] =
+                    faces[static_cast<std::size_t>(face)]
+                         [static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
             }
         }
     }

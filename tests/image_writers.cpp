@@ -264,6 +264,7 @@ std::vector<unsigned char> hdrFile(int width, int height, const std::vector<unsi
                                static_cast<unsigned char>(width & 0xff)});
         for (int c = 0; c < 4; ++c) {
             std::vector<unsigned char> channel;
+            channel.reserve(static_cast<std::size_t>(width));
             for (int x = 0; x < width; ++x) {
                 channel.push_back(
                     rgbe[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -461,8 +462,8 @@ std::vector<unsigned char> bc1Block(std::uint16_t colour0, std::uint16_t colour1
     put16(out, colour1);
     for (int row = 0; row < 4; ++row) {
         unsigned byte = 0;
-        for (int x = 0; x < 4; ++x) {
-            byte |= static_cast<unsigned>(indices[static_cast<std::size_t>(4 * row + x)] & 3)
+        for (std::size_t x = 0; x < 4; ++x) {
+            byte |= static_cast<unsigned>(indices[4 * static_cast<std::size_t>(row) + x] & 3)
                     << (2 * x);
         }
         out.push_back(static_cast<unsigned char>(byte));

@@ -106,8 +106,10 @@ TEST(ModelMaterials, AGltfsImagesAreHeldByItOrNamedByEscapedUris) {
                                      ? "{\"bufferView\": 2, \"mimeType\": \"image/png\"}"
                                      : "{\"uri\": \"data:image/png;base64," + base64(png) + "\"}";
         const std::string path = dir.path + (binary ? "/square.glb" : "/square.gltf");
-        writeBytes(path,
-                   gltfSquare(materials, textures, held + ", " + external, false, binary, png));
+        std::string images = held;
+        images += ", ";
+        images += external;
+        writeBytes(path, gltfSquare(materials, textures, images, false, binary, png));
         MeshData mesh;
         ModelMaterials model;
         std::string reason;

@@ -42,9 +42,14 @@ std::vector<unsigned char> decodedLevel(BlockFormat format, const unsigned char 
                         block);
             for (int y = 0; y < 4 && by * 4 + y < height; ++y) {
                 for (int x = 0; x < 4 && bx * 4 + x < width; ++x) {
-                    std::memcpy(
-                        &texels[(static_cast<std::size_t>(by * 4 + y) * width + bx * 4 + x) * 4],
-                        block + 4 * (4 * y + x), 4);
+                    const int rowAt = by * 4 + y;
+                    const int columnAt = bx * 4 + x;
+                    const int within = 4 * y + x;
+                    const auto row = static_cast<std::size_t>(rowAt);
+                    const auto column = static_cast<std::size_t>(columnAt);
+                    const auto texel = static_cast<std::size_t>(within);
+                    std::memcpy(&texels[(row * static_cast<std::size_t>(width) + column) * 4],
+                                block + 4 * texel, 4);
                 }
             }
         }
@@ -156,7 +161,7 @@ TEST(DdsFiles, HoldTheirLevelsAndFacesAndMustHoldWhatTheirHeaderNames) {
     DdsSpec blocks;
     blocks.width = blocks.height = 8;
     blocks.fourCc = "DXT5";
-    blocks.data.assign(16 * 3, 0);
+    blocks.data.assign(std::size_t{16} * 3, 0);
     file = ddsFile(blocks);
     EXPECT_FALSE(readDds(file.data(), file.size(), options, levels, reason));
     EXPECT_EQ(reason, "the DDS file ends early (truncated): its BC3 image takes 64 bytes, the file "
@@ -355,7 +360,7 @@ TEST(CubeFaces, ACrossGivesTheFacesItIsMadeOf) {
     odd.width = 300;
     odd.height = 200;
     odd.channels = 3;
-    odd.pixels.assign(300 * 200 * 3, 0);
+    odd.pixels.assign(std::size_t{300} * 200 * 3, 0);
     std::vector<DecodedImage> faces;
     std::string reason;
     EXPECT_FALSE(cubeFacesFromImage(odd, 16384, faces, reason));

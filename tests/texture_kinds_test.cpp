@@ -170,8 +170,9 @@ TEST_F(TextureKinds, DecodedBlocksAreWhatTheDriverDecodes) {
             const int bx = b % (side / 4);
             const int by = b / (side / 4);
             for (int t = 0; t < 16; ++t) {
-                const std::size_t at =
-                    (static_cast<std::size_t>(by * 4 + t / 4) * side + bx * 4 + t % 4) * 4;
+                const std::size_t at = (static_cast<std::size_t>(by * 4 + t / 4) * side +
+                                        static_cast<std::size_t>(bx * 4 + t % 4)) *
+                                       4;
                 for (int c = 0; c < 4; ++c) {
                     const int d = std::abs(int{ours[4 * t + c]} - int{driver[at + c]});
                     worst = std::max(worst, d);
@@ -320,7 +321,7 @@ TEST_F(TextureKinds, AnImagesTopRowIsOnItsUnitsOneDimensionalTarget) {
     GLint width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
     ASSERT_EQ(width, 8);
-    std::vector<unsigned char> row(8 * 4);
+    std::vector<unsigned char> row(std::size_t{8} * 4);
     glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(row[static_cast<std::size_t>(x) * 4], 30 * x);
@@ -359,7 +360,7 @@ TEST_F(TextureKinds, AStackOfImagesIsA3DTextureSliceBySlice) {
         const std::size_t first = static_cast<std::size_t>(slice) * 16 * 4;
         EXPECT_EQ(got[first], 80 * slice + 10) << "slice " << slice;
         EXPECT_EQ(got[first + 1], 20) << "GL's first row is the image's bottom one";
-        EXPECT_EQ(got[first + 12 * 4 + 1], 200) << "its last the top one";
+        EXPECT_EQ(got[first + std::size_t{12} * 4 + 1], 200) << "its last the top one";
     }
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, &wrap);
@@ -429,9 +430,10 @@ TEST_F(TextureKinds, TheThreeCubeMapFormsGiveTheSetsFaces) {
                 for (int x = 0; x < side; ++x) {
                     const int px = at[face][0] * side + (turned ? side - 1 - x : x);
                     const int py = at[face][1] * side + (turned ? side - 1 - y : y);
-                    pixels[static_cast<std::size_t>(py * columns * side + px)] =
+                    pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(columns * side) +
+                           static_cast<std::size_t>(px)] =
                         faces[static_cast<std::size_t>(face)]
-                             [static_cast<std::size_t>(y * side + x)];
+                             [static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
                 }
             }
         }

@@ -226,7 +226,8 @@ void decodeBc7(const unsigned char *block, unsigned char texels[64]) {
     for (int e = 0; mode.endpointPBits != 0 && e < endpoints; ++e) {
         pBit[e] = static_cast<int>(bits.read(1));
     }
-    for (int s = 0; mode.sharedPBits != 0 && s < mode.subsets; ++s) {
+    for (std::size_t s = 0; mode.sharedPBits != 0 && s < static_cast<std::size_t>(mode.subsets);
+         ++s) {
         pBit[2 * s] = pBit[2 * s + 1] = static_cast<int>(bits.read(1));
     }
     const bool hasPBits = mode.endpointPBits != 0 || mode.sharedPBits != 0;
@@ -249,7 +250,7 @@ void decodeBc7(const unsigned char *block, unsigned char texels[64]) {
     bool anchor[16] = {true};
     for (int i = 0; i < 16; ++i) {
         if (mode.subsets == 2) {
-            subset[i] = (twoSubsets[partition] >> i) & 1U;
+            subset[i] = static_cast<int>((twoSubsets[partition] >> i) & 1U);
         } else if (mode.subsets == 3) {
             subset[i] = static_cast<int>((threeSubsets[partition] >> (2 * i)) & 3U);
         }
@@ -270,8 +271,9 @@ void decodeBc7(const unsigned char *block, unsigned char texels[64]) {
             bits.read(i == 0 ? mode.secondaryIndexBits - 1 : mode.secondaryIndexBits));
     }
     for (int i = 0; i < 16; ++i) {
-        const int *e0 = endpoint[2 * subset[i]];
-        const int *e1 = endpoint[2 * subset[i] + 1];
+        const auto pair = 2 * static_cast<std::size_t>(subset[i]);
+        const int *e0 = endpoint[pair];
+        const int *e1 = endpoint[pair + 1];
         int out[4] = {};
         if (mode.secondaryIndexBits == 0) {
             const int weight = weightsFor(mode.indexBits)[index[i]];
@@ -316,9 +318,10 @@ void flipColourRows(unsigned char *block, int rows) {
 
 // BC2's explicit alpha: four rows of 16 bits.
 void flipExplicitAlphaRows(unsigned char *block, int rows) {
-    for (int r = 0; r < rows / 2; ++r) {
-        std::swap(block[2 * r], block[2 * (rows - 1 - r)]);
-        std::swap(block[2 * r + 1], block[2 * (rows - 1 - r) + 1]);
+    const auto count = static_cast<std::size_t>(rows);
+    for (std::size_t r = 0; r < count / 2; ++r) {
+        std::swap(block[2 * r], block[2 * (count - 1 - r)]);
+        std::swap(block[2 * r + 1], block[2 * (count - 1 - r) + 1]);
     }
 }
 
@@ -415,7 +418,7 @@ void decodeBlock(BlockFormat format, const unsigned char *block, unsigned char t
     case BlockFormat::bc2:
         decodeColours(block + 8, false, colours);
         for (int i = 0; i < 16; ++i) {
-            colours[i].a = ((block[i / 2] >> (4 * (i % 2))) & 15U) * 17;
+            colours[i].a = static_cast<int>(((block[i / 2] >> (4 * (i % 2))) & 15U) * 17);
         }
         break;
     case BlockFormat::bc3:
@@ -445,7 +448,7 @@ void decodeBlock(BlockFormat format, const unsigned char *block, unsigned char t
         std::memset(texels, 0, 64);
         return;
     }
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         texels[4 * i] = static_cast<unsigned char>(colours[i].r);
         texels[4 * i + 1] = static_cast<unsigned char>(colours[i].g);
         texels[4 * i + 2] = static_cast<unsigned char>(colours[i].b);
@@ -460,7 +463,7 @@ void decodeSignedBlock(BlockFormat format, const unsigned char *block, float tex
     if (format == BlockFormat::bc5Signed) {
         decodeSignedChannel(block + 8, second);
     }
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         texels[4 * i] = first[i];
         texels[4 * i + 1] = second[i];
         texels[4 * i + 2] = 0.0f;

@@ -232,7 +232,7 @@ void convertPixel(const Layout &layout, const unsigned char *in, unsigned char *
         for (int i = 0; i < layout.bytesPerPixel; ++i) {
             pixel |= std::uint32_t{in[i]} << (8 * i);
         }
-        int c = 0;
+        std::size_t c = 0;
         for (int channel = 0; channel < 4; ++channel) {
             const std::uint32_t mask = layout.masks[channel];
             if (layout.luminance && channel != 0 && channel != 3) {
@@ -258,8 +258,8 @@ void convertPixel(const Layout &layout, const unsigned char *in, unsigned char *
         }
         return;
     }
-    const int channels = layout.channels;
-    for (int c = 0; c < channels; ++c) {
+    const auto channels = static_cast<std::size_t>(layout.channels);
+    for (std::size_t c = 0; c < channels; ++c) {
         if (layout.storage == Storage::unorm16x4) {
             std::memcpy(out + 2 * c, in + 2 * c, 2);
         } else if (layout.storage == Storage::half4) {
@@ -454,10 +454,12 @@ void decodeLevel(const Layout &layout, const unsigned char *in, int width, bool 
                 for (int tx = 0; tx < 4 && bx * 4 + tx < width; ++tx) {
                     unsigned char *out = image.pixels.data() + rowAt(by * 4 + ty) +
                                          static_cast<std::size_t>(bx * 4 + tx) * pixelBytes;
+                    const int within = 4 * ty + tx;
+                    const auto texel = static_cast<std::size_t>(within);
                     if (floats) {
-                        std::memcpy(out, values + 4 * (4 * ty + tx), 16);
+                        std::memcpy(out, values + 4 * texel, 16);
                     } else {
-                        std::memcpy(out, texels + 4 * (4 * ty + tx), 4);
+                        std::memcpy(out, texels + 4 * texel, 4);
                     }
                 }
             }
@@ -564,7 +566,8 @@ bool readFile(const unsigned char *data, std::size_t size, std::vector<unsigned 
     levels.faces = header.faces;
     levels.levels = wantedLevels;
     levels.compressed = compressed ? layout.block : BlockFormat::none;
-    levels.images.resize(static_cast<std::size_t>(header.faces * wantedLevels));
+    levels.images.resize(static_cast<std::size_t>(header.faces) *
+                         static_cast<std::size_t>(wantedLevels));
     if (compressed) {
         // The file's own bytes, taken over (or copied, when they are not the reader's to take).
         if (file != nullptr) {
@@ -585,8 +588,9 @@ bool readFile(const unsigned char *data, std::size_t size, std::vector<unsigned 
             const int height = levelSide(header.height, level);
             const std::size_t bytes = storedBytes(layout, width, height);
             if (level < wantedLevels) {
-                DecodedImage &image =
-                    levels.images[static_cast<std::size_t>(face * wantedLevels + level)];
+                DecodedImage &image = levels.images[static_cast<std::size_t>(face) *
+                                                        static_cast<std::size_t>(wantedLevels) +
+                                                    static_cast<std::size_t>(level)];
                 if (compressed) {
                     image.width = width;
                     image.height = height;

@@ -125,7 +125,9 @@ void loadImages(Slot &slot, std::vector<std::string> &errors) {
         if (fine) {
             object = newTexture(slot, image);
         } else {
-            errors.push_back(what + ": " + reason);
+            what += ": ";
+            what += reason;
+            errors.push_back(what);
         }
         loaded[key] = object;
         slot.objects[m] = object;
@@ -219,15 +221,23 @@ void noteMissing(GLuint program, const char * /*vertexPath*/, const char * /*fra
         if (lacking.empty()) {
             continue;
         }
+        std::string note = slot.origin + ": " + modelPath;
         if (lacking.size() == used) {
-            inputNote(slot.origin + ": " + modelPath + " has no " + what + ": " + tail);
+            note += " has no ";
+            note += what;
+            note += ": ";
+            note += tail;
         } else {
-            inputNote(slot.origin + ": " + modelPath + ": material" +
-                      (lacking.size() == 1 ? " " : "s ") + listed(lacking) + " of " +
-                      std::to_string(used) + " " + (lacking.size() == 1 ? "has" : "have") + " no " +
-                      what + ": " + tail + " on " + (lacking.size() == 1 ? "its" : "their") +
-                      " meshes");
+            const bool one = lacking.size() == 1;
+            note += std::string(": material") + (one ? " " : "s ");
+            note += listed(lacking);
+            note += " of " + std::to_string(used) + (one ? " has" : " have") + " no ";
+            note += what;
+            note += ": ";
+            note += tail;
+            note += one ? " on its meshes" : " on their meshes";
         }
+        inputNote(note);
     }
 }
 
@@ -246,11 +256,11 @@ int addMaterialSlot(MaterialKind kind, const std::string &name, const std::strin
     return static_cast<int>(slots.size()) - 1;
 }
 
-GLuint loadMaterialSlot(int index, GLuint unit) {
-    Slot &slot = slots[static_cast<std::size_t>(index)];
-    slot.unit = unit;
+GLuint loadMaterialSlot(int slot, GLuint unit) {
+    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    entry.unit = unit;
     std::vector<std::string> errors;
-    loadImages(slot, errors);
+    loadImages(entry, errors);
     for (const std::string &error : errors) {
         inputError(error);
     }
@@ -260,12 +270,12 @@ GLuint loadMaterialSlot(int index, GLuint unit) {
         addCheckNoteStep(noteMissing);
         hooked = true;
     }
-    return slot.objects[0];
+    return entry.objects[0];
 }
 
-InputReload reloadMaterialSlot(int index) {
+InputReload reloadMaterialSlot(int slot) {
     std::vector<std::string> errors;
-    loadImages(slots[static_cast<std::size_t>(index)], errors);
+    loadImages(slots[static_cast<std::size_t>(slot)], errors);
     InputReload result{"ok", {}};
     if (!errors.empty()) {
         result.outcome = "cannot load it, the material reads black";
@@ -276,25 +286,25 @@ InputReload reloadMaterialSlot(int index) {
     return result;
 }
 
-std::vector<std::string> materialSlotFiles(int index) {
-    return slots[static_cast<std::size_t>(index)].files;
+std::vector<std::string> materialSlotFiles(int slot) {
+    return slots[static_cast<std::size_t>(slot)].files;
 }
 
-bool setMaterialColour(int index, GLuint program, GLint location, int components,
+bool setMaterialColour(int slot, GLuint program, GLint location, int components,
                        std::string &problem) {
-    Slot &slot = slots[static_cast<std::size_t>(index)];
-    if (!materialKindHasColour(slot.kind)) {
-        problem = std::string("@material ") + materialKindName(slot.kind) +
+    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    if (!materialKindHasColour(entry.kind)) {
+        problem = std::string("@material ") + materialKindName(entry.kind) +
                   " is an image alone, with no colour factor (diffuse, specular and emissive "
                   "have one); give it to a sampler2D";
         return false;
     }
-    slot.program = program;
-    slot.location = location;
-    slot.components = components;
+    entry.program = program;
+    entry.location = location;
+    entry.components = components;
     // Drawn without parts (a shape), the first material's, or the default, stands.
-    if (!slot.colours.empty()) {
-        (components == 3 ? glUniform3fv : glUniform4fv)(location, 1, slot.colours[0].data());
+    if (!entry.colours.empty()) {
+        (components == 3 ? glUniform3fv : glUniform4fv)(location, 1, entry.colours[0].data());
     }
     return true;
 }

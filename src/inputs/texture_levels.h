@@ -30,6 +30,7 @@ struct TextureLevels {
     DecodedImage topRow;
 
     const DecodedImage &image(int face, int level) const {
-        return images[static_cast<std::size_t>(face * levels + level)];
+        return images[static_cast<std::size_t>(face) * static_cast<std::size_t>(levels) +
+                      static_cast<std::size_t>(level)];
     }
 };

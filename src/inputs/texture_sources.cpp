@@ -252,6 +252,7 @@ bool loadStack(const std::string &pattern, TextureLevels &levels, std::string &f
         }
     }
     std::vector<const DecodedImage *> all;
+    all.reserve(slices.size());
     for (const DecodedImage &slice : slices) {
         all.push_back(&slice);
     }

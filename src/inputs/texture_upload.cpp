@@ -3,6 +3,7 @@
 #include "inputs/texture_upload.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -78,11 +79,13 @@ void storeValue(DecodedImage &image, std::size_t index, double value, bool exact
         std::memcpy(&image.pixels[index * 4], &stored, 4);
     } else if (image.bits == 16) {
         const auto stored =
-            exact8To16 ? static_cast<std::uint16_t>(byte * 257)
-                       : static_cast<std::uint16_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5);
+            exact8To16
+                ? static_cast<std::uint16_t>(byte * 257)
+                : static_cast<std::uint16_t>(std::lround(std::clamp(value, 0.0, 1.0) * 65535.0));
         std::memcpy(&image.pixels[index * 2], &stored, 2);
     } else {
-        image.pixels[index] = static_cast<unsigned char>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5);
+        image.pixels[index] =
+            static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
     }
 }
 
@@ -167,6 +170,7 @@ void storeLevels(GLenum target, GLuint object, GLuint unit, const TextureLevels 
         glTexParameteri(target, GL_GENERATE_MIPMAP, generate ? GL_TRUE : GL_FALSE);
     }
     std::vector<const DecodedImage *> faces;
+    faces.reserve(static_cast<std::size_t>(levels.faces));
     for (int face = 0; face < levels.faces; ++face) {
         faces.push_back(&levels.image(face, 0));
     }
@@ -183,7 +187,9 @@ void storeLevels(GLenum target, GLuint object, GLuint unit, const TextureLevels 
         for (int level = 0; level < levels.levels; ++level) {
             const DecodedImage &image = levels.image(face, level);
             if (compressed) {
-                const auto index = static_cast<std::size_t>(face * levels.levels + level);
+                const std::size_t index =
+                    static_cast<std::size_t>(face) * static_cast<std::size_t>(levels.levels) +
+                    static_cast<std::size_t>(level);
                 glCompressedTexImage2D(faceTarget, level, compressedFormat(levels.compressed),
                                        image.width, image.height, 0,
                                        static_cast<GLsizei>(levels.blockBytes[index]),
