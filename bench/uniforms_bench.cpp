@@ -65,29 +65,29 @@ const char *settings[] = {
     "mouse=@mouse",
 };
 
-// A pair that reads every world-space and inverse source, so that the compiler keeps them.
+// A pair that reads every world-space and inverse source, so that the compiler keeps them, but
+// draws the same picture without them: the frame compared with is the same work for the
+// driver, whatever the values.
 const char *worldVertexText =
     "#version 120\n"
     "uniform mat4 model, view, modelInverse, viewInverse, projectionInverse;\n"
     "uniform mat4 modelViewInverse, mvpInverse, normal4;\n"
     "uniform vec3 light, camera;\n"
     "varying vec3 normal;\n"
-    "varying vec3 toLight;\n"
     "void main() {\n"
-    "    vec4 world = model * gl_Vertex;\n"
-    "    mat4 sum = modelInverse + viewInverse + projectionInverse + modelViewInverse\n"
-    "             + mvpInverse;\n"
-    "    normal = mat3(normal4) * gl_Normal + 1e-6 * sum[0].xyz;\n"
-    "    toLight = normalize(light - world.xyz) + 1e-6 * camera;\n"
-    "    gl_Position = gl_ProjectionMatrix * view * world;\n"
+    "    mat4 sum = model + view + modelInverse + viewInverse + projectionInverse\n"
+    "             + modelViewInverse + mvpInverse + normal4;\n"
+    "    vec3 tiny = 1e-7 * ((sum * gl_Vertex).xyz + light + camera);\n"
+    "    normal = normalize(gl_NormalMatrix * gl_Normal) + tiny;\n"
+    "    gl_Position = ftransform();\n"
     "}\n";
-const char *worldFragmentText = "#version 120\n"
-                                "varying vec3 normal;\n"
-                                "varying vec3 toLight;\n"
-                                "void main() {\n"
-                                "    float d = max(dot(normalize(normal), toLight), 0.0);\n"
-                                "    gl_FragColor = vec4(vec3(d), 1.0);\n"
-                                "}\n";
+const char *worldFragmentText =
+    "#version 120\n"
+    "varying vec3 normal;\n"
+    "void main() {\n"
+    "    float d = max(dot(normalize(normal), vec3(0.0, 0.6, 0.8)), 0.0);\n"
+    "    gl_FragColor = vec4(vec3(d), 1.0);\n"
+    "}\n";
 
 const char *worldSettings[] = {
     "model=@model",
