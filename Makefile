@@ -24,6 +24,8 @@ PACKAGES = cmake make g++ pkg-config \
            freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev \
            xvfb xauth libx11-dev libxtst-dev libxres-dev libpng-dev \
            libjpeg62-turbo-dev libassimp-dev
+# BMP, TGA, PNM, HDR, GIF and PSD images and the noise volume: stb's headers, compiled in.
+PACKAGES += libstb-dev
 # Videos (--output clip.mp4): ffmpeg, run by the viewer; the tests and the benchmark use it.
 VIDEO_PACKAGES = ffmpeg
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
@@ -41,6 +43,8 @@ LINT_PACKAGES = clang-format clang-tidy
 WINDOWS_PACKAGES = cmake make dpkg-dev g++-mingw-w64-x86-64-posix zip
 # assimp's Windows build (--mesh) takes utf8cpp's headers from here, and patch for its source.
 WINDOWS_PACKAGES += libutfcpp-dev patch
+# stb's headers, the same the Linux build compiles, copied into the Windows libraries' prefix.
+WINDOWS_PACKAGES += libstb-dev
 # The Windows suite: wine, on the virtual display. wine only recommends the libraries its X
 # driver and opengl32 load, so they are named here.
 WINE_PACKAGES = wine wine64 unzip xvfb xauth libgl1 libgl1-mesa-dri libxrender1 libxrandr2 \

@@ -27,6 +27,7 @@
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
+#include "image_formats_bench.h"
 #include "texture_bench.h"
 #include "mesh_bench.h"
 #include "anywhere_bench.h"
@@ -464,6 +465,7 @@ int main(int argc, char **argv) {
     resizeWindow(500, 500);
     measureLiveEditing(argv[1], argv[2]);
     measureTextures();
+    measureImageFormats();
 
     const UniformFrameCost uniforms = measureUniformFrames([] { return newCalls.load(); });
     std::printf("\nThe program's own uniforms: 16 set (floats, vectors, a mat3, an int, a bool)\n"

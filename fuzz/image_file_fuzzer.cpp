@@ -1,7 +1,7 @@
-// Fuzz target: the image decoder (our code around libpng and libjpeg-turbo, both linked in) on
-// arbitrary file contents. Whatever the bytes, it either gives an image whose pixels are
-// exactly its size, or no pixels and a reason; and it never allocates beyond its limits
-// (libFuzzer's -rss_limit_mb catches that).
+// Fuzz target: the image decoders (our code around libpng, libjpeg-turbo and stb_image, all
+// linked in, PNM's text forms and DDS's first image) on arbitrary file contents. Whatever the
+// bytes, it either gives an image whose pixels are exactly its size, or no pixels and a reason; and
+// it never allocates beyond its limits (libFuzzer's -rss_limit_mb catches that).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                          std::size_t(image.channels) * std::size_t(image.bits / 8);
             if (image.width < 1 || image.height < 1 || image.width > limits.maxSide ||
                 image.height > limits.maxSide || image.channels < 1 || image.channels > 4 ||
-                (image.bits != 8 && image.bits != 16) || image.pixels.size() != expected ||
-                !reason.empty()) {
+                (image.bits != 8 && image.bits != 16 && image.bits != 32) ||
+                image.pixels.size() != expected || !reason.empty()) {
                 std::abort();
             }
         } else if (!image.pixels.empty() || reason.empty()) {

@@ -32,9 +32,16 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     "$SV_BUILD/shader-viewer" --frame 60 --output "$SV_OUT/vase.png" --mesh examples/vase.obj \
         --texture bricks=examples/brick.png examples/brick.vert examples/brick.frag
     echo "screenshots: $SV_OUT/vase.png"
+    "$SV_BUILD/shader-viewer" --frame 40 --output "$SV_OUT/crate.png" --mesh examples/crate.obj \
+        --uniform 'bricks=@material diffuse' examples/brick.vert examples/brick.frag
+    echo "screenshots: $SV_OUT/crate.png"
     "$SV_BUILD/shader-viewer" --frame 120 --size 250x250 --output "$SV_OUT/ripple.png" \
         --mesh quad examples/ripple.vert examples/ripple.frag
     echo "screenshots: $SV_OUT/ripple.png"
+    # The procedural example: a noise volume and a ramp from its uniforms file.
+    "$SV_BUILD/shader-viewer" --uniforms examples/marble.uniforms --frame 40 \
+        --output "$SV_OUT/marble.png" examples/marble.vert examples/marble.frag
+    echo "screenshots: $SV_OUT/marble.png"
     # The modern tutorial pair: its own attribute locations and the world-space sources.
     "$SV_BUILD/shader-viewer" --mesh cube --attribute aPos=@position \
         --attribute aNormal=@normal --attribute aTexCoord=@texcoord \

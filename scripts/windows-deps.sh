@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the libraries the Windows viewer links, as static MinGW-w64 libraries, from Debian's
-# own source packages: freeglut, GLEW, and zlib and libpng for writing pictures. The sources
+# own source packages: freeglut, GLEW, and zlib and libpng for writing pictures; stb's headers
+# come from Debian's libstb-dev as installed. The sources
 # come through a private apt configuration (its own sources list, lists and cache), so the
 # machine's apt set-up is left as it is. The result is kept: a rerun with the same package
 # versions and this same script does nothing.
@@ -131,6 +132,12 @@ printf '%s\n' "prefix=$prefix" "Name: minizip" "Description: minizip's unzip par
     "Version: 1.1" 'Libs: -L${prefix}/lib -lminizip' 'Libs.private: -lz' \
     'Cflags: -I${prefix}/include/minizip' >"$prefix/lib/pkgconfig/minizip.pc"
 cp -R /usr/include/utf8cpp/. "$prefix/include/"
+# The other image formats and the noise volume (stb_image, stb_perlin): stb is headers only,
+# which the viewer compiles in; the cross build takes the ones Debian's libstb-dev installs
+# (WINDOWS_PACKAGES), the very headers the Linux build uses, rather than a second copy from
+# the source package.
+mkdir -p "$prefix/include/stb"
+cp /usr/include/stb/stb_image.h /usr/include/stb/stb_perlin.h "$prefix/include/stb/"
 assimp=$(source_dir assimp)
 patch -s -R -p1 -d "$assimp" <"$assimp/debian/patches/use-system-libdraco.patch"
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake_build assimp "$assimp" \

@@ -19,6 +19,7 @@
 
 #include "e2e_viewer.h"
 #include "png_file.h"
+#include "image_writers.h"
 #include "texture_images.h"
 
 namespace {
@@ -464,11 +465,11 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     expectThreeSamplersRead(result, picture);
 
     // A line of the file in error names the file and its line.
-    writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-px.png\na = @texture\n");
+    writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
     const Outcome bad =
         run({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN must hold {}"),
+    EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN may hold {} once"),
               std::string::npos)
         << bad.err;
 }
@@ -590,8 +591,8 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
         // The error is said once: no note that tint is given nothing.
         {{"--texture", "tint=" + image},
          1,
-         "shader-viewer: --texture: uniform 'tint' is declared vec4, not sampler2D, and cannot "
-         "take the image " +
+         "shader-viewer: --texture: uniform 'tint' is declared vec4, not sampler2D or sampler1D, "
+         "and cannot take the image " +
              image + "\n" + texNote},
         {{"--cubemap", "tex=" + dir.path + "/{}.png"},
          1,
@@ -615,11 +616,35 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
 // Files that cannot be loaded, each class once.
 struct BadFile {
     const char *name;
-    // Makes the file in dir and returns its path.
+    // Makes the file in dir and returns its path (or the pattern given).
     std::string (*make)(const std::string &dir);
-    // What follows "shader-viewer: FILE: ".
+    // What follows "shader-viewer: FILE: ", "{dir}" standing for the folder.
     const char *reason;
+    // The sampler it is given to, and the file the message names when it is not the one
+    // given (a stack's slice): in dir.
+    const char *sampler = "sampler2D";
+    const char *fileInError = nullptr;
 };
+
+// Blocks of BC1, flat: levels of 16 x 16 pixels and below.
+std::vector<unsigned char> bc1Data(int blocks) {
+    std::vector<unsigned char> data;
+    for (int b = 0; b < blocks; ++b) {
+        const std::vector<unsigned char> block =
+            bc1Block(rgb565(10, 20, 30), rgb565(10, 20, 30), std::array<int, 16>{});
+        data.insert(data.end(), block.begin(), block.end());
+    }
+    return data;
+}
+
+std::string bc1Dds(const std::string &path, int mipmaps, int blocks) {
+    DdsSpec spec;
+    spec.fourCc = "DXT1";
+    spec.mipmaps = mipmaps;
+    spec.data = bc1Data(blocks);
+    writeBytes(path, ddsFile(spec));
+    return path;
+}
 
 std::string goodPng(const std::string &dir) {
     std::string path = dir + "/good.png";
@@ -666,10 +691,11 @@ const BadFile badFiles[] = {
      "the file is empty"},
     {"OtherFormat",
      [](const std::string &dir) {
-         writeBytes(dir + "/image.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
-         return dir + "/image.gif";
+         writeBytes(dir + "/image.tif", {'I', 'I', '*', 0, 8, 0, 0, 0});
+         return dir + "/image.tif";
      },
-     "not a PNG or JPEG image (the formats textures are read from)"},
+     "not an image of a format textures are read from (PNG, JPEG, BMP, TGA, PNM, Radiance HDR, "
+     "GIF, PSD, DDS)"},
     {"TruncatedPng",
      [](const std::string &dir) {
          std::string path = goodPng(dir);
@@ -707,6 +733,34 @@ const BadFile badFiles[] = {
     {"TooManyBytes",
      [](const std::string &dir) { return claimingPng(dir + "/wide.png", 16384, 16384); },
      "16384 x 16384 pixels take 768 MiB decoded, more than the 256 MiB allowed for one image"},
+    // 16 x 16 of BC1 takes 16 blocks of 8 bytes; the last two missing.
+    {"TruncatedBlocks", [](const std::string &dir) { return bc1Dds(dir + "/cut.dds", 0, 14); },
+     "the DDS file ends early (truncated): its BC1 image takes 128 bytes, the file holds 112"},
+    {"CorruptBlockHeader",
+     [](const std::string &dir) { return bc1Dds(dir + "/levels.dds", 9, 21); },
+     "corrupt DDS header: it names 9 mipmap levels, more than the 5 of a 16 x 16 image"},
+    // Five levels named: 16 + 4 + 1 + 1 + 1 blocks; the file holds the first three.
+    {"ShortMipmapChain", [](const std::string &dir) { return bc1Dds(dir + "/chain.dds", 5, 21); },
+     "the DDS file holds 3 of the 5 mipmap levels its header names (its mipmap chain is cut "
+     "short)"},
+    {"StackSlicesOfTwoSizes",
+     [](const std::string &dir) {
+         writeFlat(dir + "/slice0.png", {10, 20, 30});
+         writeRgbPng(dir + "/slice1.png", 8, 8,
+                     std::vector<std::array<unsigned char, 3>>(64, {10, 20, 30}));
+         return dir + "/slice{}.png";
+     },
+     "the slices of a stack must all be of one size: this one is 8 x 8, {dir}/slice0.png is 4 x 4",
+     "sampler3D", "slice1.png"},
+    {"PanoramaNotTwoToOne",
+     [](const std::string &dir) {
+         writeRgbPng(dir + "/sky.png", 30, 20,
+                     std::vector<std::array<unsigned char, 3>>(600, {10, 20, 30}));
+         return dir + "/sky.png";
+     },
+     "30 x 20 pixels: a cube map from one image takes an equirectangular panorama of 2:1, a "
+     "horizontal cross of 4:3 or a vertical cross of 3:4",
+     "samplerCube"},
 };
 
 void PrintTo(const BadFile &c, std::ostream *out) {
@@ -720,27 +774,41 @@ TEST_P(BadImages, OneLineNamingTheFileCheckFailsFramesWriteNothingTheViewerShows
     const TempDir dir;
     const std::string image = c.make(dir.path);
     const std::string frag = dir.path + "/lit.frag";
+    const std::string sampler = c.sampler;
+    const std::string read = sampler == "sampler3D"     ? "texture3D(tex, vec3(0.5))"
+                             : sampler == "samplerCube" ? "textureCube(tex, vec3(1.0, 0.0, 0.0))"
+                                                        : "texture2D(tex, vec2(0.5))";
+    const std::string option = sampler == "samplerCube" ? "--cubemap" : "--texture";
     // The sampler's value plus a little green, so that black shows as the teapot's shape.
     writeText(frag, "#version 120\n"
-                    "uniform sampler2D tex;\n"
-                    "void main() {\n"
-                    "    gl_FragColor = texture2D(tex, vec2(0.5)) + vec4(0.0, 0.25, 0.0, 1.0);\n"
-                    "}\n");
-    const std::string line = "shader-viewer: " + image + ": " + c.reason + "\n";
+                    "uniform " +
+                        sampler +
+                        " tex;\n"
+                        "void main() {\n"
+                        "    gl_FragColor = " +
+                        read +
+                        " + vec4(0.0, 0.25, 0.0, 1.0);\n"
+                        "}\n");
+    std::string reason = c.reason;
+    if (reason.find("{dir}") != std::string::npos) {
+        reason.replace(reason.find("{dir}"), 5, dir.path);
+    }
+    const std::string named = c.fileInError != nullptr ? dir.path + "/" + c.fileInError : image;
+    const std::string line = "shader-viewer: " + named + ": " + reason + "\n";
 
-    const Outcome check = run({"--texture", "tex=" + image, "--check", flatVert, frag});
+    const Outcome check = run({option, "tex=" + image, "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.err, line);
 
     const std::string output = dir.path + "/out";
     mkdir(output.c_str(), 0755);
-    const Outcome frames = run({"--texture", "tex=" + image, "--frames", "0:2", "--output",
+    const Outcome frames = run({option, "tex=" + image, "--frames", "0:2", "--output",
                                 output + "/f%d.png", flatVert, frag});
     EXPECT_EQ(frames.exitCode, 1);
     EXPECT_EQ(frames.err, line + "shader-viewer: 1 input error; no files written\n");
     EXPECT_TRUE(filesIn(output).empty());
 
-    Viewer viewer({"--texture", "tex=" + image, flatVert, frag});
+    Viewer viewer({option, "tex=" + image, flatVert, frag});
     ASSERT_TRUE(viewer.waitForWindow());
     EXPECT_TRUE(viewer.waitForPicture([](const Image &shot) {
         const Rgb c = shot.at(250, 250);
@@ -759,7 +827,7 @@ INSTANTIATE_TEST_SUITE_P(Textures, BadImages, testing::ValuesIn(badFiles),
 TEST(Textures, MalformedOptionsAreUsageErrorsWithoutADisplay) {
     const char *const values[][2] = {
         {"--texture", "tex"},          {"--texture", "=a.png"},      {"--texture", "tex="},
-        {"--texture", "my tex=a.png"}, {"--cubemap", "sky=sky.png"}, {"--cubemap", "sky={}/{}.png"},
+        {"--texture", "my tex=a.png"}, {"--texture", "v=s{}{}.png"}, {"--cubemap", "sky={}/{}.png"},
     };
     for (const auto &value : values) {
         SCOPED_TRACE(value[1]);
@@ -809,7 +877,8 @@ TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
         }
         return false;
     };
-    const std::string warning = "warning: @texture and @cubemap lines are read at start-up";
+    const std::string warning =
+        "warning: @texture, @cubemap, @noise3d and @material lines are read at start-up";
     writeText(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
     ASSERT_TRUE(waitForChanges(1)) << viewer.standardError();
     EXPECT_EQ(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
@@ -903,9 +972,10 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
                               "' is given no image; it reads black" + kind + "\n") !=
                std::string::npos;
     };
-    EXPECT_TRUE(noted(4, "s1", " (a sampler1D cannot be given an image yet)")) << check.err;
+    // sampler1D and sampler3D take images (an image's top row; a stack, or @noise3d).
+    EXPECT_TRUE(noted(4, "s1", "")) << check.err;
     EXPECT_TRUE(noted(5, "s2", ""));
-    EXPECT_TRUE(noted(6, "s3", " (a sampler3D cannot be given an image yet)"));
+    EXPECT_TRUE(noted(6, "s3", ""));
     EXPECT_TRUE(noted(7, "sc", ""));
     EXPECT_TRUE(noted(13, "sms", " (a sampler2DMS cannot be given an image yet)"));
     EXPECT_TRUE(noted(19, "s2as", " (a sampler2DArrayShadow cannot be given an image yet)"));

@@ -314,6 +314,30 @@ TEST(TextureOptions, RepeatableKeptInTheirOrderAcrossBothKinds) {
     EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
 }
 
+// A cube map from one file, a stack, and the generated and the model's textures.
+TEST(TextureOptions, OneFileCubeMapsStacksAndSourcesAreTaken) {
+    Options options;
+    std::string problem;
+    ASSERT_TRUE(parse({"--cubemap", "sky=cross.png", "--texture", "volume=slices/{}.png",
+                       "--texture", "noise=@noise3d 64", "--texture", "n=@noise3d", "--texture",
+                       "normals=@material normal", "--mesh", "model.obj", "a.vert", "b.frag"},
+                      options, problem))
+        << problem;
+    ASSERT_EQ(options.textures.size(), 5u);
+    const struct {
+        const char *source;
+        const char *file;
+    } expected[] = {{"", "cross.png"},
+                    {"", "slices/{}.png"},
+                    {"noise3d", "64"},
+                    {"noise3d", ""},
+                    {"material", "normal"}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(options.textures[i].source, expected[i].source) << i;
+        EXPECT_EQ(options.textures[i].file, expected[i].file) << i;
+    }
+}
+
 TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--texture", "tex"}, "bad value for --texture: 'tex' (NAME=FILE)"},
@@ -325,16 +349,35 @@ TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
          "maps[1])"},
         {{"--texture", "tex="}, "bad value for --texture: 'tex=' (a file name after the =)"},
         {{"--cubemap", "sky"}, "bad value for --cubemap: 'sky' (NAME=PATTERN)"},
-        {{"--cubemap", "sky=a.png"},
-         "bad value for --cubemap: a cube map's PATTERN must hold {} exactly once, for the face "
-         "names px nx py ny pz nz: 'a.png'"},
         {{"--cubemap", "sky={}{}.png"},
-         "bad value for --cubemap: a cube map's PATTERN must hold {} exactly once, for the face "
-         "names px nx py ny pz nz: '{}{}.png'"},
+         "bad value for --cubemap: a cube map's PATTERN may hold {} once, for the face names px "
+         "nx py ny pz nz: '{}{}.png'"},
+        {{"--texture", "volume=slice{}-{}.png"},
+         "bad value for --texture: a stack's PATTERN may hold {} once, for the slice numbers 0, "
+         "1, 2 ...: 'slice{}-{}.png'"},
+        {{"--texture", "noise=@noise3d 1"},
+         "bad value for --texture: @noise3d takes a size from 2 to 1024 texels a side (default "
+         "128), given '1'"},
+        {{"--texture", "noise=@noise3d big"},
+         "bad value for --texture: @noise3d takes a size from 2 to 1024 texels a side (default "
+         "128), given 'big'"},
+        {{"--texture", "albedo=@material shiny", "--mesh", "a.obj"},
+         "bad value for --texture: unknown @material kind 'shiny' (diffuse, normal, specular, "
+         "emissive, occlusion, roughness)"},
+        {{"--texture", "albedo=@material", "--mesh", "a.obj"},
+         "bad value for --texture: @material needs a kind after it (diffuse, normal, specular, "
+         "emissive, occlusion, roughness)"},
+        {{"--texture", "t=@seconds"},
+         "bad value for --texture: '@seconds' gives no texture here (@noise3d [SIZE] or "
+         "@material KIND)"},
+        // The model's own textures need a model.
+        {{"--texture", "albedo=@material diffuse"},
+         "--texture albedo=@material diffuse: @material takes the model's own textures, and no "
+         "model is given (--mesh FILE)"},
         {{"--texture"}, "--texture needs a value"},
     };
     for (const auto &[words, message] : cases) {
-        SCOPED_TRACE(words.back());
+        SCOPED_TRACE(words[1 % words.size()]);
         Options options;
         std::string problem;
         EXPECT_FALSE(parse(words, options, problem));

@@ -1,7 +1,7 @@
-// Decoding PNG and JPEG files for textures, through libpng and libjpeg-turbo: two libraries,
-// each the reference decoder of its format, kept by Debian with a long security record and
-// fuzzed upstream (OSS-Fuzz); one library covering both would add formats nobody asked for
-// and a larger surface to a viewer that reads files from anywhere.
+// Decoding the image files of textures: PNG and JPEG through libpng and libjpeg-turbo, two
+// libraries, each the reference decoder of its format, kept by Debian with a long security
+// record and fuzzed upstream (OSS-Fuzz); the other formats go to image_formats.h (stb_image)
+// and dds_file.h, told apart here by their first bytes.
 //
 // Both libraries report fatal errors by longjmp out of a callback. Each decoder keeps what it
 // needs after the jump in a state struct owned by its caller's frame, so nothing the jump
@@ -12,6 +12,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -19,6 +20,9 @@
 #include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+
+#include "inputs/dds_file.h"
+#include "inputs/image_formats.h"
 
 namespace {
 
@@ -289,22 +293,32 @@ bool decodeJpeg(const unsigned char *data, std::size_t size, bool bottomRowFirst
 
 } // namespace
 
+bool imageWithinLimits(unsigned long width, unsigned long height, int channels, int bits,
+                       const ImageLimits &limits, std::string &reason) {
+    return withinLimits(width, height, channels, bits, limits, reason);
+}
+
 bool decodeImage(const unsigned char *data, std::size_t size, bool bottomRowFirst,
                  const ImageLimits &limits, DecodedImage &image, std::string &reason) {
     image = DecodedImage();
-    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size == 0) {
         reason = "the file is empty";
         return false;
     }
-    if (size >= 8 && std::memcmp(data, pngSignature, 8) == 0) {
+    switch (imageFormatOf(data, size)) {
+    case ImageFormat::png:
         return decodePng(data, size, bottomRowFirst, limits, image, reason);
-    }
-    if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) {
+    case ImageFormat::jpeg:
         return decodeJpeg(data, size, bottomRowFirst, limits, image, reason);
+    case ImageFormat::dds:
+        return decodeDdsImage(data, size, bottomRowFirst, limits, image, reason);
+    case ImageFormat::unknown:
+        reason = "not an image of a format textures are read from (" +
+                 std::string(imageFormatList()) + ")";
+        return false;
+    default:
+        return decodeOtherImage(data, size, bottomRowFirst, limits, image, reason);
     }
-    reason = "not a PNG or JPEG image (the formats textures are read from)";
-    return false;
 }
 
 bool readBinaryFile(const std::string &path, std::size_t maxBytes, std::vector<unsigned char> &data,
@@ -325,8 +339,14 @@ bool readBinaryFile(const std::string &path, std::size_t maxBytes, std::vector<u
         reason = std::strerror(errno);
         return false;
     }
-    unsigned char chunk[65536];
+    // The file as it stands in one read, straight into its buffer; then on in chunks to the
+    // end, for a file that grew meanwhile, within the limit.
     bool ok = true;
+    if (status.st_size > 0 && static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
+        data.resize(static_cast<std::size_t>(status.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), file));
+    }
+    unsigned char chunk[65536];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (got == 0) {

@@ -1,5 +1,6 @@
-// Decoding the image files that textures are made from (PNG and JPEG), with bounded memory:
-// an image's size is checked against the limits before any pixel is allocated.
+// Decoding the image files that textures are made from (PNG, JPEG, BMP, TGA, PNM, Radiance HDR,
+// GIF, PSD and DDS, told by their first bytes), with bounded memory: an image's size is
+// checked against the limits before any pixel is allocated.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct DecodedImage {
     // transparent colour (tRNS) as an alpha channel.
     int channels = 0;
     // 8 or 16; 16-bit samples are in the machine's own byte order. Lower depths come out as 8.
+    // 32: 32-bit floating-point samples, in the machine's own layout (Radiance HDR, float DDS).
     int bits = 8;
     // Rows of width * channels samples, packed (no padding), in the order asked for.
     std::vector<unsigned char> pixels;
@@ -35,12 +37,18 @@ struct ImageLimits {
     std::size_t maxBytes = maxImageBytes;
 };
 
-// Decodes a PNG or a JPEG (told by its first bytes, not its name) held in memory. The values
+// Decodes an image of any of the formats above (told by its first bytes, not its name) held
+// in memory; of a DDS file, its first image (decoded when block-compressed). The values
 // are as stored: no gamma or colour conversion. bottomRowFirst puts the image's last row first,
 // as GL's 2D textures take it (the image's top row at t = 1). False with reason set (a short
 // phrase, no file name) when the data is corrupt, truncated, of another format, or too large.
 bool decodeImage(const unsigned char *data, std::size_t size, bool bottomRowFirst,
                  const ImageLimits &limits, DecodedImage &image, std::string &reason);
+
+// Whether width x height of channels samples of bits each is within the limits; says why not
+// (the reason the decoders give).
+bool imageWithinLimits(unsigned long width, unsigned long height, int channels, int bits,
+                       const ImageLimits &limits, std::string &reason);
 
 // Reads the file at path (binary, at most maxImageFileBytes) and decodes it as decodeImage does.
 bool loadImageFile(const std::string &path, bool bottomRowFirst, const ImageLimits &limits,

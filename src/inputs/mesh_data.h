@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+// A run of triangles drawn with one of the model's materials.
+struct MeshPart {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    unsigned material = 0;
+};
+
 struct MeshData {
     std::vector<float> positions;       // x, y, z
     std::vector<float> normals;         // x, y, z; empty until the file's or computed ones are set
@@ -14,6 +21,8 @@ struct MeshData {
     std::vector<float> tangents;        // x, y, z; computed only when a shader asks for them
     std::vector<float> bitangents;      // x, y, z
     std::vector<std::uint32_t> indices; // three a triangle
+    // The triangles by material, in the order of indices; empty: all of them, one material.
+    std::vector<MeshPart> parts;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
 };

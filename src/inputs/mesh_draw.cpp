@@ -25,8 +25,10 @@ struct Uploaded {
     // The constant values of the arrays a model lacks, one vec4 each (fallbacks below).
     GLintptr constants = -1;
     bool quad = false;
+    std::vector<MeshPart> parts;
 };
 Uploaded model;
+void (*partHook)(unsigned material) = nullptr;
 
 // GL takes an offset into the bound buffer where a pointer would be.
 const void *offset(GLintptr at) {
@@ -88,6 +90,10 @@ void stopAttribute(VertexSource source, GLintptr at) {
 
 } // namespace
 
+void setMeshPartHook(void (*hook)(unsigned material)) {
+    partHook = hook;
+}
+
 bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     const auto bytes = [](const auto &values) {
         return static_cast<GLsizeiptr>(values.size() * sizeof(values[0]));
@@ -112,6 +118,7 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     next.constants = total;
     total += 8 * GLsizeiptr{sizeof(float)};
     next.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    next.parts = mesh.parts;
 
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -200,7 +207,16 @@ void drawUploadedMesh() {
     feedAttribute(VertexSource::tangent, model.tangents, 3, GL_FLOAT, false, zeroVector);
     feedAttribute(VertexSource::bitangent, model.bitangents, 3, GL_FLOAT, false, zeroVector);
 
-    glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, offset(0));
+    if (partHook == nullptr || model.parts.empty()) {
+        glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, offset(0));
+    } else {
+        // Mesh by mesh, each with its own material's textures and colours.
+        for (const MeshPart &part : model.parts) {
+            partHook(part.material);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                           offset(static_cast<GLintptr>(part.firstIndex * sizeof(std::uint32_t))));
+        }
+    }
 
     stopAttribute(VertexSource::position, 0);
     stopAttribute(VertexSource::normal, model.normals);

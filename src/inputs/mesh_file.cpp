@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "inputs/mesh_geometry.h"
+#include "inputs/mesh_materials.h"
 #include "inputs/ply_check.h"
 #include "base/utf8_path.h"
 
@@ -157,6 +158,21 @@ std::uint8_t colourByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+// The triangles from start to the end of the indices, drawn with material: one more part, or
+// the last one longer when it has the same material.
+void addPart(MeshData &out, std::uint32_t start, unsigned material) {
+    const auto end = static_cast<std::uint32_t>(out.indices.size());
+    if (end == start) {
+        return;
+    }
+    if (!out.parts.empty() && out.parts.back().material == material &&
+        out.parts.back().firstIndex + out.parts.back().indexCount == start) {
+        out.parts.back().indexCount += end - start;
+        return;
+    }
+    out.parts.push_back({start, end - start, material});
+}
+
 void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent,
               const Gathered &counts, MeshData &out, int depth) {
     if (depth > 256) {
@@ -177,6 +193,7 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
             continue;
         }
         const auto first = static_cast<std::uint32_t>(out.vertexCount());
+        const auto partStart = static_cast<std::uint32_t>(out.indices.size());
         const std::size_t count = mesh.mNumVertices;
         // Placed as they are (most files) the positions and normals are copied whole: a
         // binary STL of a million triangles has three million corners.
@@ -225,6 +242,7 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
                 out.indices.insert(out.indices.end(), {corner(0), corner(k - 1), corner(k)});
             }
         }
+        addPart(out, partStart, mesh.mMaterialIndex);
     }
     for (unsigned c = 0; c < node.mNumChildren; ++c) {
         copyNode(scene, *node.mChildren[c], transform, counts, out, depth + 1);
@@ -263,7 +281,8 @@ const char *formatName(const std::string &path) {
     return "glTF";
 }
 
-bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
+bool importInto(const std::string &path, MeshData &mesh, ModelMaterials *materials,
+                std::string &reason) {
     Assimp::Importer importer;
     // The importer deletes its handler.
     importer.SetIOHandler(new RegularFilesOnly);
@@ -324,6 +343,22 @@ bool importInto(const std::string &path, MeshData &mesh, std::string &reason) {
     }
     mesh.indices.reserve(3 * counts.triangles);
     copyNode(*scene, *scene->mRootNode, aiMatrix4x4(), counts, mesh, 0);
+    // A part that names a material the scene lacks reads as one without textures.
+    for (MeshPart &part : mesh.parts) {
+        if (part.material >= scene->mNumMaterials) {
+            part.material = scene->mNumMaterials;
+        }
+    }
+    if (materials != nullptr) {
+        readMaterials(*scene, path, *materials);
+        if (materials->materials.size() < scene->mNumMaterials + 1U) {
+            materials->materials.resize(scene->mNumMaterials + 1U);
+        }
+        materials->used.assign(materials->materials.size(), false);
+        for (const MeshPart &part : mesh.parts) {
+            materials->used[part.material] = true;
+        }
+    }
     return true;
 }
 
@@ -336,13 +371,15 @@ bool isMeshFileName(const std::string &path) {
                        [&](const char *name) { return extension == name; });
 }
 
-bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason) {
+bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason,
+                  ModelMaterials *materials) {
     if (!checkFile(path, reason)) {
         return false;
     }
     try {
         MeshData loaded;
-        if (!importInto(path, loaded, reason)) {
+        ModelMaterials read;
+        if (!importInto(path, loaded, materials != nullptr ? &read : nullptr, reason)) {
             return false;
         }
         if (loaded.normals.empty()) {
@@ -351,6 +388,9 @@ bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason) 
             fillZeroNormals(loaded);
         }
         mesh = std::move(loaded);
+        if (materials != nullptr) {
+            *materials = std::move(read);
+        }
     } catch (const std::bad_alloc &) {
         reason = "out of memory reading the model";
         return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "inputs/mesh_data.h"
+#include "inputs/mesh_materials.h"
 
 // The largest model file read, in bytes: a binary STL of 5 million triangles. A file's size
 // bounds what the library builds from it, a few times the file.
@@ -25,4 +26,7 @@ bool isMeshFileName(const std::string &path);
 // and vertex colours when it has them. Neither centred nor scaled. Returns false with reason
 // set (one line, no file name: "No such file or directory", "empty file", ...) when the file
 // cannot be read, is of an unknown format, is corrupt, holds no triangle or is beyond a limit.
-bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason);
+// With materials, the model's materials too, the triangles in mesh.parts by material; a part
+// whose material the file lacks names one past the file's, which has no textures.
+bool loadMeshFile(const std::string &path, MeshData &mesh, std::string &reason,
+                  ModelMaterials *materials = nullptr);

@@ -51,6 +51,13 @@ void useTeapot() {
     drawModel = drawUploadedMesh;
 }
 
+// What --mesh named, and the materials of the model file on screen (none for the teapot and
+// the shapes).
+bool meshGiven = false;
+std::string modelPath;
+ModelMaterials materials;
+std::vector<std::string> (*modelReloaded)() = nullptr;
+
 // The hook before the draw as the uniforms left it (the live values), for the quad's own.
 void (*liveValuesBeforeDraw)() = nullptr;
 
@@ -70,7 +77,8 @@ bool canDrawBuffers() {
 // Loads, frames and uploads the file; false with reason set, and the model on screen kept.
 bool loadFile(const std::string &path, std::string &reason) {
     MeshData mesh;
-    if (!loadMeshFile(path, mesh, reason)) {
+    ModelMaterials read;
+    if (!loadMeshFile(path, mesh, reason, &read)) {
         return false;
     }
     centreAndScale(mesh);
@@ -81,13 +89,20 @@ bool loadFile(const std::string &path, std::string &reason) {
         return false;
     }
     drawModel = drawUploadedMesh;
+    modelPath = path;
+    materials = std::move(read);
     return true;
 }
 
 InputReload reloadFile(const std::string &path) {
     std::string reason;
     if (loadFile(path, reason)) {
-        return {"ok", {}};
+        InputReload result{"ok", {}};
+        if (modelReloaded != nullptr) {
+            // The materials' images go with the model: one that fails is said after the line.
+            result.lines = modelReloaded();
+        }
+        return result;
     }
     return {reason + (drawModel == drawUploadedMesh ? ", the last good model stays"
                                                     : ", the teapot stays"),
@@ -97,6 +112,7 @@ InputReload reloadFile(const std::string &path) {
 } // namespace
 
 void setUpMesh(const std::string &mesh, bool watch) {
+    meshGiven = !mesh.empty();
     useTeapot();
     if (mesh.empty()) {
         return;
@@ -142,4 +158,22 @@ void setUpMesh(const std::string &mesh, bool watch) {
     if (watch) {
         watchInputFile(mesh, [mesh]() { return reloadFile(mesh); });
     }
+}
+
+bool meshOptionGiven() {
+    return meshGiven;
+}
+
+const ModelMaterials *modelMaterials(std::string *path) {
+    if (drawModel != drawUploadedMesh || modelPath.empty()) {
+        return nullptr;
+    }
+    if (path != nullptr) {
+        *path = modelPath;
+    }
+    return &materials;
+}
+
+void setModelReloadHook(std::vector<std::string> (*hook)()) {
+    modelReloaded = hook;
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "inputs/mesh_materials.h"
 
 // Call once the GL context exists and before the program is built. mesh is the option's value
 // (empty without --mesh). A file that cannot be loaded is an input error (counted) and the
@@ -10,3 +13,12 @@
 // failed reload keeps the last good model.
 // Call after the uniforms are set up: the quad takes their hook before the draw into its own.
 void setUpMesh(const std::string &mesh, bool watch);
+
+// Whether --mesh was given (a file or a shape): @material needs it.
+bool meshOptionGiven();
+// The materials of the model file on screen, and its path; null while the teapot or a shape
+// is drawn (no --mesh FILE, or one that did not load).
+const ModelMaterials *modelMaterials(std::string *path = nullptr);
+// Runs after the model file is loaded again under --watch; the lines it returns are printed
+// after the status line.
+void setModelReloadHook(std::vector<std::string> (*hook)());

@@ -1,6 +1,6 @@
-// The textures and cube maps given with --texture and --cubemap: loading their images into GL,
-// one texture unit each, the samplers pointed at their units after every link, and reloading
-// under --watch.
+// The textures given with --texture, --cubemap and as values (@texture, @cubemap, @noise3d,
+// @material): one texture unit each, loaded into GL (texture_sources.h, texture_upload.h),
+// the samplers pointed at their units after every link, and reloading under --watch.
 //
 // Each texture is bound to its unit once, at set-up, and stays bound: nothing else in the
 // viewer binds textures (frames to files draw into renderbuffers), so no frame pays for it.
@@ -14,6 +14,9 @@
 
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"
+#include "inputs/material_textures.h"
+#include "inputs/texture_sources.h"
+#include "inputs/texture_upload.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
 #include "base/file_watch.h"
@@ -23,12 +26,18 @@
 namespace {
 
 struct Texture {
-    bool cube = false;
+    TextureSource source = TextureSource::image;
     std::string name;
-    // The file, or the cube map's pattern, as given; a buffer's name for @buffer.
+    // The file, the pattern, or the source's argument (@noise3d's size, @material's kind), as
+    // given; a buffer's name for @buffer.
     std::string given;
     std::string origin;
     GLuint object = 0;
+    // An image's top row, kept, and put on the unit's 1D target the first time a program has
+    // a sampler1D of this name: a sampler1D given the image reads it. Made only then, as its
+    // mipmaps cost the driver a few milliseconds an image.
+    DecodedImage topRow;
+    GLuint rowObject = 0;
     GLuint unit = 0;
     // Whether the driver had a unit for it.
     bool hasUnit = false;
@@ -43,6 +52,8 @@ struct Texture {
     // The image's size in pixels (a cube map's face), 0 until loaded.
     int width = 0;
     int height = 0;
+    // @material's slot in material_textures.h.
+    int material = -1;
 };
 
 std::vector<Texture> textures;
@@ -63,101 +74,20 @@ std::vector<GLenum> unitsMissing;
 // The image lines of the uniforms files when the textures were set up.
 std::string imageSettingsAtStart;
 
-const char *const shortFaces[6] = {"px", "nx", "py", "ny", "pz", "nz"};
-const char *const longFaces[6] = {"posx", "negx", "posy", "negy", "posz", "negz"};
-
-bool isFile(const std::string &path) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    return file != nullptr;
-}
-
-std::string withFace(const std::string &pattern, const char *face) {
-    std::string path = pattern;
-    path.replace(path.find("{}"), 2, face);
-    return path;
-}
-
-// The six files of a cube map, in GL's face order (+x, -x, +y, -y, +z, -z).
-std::vector<std::string> faceFiles(const std::string &pattern) {
-    std::vector<std::string> files;
-    for (int face = 0; face < 6; ++face) {
-        const std::string shortName = withFace(pattern, shortFaces[face]);
-        const std::string longName = withFace(pattern, longFaces[face]);
-        files.push_back(!isFile(shortName) && isFile(longName) ? longName : shortName);
-    }
-    return files;
-}
+// The words of the values that give textures, "NAME = @texture FILE", and their kinds.
+const struct {
+    const char *word;
+    TextureSource source;
+} imageWords[] = {{"texture", TextureSource::image},
+                  {"cubemap", TextureSource::cube},
+                  {"noise3d", TextureSource::noise},
+                  {"material", TextureSource::material}};
 
 std::vector<std::string> filesOf(const Texture &texture) {
-    return texture.cube ? faceFiles(texture.given) : std::vector<std::string>{texture.given};
-}
-
-ImageLimits limitsFor(bool cube) {
-    GLint driverSide = 0;
-    glGetIntegerv(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &driverSide);
-    ImageLimits limits;
-    if (driverSide > 0 && driverSide < limits.maxSide) {
-        limits.maxSide = driverSide;
-        limits.sideLimitName =
-            cube ? "the driver's limit for cube maps" : "the driver's limit for textures";
+    if (texture.source == TextureSource::material) {
+        return materialSlotFiles(texture.material);
     }
-    return limits;
-}
-
-void formatOf(const DecodedImage &image, GLint &internalFormat, GLenum &format) {
-    const bool wide = image.bits == 16;
-    switch (image.channels) {
-    case 1:
-        internalFormat = wide ? GL_LUMINANCE16 : GL_LUMINANCE8;
-        format = GL_LUMINANCE;
-        break;
-    case 2:
-        internalFormat = wide ? GL_LUMINANCE16_ALPHA16 : GL_LUMINANCE8_ALPHA8;
-        format = GL_LUMINANCE_ALPHA;
-        break;
-    case 3:
-        internalFormat = wide ? GL_RGB16 : GL_RGB8;
-        format = GL_RGB;
-        break;
-    default:
-        internalFormat = wide ? GL_RGBA16 : GL_RGBA8;
-        format = GL_RGBA;
-        break;
-    }
-}
-
-// internalFormat 0: the image's own.
-void uploadImage(GLenum target, const DecodedImage &image, GLint internalFormat) {
-    GLint ownFormat = GL_RGBA8;
-    GLenum format = GL_RGBA;
-    formatOf(image, ownFormat, format);
-    // Rows are packed; GL's default expects each to start on four bytes.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(target, 0, internalFormat != 0 ? internalFormat : ownFormat, image.width,
-                 image.height, 0, format, image.bits == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-}
-
-// A cube map is complete only when its six faces share one format: the one that holds every
-// face's channels and depth (a grey face among colour ones is stored as colour).
-GLint commonFormat(const std::vector<DecodedImage> &faces) {
-    DecodedImage widest;
-    bool colour = false;
-    bool alpha = false;
-    for (const DecodedImage &face : faces) {
-        colour = colour || face.channels >= 3;
-        alpha = alpha || face.channels == 2 || face.channels == 4;
-        widest.bits = std::max(widest.bits, face.bits);
-    }
-    widest.channels = colour ? (alpha ? 4 : 3) : (alpha ? 2 : 1);
-    GLint internalFormat = GL_RGBA8;
-    GLenum format = GL_RGBA;
-    formatOf(widest, internalFormat, format);
-    return internalFormat;
+    return sourceFiles(texture.source, texture.given);
 }
 
 DecodedImage blackImage() {
@@ -168,104 +98,78 @@ DecodedImage blackImage() {
     return image;
 }
 
-bool hasGenerateMipmap() {
-    return glGenerateMipmap != nullptr && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
-}
-
-// Puts images (one, or six faces) into the texture bound on its unit, with its mipmaps.
-void storeImages(const Texture &texture, const std::vector<DecodedImage> &images) {
-    const GLenum target = texture.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glActiveTexture(GL_TEXTURE0 + texture.unit);
-    glBindTexture(target, texture.object);
-    const bool generate = hasGenerateMipmap();
-    if (!generate) {
-        // GL 1.4's way: the levels follow every upload of level 0.
-        glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
-    }
-    const GLint internalFormat = texture.cube ? commonFormat(images) : 0;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        uploadImage(texture.cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i)
-                                 : GL_TEXTURE_2D,
-                    images[i], internalFormat);
-    }
-    if (generate) {
-        glGenerateMipmap(target);
-    }
-    glActiveTexture(GL_TEXTURE0);
-}
-
-// Loads a texture's file or files; says on failure which file and why.
-bool loadImages(const Texture &texture, std::vector<DecodedImage> &images, std::string &file,
-                std::string &reason) {
-    const ImageLimits limits = limitsFor(texture.cube);
-    const std::vector<std::string> files = filesOf(texture);
-    images.assign(files.size(), DecodedImage());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        file = files[i];
-        // A 2D texture's rows go bottom first, so the image's top row is at t = 1. A cube
-        // map's faces go top row first: GL's cube-map face layout puts t = 0 at the top of
-        // each side face, as the images of a sky set are drawn.
-        if (!loadImageFile(files[i], !texture.cube, limits, images[i], reason)) {
-            return false;
-        }
-    }
-    if (texture.cube) {
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            const DecodedImage &face = images[i];
-            if (face.width != face.height || face.width != images[0].width) {
-                file = files[i];
-                reason = "a cube map's faces must be square and all of one size: this one is " +
-                         std::to_string(face.width) + " x " + std::to_string(face.height) + ", " +
-                         files[0] + " is " + std::to_string(images[0].width) + " x " +
-                         std::to_string(images[0].height);
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // Loads and stores a texture's images; false (after saying why) when they cannot be loaded,
 // the texture then left as it was.
 bool reloadTexture(Texture &texture, std::string &file, std::string &reason) {
-    std::vector<DecodedImage> images;
-    if (!loadImages(texture, images, file, reason)) {
+    TextureLevels levels;
+    if (!loadSource(texture.source, texture.given, levels, file, reason)) {
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    storeImages(texture, images);
+    storeLevels(sourceTarget(texture.source), texture.object, texture.unit, levels);
+    texture.topRow = std::move(levels.topRow);
+    if (texture.rowObject != 0 && !texture.topRow.pixels.empty()) {
+        storeRow(texture.rowObject, texture.unit, texture.topRow);
+    }
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        file = filesOf(texture)[0];
+        file = texture.source == TextureSource::noise ? file : filesOf(texture).front();
         reason = error == GL_OUT_OF_MEMORY
                      ? "the driver has no memory left for the image"
                      : "the driver refused the image (GL error " + std::to_string(error) + ")";
         return false;
     }
-    texture.width = images[0].width;
-    texture.height = images[0].height;
+    // A stack's slices lie one after another in its rows: a slice's size is its width and
+    // height over its depth.
+    texture.width = levels.images.empty() ? 0 : levels.images[0].width;
+    texture.height =
+        levels.images.empty() ? 0 : levels.images[0].height / std::max(1, levels.depth);
     return true;
 }
 
-void storeBlack(const Texture &texture) {
-    const std::vector<DecodedImage> images(texture.cube ? 6 : 1, blackImage());
-    storeImages(texture, images);
+void storeBlack(Texture &texture) {
+    TextureLevels levels;
+    const GLenum target = sourceTarget(texture.source);
+    levels.faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+    levels.images.assign(static_cast<std::size_t>(levels.faces), blackImage());
+    storeLevels(target, texture.object, texture.unit, levels);
+    if (texture.source == TextureSource::image) {
+        texture.topRow = blackImage();
+    }
+    if (texture.rowObject != 0) {
+        storeRow(texture.rowObject, texture.unit, texture.topRow);
+    }
 }
 
-void setParameters(const Texture &texture) {
-    const GLenum target = texture.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glActiveTexture(GL_TEXTURE0 + texture.unit);
-    glBindTexture(target, texture.object);
+void setParameters(GLenum target, GLuint object, GLuint unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(target, object);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = texture.cube ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    const GLint wrap = target == GL_TEXTURE_CUBE_MAP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
-    if (texture.cube) {
+    if (target != GL_TEXTURE_1D) {
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    }
+    if (target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_3D) {
         glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+void setParameters(const Texture &texture) {
+    setParameters(sourceTarget(texture.source), texture.object, texture.unit);
+}
+
+// The image's top row on its unit's 1D target, made when a program first reads it.
+void useTopRow(Texture &texture) {
+    if (texture.rowObject != 0 || texture.topRow.pixels.empty()) {
+        return;
+    }
+    glGenTextures(1, &texture.rowObject);
+    setParameters(GL_TEXTURE_1D, texture.rowObject, texture.unit);
+    storeRow(texture.rowObject, texture.unit, texture.topRow);
 }
 
 bool forPass(const Texture &texture, const std::string &pass) {
@@ -317,6 +221,66 @@ const Texture *winningTexture(const std::string &name, const std::string &pass) 
 
 // The buffers each program reads, as its samplers were pointed after its link.
 std::vector<std::pair<GLuint, std::string>> buffersRead;
+
+// What a texture is, as a message names it: "the image wood.png", "the noise volume".
+std::string described(const Texture &texture) {
+    switch (texture.source) {
+    case TextureSource::cube:
+        return "the cube map " + texture.given;
+    case TextureSource::stack:
+        return "the stack " + texture.given;
+    case TextureSource::noise:
+        return "the noise volume @noise3d" + (texture.given.empty() ? "" : " " + texture.given);
+    case TextureSource::material:
+        return "the model's " + texture.given + " (@material " + texture.given + ")";
+    default:
+        return "the image " + texture.given;
+    }
+}
+
+// As the option would give it: "--cubemap sky=sky/{}.png", "--texture vol=@noise3d 64",
+// "@buffer iChannel0=A".
+std::string asOption(const Texture &texture) {
+    if (texture.buffer) {
+        return "@buffer " + texture.name + "=" + texture.given;
+    }
+    const std::string value =
+        texture.source == TextureSource::noise || texture.source == TextureSource::material
+            ? "@" + std::string(texture.source == TextureSource::noise ? "noise3d" : "material") +
+                  (texture.given.empty() ? "" : " " + texture.given)
+            : texture.given;
+    return std::string(texture.source == TextureSource::cube ? "--cubemap " : "--texture ") +
+           texture.name + "=" + value;
+}
+
+// The sampler types that take the texture, as a message lists them.
+const char *wantedTypes(const Texture &texture) {
+    switch (texture.source) {
+    case TextureSource::cube:
+        return "samplerCube";
+    case TextureSource::stack:
+    case TextureSource::noise:
+        return "sampler3D";
+    case TextureSource::material:
+        return "sampler2D, vec3 or vec4";
+    default:
+        return "sampler2D or sampler1D";
+    }
+}
+
+bool takes(const Texture &texture, GLenum type) {
+    switch (texture.source) {
+    case TextureSource::cube:
+        return type == GL_SAMPLER_CUBE;
+    case TextureSource::stack:
+    case TextureSource::noise:
+        return type == GL_SAMPLER_3D;
+    case TextureSource::material:
+        return type == GL_SAMPLER_2D || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
+    default:
+        return type == GL_SAMPLER_2D || type == GL_SAMPLER_1D;
+    }
+}
 
 // What a sampler type reads: its texture's target, and the texel black is stored as.
 enum class Texels { floats, ints, uints, depth };
@@ -497,9 +461,10 @@ GLint blackUnitFor(const SamplerKind &kind) {
     return static_cast<GLint>(unit);
 }
 
-// After every link: each sampler given an image reads its unit; every other sampler, of any
-// kind, reads a black unit of its own kind, not unit 0, which holds the first image given (and
-// two kinds of sampler on one unit would make every draw fail).
+// After every link: each sampler given an image reads its unit (a sampler1D given an image
+// reads its top row on the same unit's 1D target); every other sampler, of any kind, reads a
+// black unit of its own kind, not unit 0, which holds the first image given (and two kinds of
+// sampler on one unit would make every draw fail).
 void pointSamplers(GLuint program) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     const std::string pass = programPass(program);
@@ -513,32 +478,38 @@ void pointSamplers(GLuint program) {
         if (!texture.hasUnit || !forPass(texture, pass) || overridden(i, pass)) {
             continue;
         }
-        const char *option = texture.buffer ? "@buffer" : texture.cube ? "--cubemap" : "--texture";
-        const char *wanted = texture.cube ? "samplerCube" : "sampler2D";
         const ActiveUniform *uniform = nullptr;
         int element = 0;
         if (findUniform(uniforms, texture.name, uniform, element) != UniformLookup::found) {
             // Unscoped, it is for every pass that has the sampler.
             if (!texture.implicit && (texture.pass == pass || onePass())) {
                 inputWarning(texture.origin + ": the program has no active uniform '" +
-                             texture.name + "' (" + option + " " + texture.name + "=" +
-                             texture.given + " is not used)");
+                             texture.name + "' (" + asOption(texture) + " is not used)");
             }
             continue;
         }
-        if (uniform->type != (texture.cube ? GL_SAMPLER_CUBE : GL_SAMPLER_2D)) {
+        if (!takes(texture, uniform->type)) {
             if (!texture.implicit) {
                 inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
-                           uniformTypeName(uniform->type) + ", not " + wanted +
-                           ", and cannot take " +
-                           (texture.buffer ? "the buffer "
-                            : texture.cube ? "the cube map "
-                                           : "the image ") +
-                           texture.given);
+                           uniformTypeName(uniform->type) + ", not " + wantedTypes(texture) +
+                           ", and cannot take " + described(texture));
             }
             continue;
         }
-        glUniform1i(uniformLocation(program, *uniform, element), static_cast<GLint>(texture.unit));
+        const GLint location = uniformLocation(program, *uniform, element);
+        if (uniform->type == GL_FLOAT_VEC3 || uniform->type == GL_FLOAT_VEC4) {
+            std::string problem;
+            if (!setMaterialColour(texture.material, program, location,
+                                   uniform->type == GL_FLOAT_VEC3 ? 3 : 4, problem)) {
+                inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
+                           uniformTypeName(uniform->type) + ": " + problem);
+            }
+            continue;
+        }
+        if (uniform->type == GL_SAMPLER_1D) {
+            useTopRow(textures[i]);
+        }
+        glUniform1i(location, static_cast<GLint>(texture.unit));
         if (texture.buffer) {
             buffersRead.emplace_back(program, texture.given);
         }
@@ -566,6 +537,9 @@ void pointSamplers(GLuint program) {
 }
 
 InputReload reloadOnChange(std::size_t index) {
+    if (textures[index].source == TextureSource::material) {
+        return reloadMaterialSlot(textures[index].material);
+    }
     std::string file;
     std::string reason;
     if (!reloadTexture(textures[index], file, reason)) {
@@ -575,12 +549,12 @@ InputReload reloadOnChange(std::size_t index) {
     return {"ok", {}};
 }
 
-// The @texture and @cubemap lines as they stand in the options and the uniforms files: a
-// file's by the file alone, not its line, so that a line added above one does not count as a
-// change of it.
+// The @texture, @cubemap, @noise3d and @material lines as they stand in the options and the
+// uniforms files: a file's by the file alone, not its line, so that a line added above one
+// does not count as a change of it.
 std::string imageSettingsNow() {
     std::string text;
-    for (const char *word : {"texture", "cubemap", "buffer"}) {
+    for (const char *word : {"texture", "cubemap", "noise3d", "material", "buffer"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
             const std::string where =
@@ -595,46 +569,102 @@ std::string imageSettingsNow() {
 // and the watches they were given at start-up.
 void warnOfChangedImageLines(std::vector<std::string> &lines) {
     if (imageSettingsNow() != imageSettingsAtStart) {
-        lines.push_back("shader-viewer: warning: @texture and @cubemap lines are read at "
-                        "start-up: the images stay as they were until the viewer is started again");
+        lines.push_back("shader-viewer: warning: @texture, @cubemap, @noise3d and @material "
+                        "lines are read at start-up: the images stay as they were until the "
+                        "viewer is started again");
         imageSettingsAtStart = imageSettingsNow();
     }
 }
 
-Texture &add(bool cube, const std::string &name, const std::string &given,
+Texture &add(TextureSource source, const std::string &name, const std::string &given,
              const std::string &origin, std::size_t place, const std::string &pass) {
     Texture texture;
     texture.place = place;
-    texture.cube = cube;
+    texture.source = source;
     texture.name = name;
     texture.given = given;
     texture.origin = origin;
     texture.pass = pass;
+    if (source == TextureSource::material) {
+        MaterialKind kind = MaterialKind::diffuse;
+        materialKindNamed(given, kind);
+        texture.material = addMaterialSlot(kind, name, origin);
+    }
     textures.push_back(texture);
     return textures.back();
+}
+
+// A --texture FILE or @texture FILE: a stack when it holds {}.
+TextureSource imageSource(const std::string &file) {
+    return file.find("{}") != std::string::npos ? TextureSource::stack : TextureSource::image;
 }
 
 } // namespace
 
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
                 std::size_t place, const std::string &pass) {
-    add(false, name, file, origin, place, pass);
+    add(imageSource(file), name, file, origin, place, pass);
 }
 
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
                 std::size_t place, const std::string &pass) {
-    add(true, name, pattern, origin, place, pass);
+    add(TextureSource::cube, name, pattern, origin, place, pass);
 }
 
-bool validCubeMapPattern(const std::string &pattern, std::string &problem) {
-    const std::size_t at = pattern.find("{}");
-    if (at == std::string::npos || pattern.find("{}", at + 2) != std::string::npos) {
-        problem = "a cube map's PATTERN must hold {} exactly once, for the face names px nx py "
-                  "ny pz nz: '" +
-                  pattern + "'";
+void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
+                     const std::string &origin, std::size_t place, const std::string &pass) {
+    if (word == "noise3d") {
+        add(TextureSource::noise, name, argument, origin, place, pass);
+    } else if (word == "material") {
+        add(TextureSource::material, name, argument, origin, place, pass);
+    } else if (word == "cubemap") {
+        addCubeMap(name, argument, origin, place, pass);
+    } else {
+        addTexture(name, argument, origin, place, pass);
+    }
+}
+
+namespace {
+
+bool validFilePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, false, problem);
+}
+
+bool validCubePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, true, problem);
+}
+
+bool validKind(const std::string &argument, std::string &problem) {
+    MaterialKind kind = MaterialKind::diffuse;
+    if (!materialKindNamed(argument, kind)) {
+        problem = "unknown @material kind '" + argument + "' (" + materialKindList() + ")";
         return false;
     }
     return true;
+}
+
+} // namespace
+
+void registerTextureSources() {
+    registerValueSource("texture", "a file", validFilePattern);
+    registerValueSource("cubemap", "a file or a pattern", validCubePattern);
+    registerValueSource("noise3d", nullptr, validNoiseSize);
+    registerValueSource("material", "a kind", validKind);
+}
+
+bool validTextureValue(const std::string &word, const std::string &argument, std::string &problem) {
+    if (word == "noise3d") {
+        return validNoiseSize(argument, problem);
+    }
+    if (word == "material") {
+        if (argument.empty()) {
+            problem = "@material needs a kind after it (" + std::string(materialKindList()) + ")";
+            return false;
+        }
+        return validKind(argument, problem);
+    }
+    problem = "'@" + word + "' gives no texture here (@noise3d [SIZE] or @material KIND)";
+    return false;
 }
 
 bool validSamplerName(const std::string &name) {
@@ -648,28 +678,28 @@ bool validSamplerName(const std::string &name) {
 }
 
 void addTextureSettings() {
-    for (const bool cube : {false, true}) {
+    for (const auto &kind : imageWords) {
         std::vector<std::size_t> entries;
-        const std::vector<UniformSetting> settings =
-            settingsWithSource(cube ? "cubemap" : "texture", &entries);
+        const std::vector<UniformSetting> settings = settingsWithSource(kind.word, &entries);
         for (std::size_t i = 0; i < settings.size(); ++i) {
             const UniformSetting &setting = settings[i];
-            std::string file = setting.argument;
+            std::string given = setting.argument;
+            const bool isFile =
+                kind.source == TextureSource::image || kind.source == TextureSource::cube;
             // In a uniforms file (origin FILE:LINE) a relative name is the file's neighbour,
             // so the file works from any folder; on the command line it is the user's own.
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
-            if (fromFile && !file.empty() && !filePath(file).is_absolute()) {
+            if (isFile && fromFile && !given.empty() && !filePath(given).is_absolute()) {
                 const std::string uniforms = setting.origin.substr(0, setting.origin.rfind(':'));
-                file = (filePath(uniforms).parent_path() / filePath(file)).u8string();
+                given = (filePath(uniforms).parent_path() / filePath(given)).u8string();
             }
-            std::string problem;
-            if (file.empty()) {
-                inputError(setting.origin + ": @" + (cube ? "cubemap" : "texture") +
-                           " needs a file name");
-            } else if (cube && !validCubeMapPattern(file, problem)) {
-                inputError(setting.origin + ": " + problem);
+            // The arguments' syntax was checked as the lines were read.
+            if (kind.source == TextureSource::material && !modelGivenForMaterials()) {
+                inputError(setting.origin + ": @material takes the model's own textures, and no "
+                                            "model is given (--mesh FILE)");
             } else {
-                add(cube, setting.name, file, setting.origin, 2 * entries[i] + 1, setting.pass);
+                addTextureValue(setting.name, kind.word, given, setting.origin, 2 * entries[i] + 1,
+                                setting.pass);
             }
         }
     }
@@ -678,7 +708,7 @@ void addTextureSettings() {
     const std::vector<UniformSetting> buffers = settingsWithSource("buffer", &entries);
     for (std::size_t i = 0; i < buffers.size(); ++i) {
         const UniformSetting &setting = buffers[i];
-        Texture &texture = add(false, setting.name, setting.argument, setting.origin,
+        Texture &texture = add(TextureSource::image, setting.name, setting.argument, setting.origin,
                                2 * entries[i] + 1, setting.pass);
         texture.buffer = true;
         texture.implicit = !setting.fedNote.empty();
@@ -703,7 +733,7 @@ bool samplerImageSize(const std::string &name, const std::string &pass, int &wid
 
 bool samplerIsCube(const std::string &name, const std::string &pass) {
     const Texture *texture = winningTexture(name, pass);
-    return texture != nullptr && texture->cube;
+    return texture != nullptr && texture->source == TextureSource::cube;
 }
 
 bool samplerFedWithoutOption(const std::string &name, const std::string &pass) {
@@ -743,12 +773,8 @@ void warnOfImagesNoPassTakes() {
             return findUniform(list, texture.name, uniform, element) == UniformLookup::found;
         });
         if (!taken) {
-            const char *option = texture.buffer ? "@buffer"
-                                 : texture.cube ? "--cubemap"
-                                                : "--texture";
             inputWarning(texture.origin + ": no pass's program has an active uniform '" +
-                         texture.name + "' (" + option + " " + texture.name + "=" + texture.given +
-                         " is not used)");
+                         texture.name + "' (" + asOption(texture) + " is not used)");
         }
     }
 }
@@ -760,7 +786,8 @@ bool programReadsBuffer(unsigned program, const std::string &buffer) {
 }
 
 bool samplerTakesImages(unsigned type) {
-    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE;
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_1D ||
+           type == GL_SAMPLER_3D;
 }
 
 void setUpTextures(bool watch) {
@@ -781,13 +808,17 @@ void setUpTextures(bool watch) {
         if (texture.buffer) {
             continue;
         }
-        glGenTextures(1, &texture.object);
-        setParameters(texture);
-        std::string file;
-        std::string reason;
-        if (!reloadTexture(texture, file, reason)) {
-            inputError(file.append(": ").append(reason));
-            storeBlack(texture);
+        if (texture.source == TextureSource::material) {
+            texture.object = loadMaterialSlot(texture.material, texture.unit);
+        } else {
+            glGenTextures(1, &texture.object);
+            setParameters(texture);
+            std::string file;
+            std::string reason;
+            if (!reloadTexture(texture, file, reason)) {
+                inputError(file.append(": ").append(reason));
+                storeBlack(texture);
+            }
         }
         if (watch) {
             for (const std::string &path : filesOf(texture)) {
@@ -812,12 +843,16 @@ unsigned textureObject(std::size_t i) {
 
 void clearTextures() {
     for (Texture &texture : textures) {
-        if (texture.object != 0 && !texture.buffer) {
+        if (texture.object != 0 && !texture.buffer && texture.source != TextureSource::material) {
             glDeleteTextures(1, &texture.object);
+        }
+        if (texture.rowObject != 0) {
+            glDeleteTextures(1, &texture.rowObject);
         }
     }
     textures.clear();
     buffersRead.clear();
+    clearMaterialSlots();
     for (const BlackUnit &black : blackUnits) {
         glDeleteTextures(1, &black.object);
         if (black.buffer != 0) {

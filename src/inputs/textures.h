@@ -1,33 +1,52 @@
-// Images the shaders sample: --texture NAME=FILE (a sampler2D) and --cubemap NAME=PATTERN (a
-// samplerCube), each on a texture unit of its own, in the order given, from unit 0.
+// Images the shaders sample: --texture NAME=FILE (a sampler2D or sampler1D; a stack of images
+// for a sampler3D when FILE holds {}), --cubemap NAME=PATTERN (a samplerCube), @noise3d (a
+// sampler3D) and @material (the model's own), each on a texture unit of its own, in the order
+// given, from unit 0.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// Gives the image in file to the sampler2D uniform name. origin is what messages about the
-// name call the place it was given: "--texture", or a uniforms file's FILE:LINE. place orders
-// images given to one sampler, the later winning: an option with k --uniform and --uniforms
-// before it is at 2k, the images of the k-th of those at 2k + 1; among equal places the one
-// added last wins.
-// pass: the pass it is given in (PASS:NAME, fragment-only mode), empty for every pass.
+// Gives the image in file to the sampler2D or sampler1D uniform name (a sampler1D reads its top
+// row); a file holding "{}" names a stack of images, slices 0, 1, 2 ..., for a sampler3D. origin is
+// what messages about the name call the place it was given: "--texture", or a uniforms file's
+// FILE:LINE. place orders images given to one sampler, the later winning: an option with k
+// --uniform and --uniforms before it is at 2k, the images of the k-th of those at 2k + 1; among
+// equal places the one added last wins. pass: the pass it is given in (PASS:NAME,
+// fragment-only mode), empty for every pass.
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
                 std::size_t place = 0, const std::string &pass = std::string());
-// Gives the six images named by pattern to the samplerCube uniform name; pattern holds "{}"
-// once (validCubeMapPattern), replaced by px nx py ny pz nz, or by posx negx posy negy posz
-// negz for a face whose short name is not a file but whose long name is.
+// Gives six images to the samplerCube uniform name: pattern holds "{}" once, replaced by px nx
+// py ny pz nz, or posx negx posy negy posz negz, or right left top bottom front back (for each
+// face the first of those that is a file); or, without "{}", names one file: a cube-map DDS,
+// a cross or a 2:1 panorama.
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
                 std::size_t place = 0, const std::string &pass = std::string());
 
-// Adds the images given as values, "NAME=@texture FILE", "NAME=@cubemap PATTERN" and
-// "NAME=@buffer BUFFER" (fragment-only mode's buffers), in --uniform options and uniforms files
-// (read by setUpUniformInputs, which runs first). A relative name in a uniforms file is taken
-// from that file's folder. Call before setUpTextures.
+// A texture given as a value, "NAME=@WORD ARGUMENT": word texture, cubemap, noise3d (argument
+// the size, or empty) or material (argument the kind). The argument's syntax is checked
+// before (validImagePattern, validNoiseSize, materialKindNamed).
+void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
+                     const std::string &origin, std::size_t place = 0,
+                     const std::string &pass = std::string());
+
+// Lets --uniform and uniforms files take the images as values: @texture FILE, @cubemap
+// PATTERN, @noise3d [SIZE], @material KIND, their arguments checked as they are read. Call
+// before the options are parsed.
+void registerTextureSources();
+// Whether "@WORD ARGUMENT" after --texture NAME= is one it takes: @noise3d [SIZE] or
+// @material KIND; says why not.
+bool validTextureValue(const std::string &word, const std::string &argument, std::string &problem);
+
+// Adds the images given as values, "NAME=@texture FILE", "NAME=@cubemap PATTERN",
+// "NAME=@noise3d [SIZE]", "NAME=@material KIND" and "NAME=@buffer BUFFER" (fragment-only
+// mode's buffers), in
+// --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A
+// relative name in a uniforms file is taken from that file's folder. Call after setUpMesh
+// (@material reads the model) and before setUpTextures.
 void addTextureSettings();
 
-// Whether pattern holds "{}" exactly once; says why not (one line, no program name).
-bool validCubeMapPattern(const std::string &pattern, std::string &problem);
 // Whether a NAME given for a texture looks like a uniform's name as GL names it: an identifier,
 // with array elements ("tex[2]") and struct members ("m.tex") allowed.
 bool validSamplerName(const std::string &name);
@@ -54,8 +73,8 @@ void bindBufferTexture(const std::string &buffer, unsigned object, int width, in
 void warnOfImagesNoPassTakes();
 // Whether program's samplers read buffer, as they were pointed after its last link.
 bool programReadsBuffer(unsigned program, const std::string &buffer);
-// Whether a sampler of this GL type can be given an image (sampler2D and samplerCube); every
-// other kind reads black.
+// Whether a sampler of this GL type can be given an image (sampler2D, samplerCube, sampler1D,
+// sampler3D); every other kind reads black.
 bool samplerTakesImages(unsigned type);
 
 // With the GL context current, before the program is built: loads every image (a file that

@@ -43,13 +43,14 @@ const LiveSourceName liveSources[] = {
 
 struct ValueSource {
     std::string word;
-    // What its argument is, for the message when it is missing: "a file".
-    std::string argument;
+    // What the argument is, for the message when it is missing; null when it may be left out.
+    const char *needs = "a file";
+    ValueSourceCheck check = nullptr;
 };
 
 std::vector<ValueSource> &valueSources() {
-    static std::vector<ValueSource> words;
-    return words;
+    static std::vector<ValueSource> sources;
+    return sources;
 }
 
 bool isSpace(char c) {
@@ -183,8 +184,11 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
     }
     for (const ValueSource &source : valueSources()) {
         if (word.compare(1, std::string::npos, source.word) == 0) {
-            if (rest.empty()) {
-                problem = word + " needs " + source.argument + " after it";
+            if (rest.empty() && source.needs != nullptr) {
+                problem = word + " needs " + source.needs + " after it";
+                return false;
+            }
+            if (source.check != nullptr && !source.check(rest, problem)) {
                 return false;
             }
             setting.source = source.word;
@@ -242,7 +246,7 @@ bool validPassName(const std::string &name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
 }
 
-void registerValueSource(const std::string &word, const std::string &argument) {
+void registerValueSource(const std::string &word, const char *needs, ValueSourceCheck check) {
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name + 1) {
             return;
@@ -253,7 +257,7 @@ void registerValueSource(const std::string &word, const std::string &argument) {
             return;
         }
     }
-    valueSources().push_back({word, argument});
+    valueSources().push_back({word, needs, check});
 }
 
 bool parseUniformAssignment(const std::string &text, UniformSetting &setting,

@@ -72,11 +72,16 @@ struct UniformSetting {
 // Whether name can name a pass: an identifier (letters, digits and _, not a digit first).
 bool validPassName(const std::string &name);
 
+// Checks a source's argument; false with problem set (one line) when it is malformed.
+using ValueSourceCheck = bool (*)(const std::string &argument, std::string &problem);
+
 // Lets the parser accept "NAME = @WORD ARGUMENT" for a kind of value that another module
-// gives (an image for a sampler, say), which then finds the setting by its source word. Call
-// before the options are parsed. Words of live sources cannot be taken.
-// argument says what follows the word, for the message when nothing does.
-void registerValueSource(const std::string &word, const std::string &argument = "a file");
+// gives (an image for a sampler, say), which then finds the setting by its source word. needs
+// says what the argument is when it is missing ("a file"); null lets it be left out. check,
+// when given, is run on the argument. Call before the options are parsed. Words of live
+// sources cannot be taken.
+void registerValueSource(const std::string &word, const char *needs = "a file",
+                         ValueSourceCheck check = nullptr);
 
 // Reads "NAME=VALUES" or "PASS:NAME=VALUES" (spaces around the name and the values are
 // allowed). False with problem set (one line, no program name) when there is no '=', the name

@@ -21,6 +21,8 @@
 #include "base/source_file.h"
 #include "base/utf8_path.h"
 
+#include "inputs/mesh_materials.h"
+#include "inputs/texture_sources.h"
 #include "inputs/textures.h"
 #include "modes/video_writer.h"
 
@@ -88,18 +90,26 @@ const char help[] =
     "                  @view, @camera, @light, @identity, and the inverses\n"
     "                  @modelinverse, @viewinverse, @projectioninverse,\n"
     "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
-    "                  or an image: @texture FILE, @cubemap PATTERN\n"
+    "                  or an image: @texture FILE, @cubemap PATTERN, @noise3d [SIZE],\n"
+    "                  @material KIND (the model's own: diffuse, normal, specular,\n"
+    "                  emissive, occlusion, roughness; a vec3/vec4 takes its colour)\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
-    "                  NAME = @texture FILE and NAME = @cubemap PATTERN give images\n"
-    "                  (relative to FILE's folder)\n"
+    "                  NAME = @texture FILE and the other images as in --uniform\n"
+    "                  (files relative to FILE's folder)\n"
     "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
     "  --texture NAME=FILE\n"
-    "                  give the PNG or JPEG image FILE to the sampler2D uniform NAME\n"
-    "                  (repeatable; texture units in the order given, from 0)\n"
+    "                  give the image FILE (PNG, JPEG, BMP, TGA, PNM, HDR, GIF, PSD,\n"
+    "                  DDS) to the sampler2D or sampler1D (its top row) uniform NAME;\n"
+    "                  FILE with {} is a stack of images 0, 1, 2 ... for a sampler3D;\n"
+    "                  NAME=@noise3d [SIZE] a tiling noise volume (128 a side), and\n"
+    "                  NAME=@material KIND the model's own (repeatable; texture units\n"
+    "                  in the order given, from 0)\n"
     "  --cubemap NAME=PATTERN\n"
-    "                  give six images to the samplerCube uniform NAME: PATTERN holds\n"
-    "                  {}, replaced by px nx py ny pz nz (or posx negx ... posz negz)\n"
+    "                  give six images to the samplerCube uniform NAME: PATTERN\n"
+    "                  holds {}, replaced by px nx py ny pz nz (or posx negx ... posz\n"
+    "                  negz, or right left top bottom front back); without {} one\n"
+    "                  file: a cross (4:3 or 3:4), a 2:1 panorama or a cube-map DDS\n"
     "  --attribute NAME=SOURCE\n"
     "                  feed the vertex attribute NAME from @position, @normal,\n"
     "                  @texcoord, @colour, @tangent or @bitangent (repeatable), at\n"
@@ -337,7 +347,8 @@ bool applyBufferOption(const std::string &value, Options &options, std::string &
     return true;
 }
 
-// --texture NAME=FILE, --cubemap NAME=PATTERN, either with PASS: before NAME.
+// --texture NAME=FILE, --texture NAME=@noise3d [SIZE], --texture NAME=@material KIND,
+// --cubemap NAME=PATTERN, each with PASS: before NAME.
 bool applyTextureOption(const std::string &name, const std::string &value, Options &options,
                         std::string &problem) {
     const bool cube = name == "cubemap";
@@ -369,8 +380,17 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
             bad + (cube ? " (a file name pattern after the =)" : " (a file name after the =)");
         return false;
     }
-    if (cube && !validCubeMapPattern(texture.file, problem)) {
-        problem = "bad value for --cubemap: " + problem;
+    if (!cube && texture.file[0] == '@') {
+        const size_t space = texture.file.find(' ');
+        texture.source = texture.file.substr(1, space == std::string::npos ? space : space - 1);
+        texture.file = space == std::string::npos ? "" : texture.file.substr(space + 1);
+        texture.file.erase(0, texture.file.find_first_not_of(' '));
+        if (!validTextureValue(texture.source, texture.file, problem)) {
+            problem = "bad value for --texture: " + problem;
+            return false;
+        }
+    } else if (!validImagePattern(texture.file, cube, problem)) {
+        problem = "bad value for --" + name + ": " + problem;
         return false;
     }
     texture.uniformInputsBefore = options.uniformInputs.size();
@@ -650,6 +670,25 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
         problem = "--headless goes with --frame, --frames or --check (the viewer's window "
                   "needs a display)";
         return false;
+    }
+    // @material reads the model's own textures: without a model it has nothing to read.
+    if (options.mesh.empty()) {
+        for (const Options::TextureOption &texture : options.textures) {
+            if (texture.source == "material") {
+                problem = "--texture " + texture.name + "=@material " + texture.file +
+                          ": @material takes the model's own textures, and no model is given "
+                          "(--mesh FILE)";
+                return false;
+            }
+        }
+        for (const UniformInput &input : options.uniformInputs) {
+            if (input.file.empty() && input.setting.source == "material") {
+                problem = input.setting.origin +
+                          ": @material takes the model's own textures, and no model is given "
+                          "(--mesh FILE)";
+                return false;
+            }
+        }
     }
     if (options.orbit && (options.render || options.check)) {
         problem = std::string("--orbit goes with the window, not with --") + firstMode;

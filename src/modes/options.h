@@ -60,7 +60,10 @@ struct Options {
     struct TextureOption {
         bool cube = false;
         std::string name;
+        // The file or pattern; for a source (--texture NAME=@noise3d 64), its argument.
         std::string file;
+        // "noise3d" or "material" for --texture NAME=@WORD ARGUMENT; empty for a file.
+        std::string source;
         // How many --uniform and --uniforms came before it: an image given both ways to one
         // sampler is the later one's.
         std::size_t uniformInputsBefore = 0;

@@ -53,8 +53,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
-    registerValueSource("texture");
-    registerValueSource("cubemap");
+    registerTextureSources();
     // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
     registerValueSource("buffer", "a buffer's name");
     Options options;
@@ -140,13 +139,24 @@ int main(int argc, char **argv) {
     }
     setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
                        options.watch);
-    // The images before the program: every link, the first included, points the samplers at
-    // their units. Without GLSL nothing samples them.
+    // Before the first build: the bindings are a step of every link.
+    // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
+    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
+                        options.check);
+    if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
+        setUpMesh(options.mesh, options.watch);
+    }
+    // The images before the program (every link, the first included, points the samplers at
+    // their units) and after the model, whose own textures @material reads. Without GLSL
+    // nothing samples them.
     if (glslAvailable) {
         for (const Options::TextureOption &texture : options.textures) {
-            (texture.cube ? addCubeMap : addTexture)(texture.name, texture.file,
-                                                     texture.cube ? "--cubemap" : "--texture",
-                                                     2 * texture.uniformInputsBefore, texture.pass);
+            const char *origin = texture.cube ? "--cubemap" : "--texture";
+            const std::string word = !texture.source.empty() ? texture.source
+                                     : texture.cube          ? "cubemap"
+                                                             : "texture";
+            addTextureValue(texture.name, word, texture.file, origin,
+                            2 * texture.uniformInputsBefore, texture.pass);
         }
         addTextureSettings();
         setUpTextures(options.watch);
@@ -156,14 +166,8 @@ int main(int argc, char **argv) {
             pointEverySampler();
         }
     }
-    // Before the first build: the bindings are a step of every link.
-    // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
-    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
-                        options.check);
     if (fragmentOnly) {
         setUpFragmentPasses(options);
-    } else if (!options.mesh.empty() || !options.attributes.empty()) {
-        setUpMesh(options.mesh, options.watch);
     }
     if (options.check) {
         return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);

@@ -1,0 +1,323 @@
+// The model's own textures and colours for @material: loaded per material, bound and sent
+// before each of the model's parts is drawn (the mesh drawing's part hook), noted under
+// --check where the model lacks them.
+#include "inputs/material_textures.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "inputs/image_file.h"
+#include "inputs/input_report.h"
+#include "inputs/mesh_draw.h"
+#include "inputs/mesh_input.h"
+#include "inputs/texture_sources.h"
+#include "inputs/texture_upload.h"
+#include "program/build_messages.h"
+
+namespace {
+
+struct Slot {
+    MaterialKind kind = MaterialKind::diffuse;
+    std::string name;
+    std::string origin;
+    GLuint unit = 0;
+    // The texture of each material, and those made (each image once, and the stand-in).
+    std::vector<GLuint> objects;
+    std::vector<GLuint> owned;
+    std::vector<std::string> files;
+    // Each material's colour factor, and the uniform it goes to (location -1: a sampler).
+    std::vector<std::array<float, 4>> colours;
+    GLuint program = 0;
+    GLint location = -1;
+    int components = 4;
+};
+
+std::vector<Slot> slots;
+bool hooked = false;
+
+void setSamplingState() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+GLuint newTexture(Slot &slot, const DecodedImage &image) {
+    GLuint object = 0;
+    glGenTextures(1, &object);
+    glActiveTexture(GL_TEXTURE0 + slot.unit);
+    glBindTexture(GL_TEXTURE_2D, object);
+    setSamplingState();
+    TextureLevels levels;
+    levels.images.push_back(image);
+    storeLevels(GL_TEXTURE_2D, object, slot.unit, levels);
+    slot.owned.push_back(object);
+    return object;
+}
+
+// What a material without the image reads: black, or white for occlusion (nothing occluded).
+DecodedImage standIn(MaterialKind kind) {
+    DecodedImage image;
+    image.width = image.height = 1;
+    image.channels = 4;
+    const unsigned char value = kind == MaterialKind::occlusion ? 255 : 0;
+    image.pixels = {value, value, value, 255};
+    return image;
+}
+
+// Loads the slot's images for the model on screen; the messages of those that cannot be
+// loaded go to errors.
+void loadImages(Slot &slot, std::vector<std::string> &errors) {
+    for (const GLuint object : slot.owned) {
+        glDeleteTextures(1, &object);
+    }
+    slot.owned.clear();
+    slot.files.clear();
+    std::string modelPath;
+    const ModelMaterials *model = modelMaterials(&modelPath);
+    const GLuint fallback = newTexture(slot, standIn(slot.kind));
+    const std::size_t count =
+        model != nullptr ? std::max<std::size_t>(1, model->materials.size()) : 1;
+    slot.objects.assign(count, fallback);
+    slot.colours.assign(count, {});
+    const auto kind = static_cast<int>(slot.kind);
+    const ImageLimits limits = textureLimits(TextureSource::image);
+    std::map<std::string, GLuint> loaded;
+    for (std::size_t m = 0; m < count; ++m) {
+        defaultMaterialColour(slot.kind, slot.colours[m].data());
+        if (model == nullptr || m >= model->materials.size()) {
+            continue;
+        }
+        const MeshMaterial &material = model->materials[m];
+        if (material.hasColour[kind]) {
+            std::copy(material.colours[kind], material.colours[kind] + 4, slot.colours[m].begin());
+        }
+        const MaterialImage &named = material.images[kind];
+        if (!named.given()) {
+            continue;
+        }
+        const std::string key =
+            named.embedded >= 0 ? "*" + std::to_string(named.embedded) : named.file;
+        const auto found = loaded.find(key);
+        if (found != loaded.end()) {
+            slot.objects[m] = found->second;
+            continue;
+        }
+        DecodedImage image;
+        std::string reason;
+        bool fine = false;
+        std::string what = named.file;
+        if (named.embedded >= 0) {
+            what = modelPath + ": its image " + std::to_string(named.embedded);
+            const std::vector<unsigned char> &bytes =
+                model->embedded[static_cast<std::size_t>(named.embedded)];
+            fine = !bytes.empty() &&
+                   decodeImage(bytes.data(), bytes.size(), true, limits, image, reason);
+            if (bytes.empty()) {
+                reason = "held as raw texels, which are not read (only image files are)";
+            }
+        } else {
+            slot.files.push_back(named.file);
+            fine = loadImageFile(named.file, true, limits, image, reason);
+        }
+        GLuint object = fallback;
+        if (fine) {
+            object = newTexture(slot, image);
+        } else {
+            what += ": ";
+            what += reason;
+            errors.push_back(what);
+        }
+        loaded[key] = object;
+        slot.objects[m] = object;
+    }
+    glActiveTexture(GL_TEXTURE0 + slot.unit);
+    glBindTexture(GL_TEXTURE_2D, slot.objects[0]);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Before each part of the model is drawn: every slot's texture and colour for its material.
+void useMaterial(unsigned material) {
+    GLint current = 0;
+    bool asked = false;
+    for (const Slot &slot : slots) {
+        if (slot.objects.empty()) {
+            continue;
+        }
+        const std::size_t m = material < slot.objects.size() ? material : 0;
+        glActiveTexture(GL_TEXTURE0 + slot.unit);
+        glBindTexture(GL_TEXTURE_2D, slot.objects[m]);
+        if (slot.location >= 0) {
+            if (!asked) {
+                glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+                asked = true;
+            }
+            if (static_cast<GLuint>(current) == slot.program) {
+                (slot.components == 3 ? glUniform3fv : glUniform4fv)(slot.location, 1,
+                                                                     slot.colours[m].data());
+            }
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+std::vector<std::string> reloadAll() {
+    std::vector<std::string> lines;
+    for (Slot &slot : slots) {
+        std::vector<std::string> errors;
+        loadImages(slot, errors);
+        for (const std::string &error : errors) {
+            lines.push_back("shader-viewer: " + error);
+        }
+    }
+    return lines;
+}
+
+std::string listed(const std::vector<std::string> &names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "'" : i + 1 == names.size() ? " and '" : ", '") + names[i] + "'";
+    }
+    return text;
+}
+
+// --check: what each slot's uniform reads where the model has nothing of its kind.
+void noteMissing(GLuint program, const char * /*vertexPath*/, const char * /*fragmentPath*/) {
+    std::string modelPath;
+    const ModelMaterials *model = modelMaterials(&modelPath);
+    for (const Slot &slot : slots) {
+        const bool colour = slot.location >= 0 && slot.program == program;
+        const auto kind = static_cast<int>(slot.kind);
+        const std::string kindName = materialKindName(slot.kind);
+        std::string reads = slot.kind == MaterialKind::occlusion ? "white" : "black";
+        if (colour) {
+            float fallback[4];
+            defaultMaterialColour(slot.kind, fallback);
+            reads = fallback[0] > 0.5f ? "1, 1, 1, 1" : "0, 0, 0, 1";
+        }
+        const std::string what = kindName + (colour ? " colour" : " texture");
+        const std::string tail = "'" + slot.name + "' reads " + reads;
+        if (model == nullptr) {
+            inputNote(slot.origin +
+                      ": the model drawn has no materials (a shape, or a model "
+                      "that did not load): " +
+                      tail);
+            continue;
+        }
+        std::vector<std::string> lacking;
+        std::size_t used = 0;
+        for (std::size_t m = 0; m < model->materials.size(); ++m) {
+            if (m < model->used.size() && !model->used[m]) {
+                continue;
+            }
+            ++used;
+            const MeshMaterial &material = model->materials[m];
+            const bool has = colour ? material.hasColour[kind] : material.images[kind].given();
+            if (!has) {
+                lacking.push_back(material.name.empty() ? "(unnamed)" : material.name);
+            }
+        }
+        if (lacking.empty()) {
+            continue;
+        }
+        std::string note = slot.origin + ": " + modelPath;
+        if (lacking.size() == used) {
+            note += " has no ";
+            note += what;
+            note += ": ";
+            note += tail;
+        } else {
+            const bool one = lacking.size() == 1;
+            note += std::string(": material") + (one ? " " : "s ");
+            note += listed(lacking);
+            note += " of " + std::to_string(used) + (one ? " has" : " have") + " no ";
+            note += what;
+            note += ": ";
+            note += tail;
+            note += one ? " on its meshes" : " on their meshes";
+        }
+        inputNote(note);
+    }
+}
+
+} // namespace
+
+bool modelGivenForMaterials() {
+    return meshOptionGiven();
+}
+
+int addMaterialSlot(MaterialKind kind, const std::string &name, const std::string &origin) {
+    Slot slot;
+    slot.kind = kind;
+    slot.name = name;
+    slot.origin = origin;
+    slots.push_back(slot);
+    return static_cast<int>(slots.size()) - 1;
+}
+
+GLuint loadMaterialSlot(int slot, GLuint unit) {
+    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    entry.unit = unit;
+    std::vector<std::string> errors;
+    loadImages(entry, errors);
+    for (const std::string &error : errors) {
+        inputError(error);
+    }
+    if (!hooked) {
+        setMeshPartHook(useMaterial);
+        setModelReloadHook(reloadAll);
+        addCheckNoteStep(noteMissing);
+        hooked = true;
+    }
+    return entry.objects[0];
+}
+
+InputReload reloadMaterialSlot(int slot) {
+    std::vector<std::string> errors;
+    loadImages(slots[static_cast<std::size_t>(slot)], errors);
+    InputReload result{"ok", {}};
+    if (!errors.empty()) {
+        result.outcome = "cannot load it, the material reads black";
+        for (const std::string &error : errors) {
+            result.lines.push_back("shader-viewer: " + error);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> materialSlotFiles(int slot) {
+    return slots[static_cast<std::size_t>(slot)].files;
+}
+
+bool setMaterialColour(int slot, GLuint program, GLint location, int components,
+                       std::string &problem) {
+    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    if (!materialKindHasColour(entry.kind)) {
+        problem = std::string("@material ") + materialKindName(entry.kind) +
+                  " is an image alone, with no colour factor (diffuse, specular and emissive "
+                  "have one); give it to a sampler2D";
+        return false;
+    }
+    entry.program = program;
+    entry.location = location;
+    entry.components = components;
+    // Drawn without parts (a shape), the first material's, or the default, stands.
+    if (!entry.colours.empty()) {
+        (components == 3 ? glUniform3fv : glUniform4fv)(location, 1, entry.colours[0].data());
+    }
+    return true;
+}
+
+void clearMaterialSlots() {
+    for (Slot &slot : slots) {
+        for (const GLuint object : slot.owned) {
+            glDeleteTextures(1, &object);
+        }
+    }
+    slots.clear();
+    if (hooked) {
+        setMeshPartHook(nullptr);
+        hooked = false;
+    }
+}

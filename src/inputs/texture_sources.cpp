@@ -1,0 +1,383 @@
+// Loading each kind of texture from what it is given: files, patterns, the noise volume.
+#include "inputs/texture_sources.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "inputs/cube_faces.h"
+#include "inputs/dds_file.h"
+#include "inputs/image_formats.h"
+#include "inputs/noise_volume.h"
+#include "inputs/texture_upload.h"
+
+namespace {
+
+// The three ways cube-map sets name their faces, in GL's order (+x -x +y -y +z -z); the last
+// is the naming of the most used sky set.
+const char *const faceNames[3][6] = {
+    {"px", "nx", "py", "ny", "pz", "nz"},
+    {"posx", "negx", "posy", "negy", "posz", "negz"},
+    {"right", "left", "top", "bottom", "front", "back"},
+};
+
+bool isFile(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+std::string withPart(const std::string &pattern, const std::string &part) {
+    std::string path = pattern;
+    path.replace(path.find("{}"), 2, part);
+    return path;
+}
+
+// A face's file: its short name, else the first other name that is a file (the short one when
+// none is, for the message).
+std::vector<std::string> faceFiles(const std::string &pattern) {
+    std::vector<std::string> files;
+    for (int face = 0; face < 6; ++face) {
+        std::string chosen = withPart(pattern, faceNames[0][face]);
+        for (int set = 1; set < 3 && !isFile(chosen); ++set) {
+            const std::string other = withPart(pattern, faceNames[set][face]);
+            if (isFile(other)) {
+                chosen = other;
+            }
+        }
+        files.push_back(chosen);
+    }
+    return files;
+}
+
+// The number of a slice as the stack's files write it: 0, or 000 where the first slice is
+// written so.
+std::string sliceNumber(std::size_t number, std::size_t digits) {
+    std::string text = std::to_string(number);
+    return text.size() < digits ? std::string(digits - text.size(), '0') + text : text;
+}
+
+// The stack's files, from slice 0 up to the first number that has no file; the numbers as wide
+// as the first slice's (0, 00, 000 or 0000). The first slice's plain name when there is none.
+std::vector<std::string> sliceFiles(const std::string &pattern, std::size_t most) {
+    std::size_t digits = 1;
+    for (std::size_t width = 1; width <= 4; ++width) {
+        if (isFile(withPart(pattern, sliceNumber(0, width)))) {
+            digits = width;
+            break;
+        }
+    }
+    std::vector<std::string> files;
+    for (std::size_t n = 0; files.size() <= most; ++n) {
+        const std::string path = withPart(pattern, sliceNumber(n, digits));
+        if (n > 0 && !isFile(path)) {
+            break;
+        }
+        files.push_back(path);
+    }
+    return files;
+}
+
+} // namespace
+
+ImageLimits textureLimits(TextureSource source) {
+    const GLenum query = source == TextureSource::cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE
+                         : source == TextureSource::stack || source == TextureSource::noise
+                             ? GL_MAX_3D_TEXTURE_SIZE
+                             : GL_MAX_TEXTURE_SIZE;
+    GLint driverSide = 0;
+    glGetIntegerv(query, &driverSide);
+    ImageLimits limits;
+    if (driverSide > 0 && driverSide < limits.maxSide) {
+        limits.maxSide = driverSide;
+        limits.sideLimitName = source == TextureSource::cube ? "the driver's limit for cube maps"
+                               : query == GL_MAX_3D_TEXTURE_SIZE
+                                   ? "the driver's limit for 3D textures"
+                                   : "the driver's limit for textures";
+    }
+    return limits;
+}
+
+namespace {
+
+DdsOptions ddsOptions(bool bottomRowFirst, const ImageLimits &limits) {
+    DdsOptions options;
+    options.bottomRowFirst = bottomRowFirst;
+    options.limits = limits;
+    options.keepBc1To3 = driverHasBlockFormat(BlockFormat::bc1);
+    options.keepBc4And5 = driverHasBlockFormat(BlockFormat::bc4);
+    options.keepBc7 = driverHasBlockFormat(BlockFormat::bc7);
+    return options;
+}
+
+bool isDds(const std::vector<unsigned char> &data) {
+    return imageFormatOf(data.data(), data.size()) == ImageFormat::dds;
+}
+
+// An image's top row: the last of its rows, which go bottom first.
+DecodedImage topRowOf(const DecodedImage &image) {
+    DecodedImage row;
+    row.width = image.width;
+    row.height = 1;
+    row.channels = image.channels;
+    row.bits = image.bits;
+    const std::size_t bytes = static_cast<std::size_t>(image.width) *
+                              static_cast<std::size_t>(image.channels * image.bits / 8);
+    row.pixels.assign(image.pixels.end() - static_cast<std::ptrdiff_t>(bytes), image.pixels.end());
+    return row;
+}
+
+bool loadImage(const std::string &path, TextureLevels &levels, std::string &reason) {
+    const ImageLimits limits = textureLimits(TextureSource::image);
+    std::vector<unsigned char> data;
+    if (!readBinaryFile(path, maxImageFileBytes, data, reason)) {
+        return false;
+    }
+    if (isDds(data)) {
+        DdsOptions options = ddsOptions(true, limits);
+        options.topRow = true;
+        // The file's buffer becomes the blocks' store: nothing is copied.
+        if (!readDds(std::move(data), options, levels, reason)) {
+            return false;
+        }
+        if (levels.faces != 1) {
+            levels = TextureLevels();
+            reason = "a cube-map DDS file, which only a samplerCube takes (--cubemap NAME=FILE)";
+            return false;
+        }
+        return true;
+    }
+    DecodedImage image;
+    if (!decodeImage(data.data(), data.size(), true, limits, image, reason)) {
+        return false;
+    }
+    levels = TextureLevels();
+    levels.topRow = topRowOf(image);
+    levels.images.push_back(std::move(image));
+    return true;
+}
+
+bool loadCubeSet(const std::string &pattern, TextureLevels &levels, std::string &file,
+                 std::string &reason) {
+    const ImageLimits limits = textureLimits(TextureSource::cube);
+    const std::vector<std::string> files = faceFiles(pattern);
+    levels = TextureLevels();
+    levels.faces = 6;
+    levels.images.assign(6, DecodedImage());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        file = files[i];
+        // Top row first: GL's cube-map faces have t = 0 at the top of each side face, as the
+        // images of a sky set are drawn.
+        if (!loadImageFile(files[i], false, limits, levels.images[i], reason)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const DecodedImage &face = levels.images[i];
+        const DecodedImage &first = levels.images[0];
+        if (face.width != face.height || face.width != first.width) {
+            file = files[i];
+            reason = "a cube map's faces must be square and all of one size: this one is " +
+                     std::to_string(face.width) + " x " + std::to_string(face.height) + ", " +
+                     files[0] + " is " + std::to_string(first.width) + " x " +
+                     std::to_string(first.height);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One file for a whole cube map: a cube-map DDS as it is, or a cross or panorama cut up.
+bool loadCubeFile(const std::string &path, TextureLevels &levels, std::string &reason) {
+    const ImageLimits limits = textureLimits(TextureSource::cube);
+    std::vector<unsigned char> data;
+    if (!readBinaryFile(path, maxImageFileBytes, data, reason)) {
+        return false;
+    }
+    DecodedImage image;
+    if (isDds(data)) {
+        if (!readDds(data.data(), data.size(), ddsOptions(false, limits), levels, reason)) {
+            return false;
+        }
+        if (levels.faces == 6) {
+            return true;
+        }
+        // One image: a cross or a panorama, decoded.
+        if (!decodeDdsImage(data.data(), data.size(), false, ImageLimits(), image, reason)) {
+            return false;
+        }
+    } else if (!decodeImage(data.data(), data.size(), false, ImageLimits(), image, reason)) {
+        return false;
+    }
+    levels = TextureLevels();
+    levels.faces = 6;
+    return cubeFacesFromImage(image, limits.maxSide, levels.images, reason);
+}
+
+bool loadStack(const std::string &pattern, TextureLevels &levels, std::string &file,
+               std::string &reason) {
+    const ImageLimits limits = textureLimits(TextureSource::stack);
+    const std::vector<std::string> files =
+        sliceFiles(pattern, static_cast<std::size_t>(limits.maxSide));
+    levels = TextureLevels();
+    if (files.size() > static_cast<std::size_t>(limits.maxSide)) {
+        file = files.back();
+        reason = "the stack has more than " + std::to_string(limits.maxSide) + " slices, " +
+                 limits.sideLimitName + " for the depth of a 3D texture";
+        return false;
+    }
+    std::vector<DecodedImage> slices(files.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        file = files[i];
+        ImageLimits left = limits;
+        left.maxBytes = limits.maxBytes - total;
+        if (!loadImageFile(files[i], true, left, slices[i], reason)) {
+            if (i > 0 && reason.find("allowed for one image") != std::string::npos) {
+                reason = "the stack's " + std::to_string(i + 1) + " slices take more than the " +
+                         std::to_string(limits.maxBytes >> 20) + " MiB allowed for one image";
+            }
+            return false;
+        }
+        total += slices[i].pixels.size();
+        if (slices[i].width != slices[0].width || slices[i].height != slices[0].height) {
+            reason = "the slices of a stack must all be of one size: this one is " +
+                     std::to_string(slices[i].width) + " x " + std::to_string(slices[i].height) +
+                     ", " + files[0] + " is " + std::to_string(slices[0].width) + " x " +
+                     std::to_string(slices[0].height);
+            return false;
+        }
+    }
+    std::vector<const DecodedImage *> all;
+    all.reserve(slices.size());
+    for (const DecodedImage &slice : slices) {
+        all.push_back(&slice);
+    }
+    int channels = 4;
+    int bits = 8;
+    commonForm(all, channels, bits);
+    DecodedImage volume;
+    volume.width = slices[0].width;
+    volume.height = slices[0].height * static_cast<int>(slices.size());
+    volume.channels = channels;
+    volume.bits = bits;
+    // Slice 0 first: it is at r = 0.
+    for (DecodedImage &slice : slices) {
+        const DecodedImage same = convertedImage(slice, channels, bits);
+        volume.pixels.insert(volume.pixels.end(), same.pixels.begin(), same.pixels.end());
+        slice = DecodedImage();
+    }
+    levels.depth = static_cast<int>(files.size());
+    levels.images.push_back(std::move(volume));
+    return true;
+}
+
+bool loadNoise(const std::string &given, TextureLevels &levels, std::string &reason) {
+    const ImageLimits limits = textureLimits(TextureSource::noise);
+    const int size = noiseSizeOf(given);
+    const auto side = static_cast<unsigned long>(size);
+    // A volume's bytes are a slice's times its depth: the slice stands for the whole.
+    ImageLimits whole = limits;
+    whole.maxBytes = limits.maxBytes / side;
+    if (!imageWithinLimits(side, side, 4, 16, whole, reason)) {
+        if (size <= limits.maxSide) {
+            reason = std::to_string(size) + " x " + std::to_string(size) + " x " +
+                     std::to_string(size) + " texels take " +
+                     std::to_string((std::uint64_t{side} * side * side * 8) >> 20) +
+                     " MiB, more than the " + std::to_string(limits.maxBytes >> 20) +
+                     " MiB allowed for one image";
+        }
+        return false;
+    }
+    levels = TextureLevels();
+    levels.depth = size;
+    levels.images.emplace_back();
+    makeNoiseVolume(size, levels.images.back());
+    return true;
+}
+
+} // namespace
+
+GLenum sourceTarget(TextureSource source) {
+    switch (source) {
+    case TextureSource::cube:
+        return GL_TEXTURE_CUBE_MAP;
+    case TextureSource::stack:
+    case TextureSource::noise:
+        return GL_TEXTURE_3D;
+    default:
+        return GL_TEXTURE_2D;
+    }
+}
+
+bool validImagePattern(const std::string &pattern, bool cube, std::string &problem) {
+    const std::size_t at = pattern.find("{}");
+    if (at != std::string::npos && pattern.find("{}", at + 2) != std::string::npos) {
+        problem = cube
+                      ? "a cube map's PATTERN may hold {} once, for the face names px nx py ny "
+                        "pz nz: '" +
+                            pattern + "'"
+                      : "a stack's PATTERN may hold {} once, for the slice numbers 0, 1, 2 ...: '" +
+                            pattern + "'";
+        return false;
+    }
+    return true;
+}
+
+bool validNoiseSize(const std::string &argument, std::string &problem) {
+    if (argument.empty()) {
+        return true;
+    }
+    const bool digits =
+        argument.size() <= 4 && argument.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(argument) < 2 || std::stoi(argument) > 1024) {
+        problem = "@noise3d takes a size from 2 to 1024 texels a side (default " +
+                  std::to_string(defaultNoiseSize) + "), given '" + argument + "'";
+        return false;
+    }
+    return true;
+}
+
+int noiseSizeOf(const std::string &argument) {
+    std::string problem;
+    return argument.empty() || !validNoiseSize(argument, problem) ? defaultNoiseSize
+                                                                  : std::stoi(argument);
+}
+
+std::vector<std::string> sourceFiles(TextureSource source, const std::string &given) {
+    const bool pattern = given.find("{}") != std::string::npos;
+    switch (source) {
+    case TextureSource::cube:
+        return pattern ? faceFiles(given) : std::vector<std::string>{given};
+    case TextureSource::stack:
+        return sliceFiles(given, static_cast<std::size_t>(maxImageSide));
+    case TextureSource::noise:
+    case TextureSource::material:
+        return {};
+    default:
+        return {given};
+    }
+}
+
+bool loadSource(TextureSource source, const std::string &given, TextureLevels &levels,
+                std::string &file, std::string &reason) {
+    file = given;
+    switch (source) {
+    case TextureSource::cube:
+        return given.find("{}") != std::string::npos ? loadCubeSet(given, levels, file, reason)
+                                                     : loadCubeFile(given, levels, reason);
+    case TextureSource::stack:
+        return loadStack(given, levels, file, reason);
+    case TextureSource::noise:
+        file = "@noise3d" + (given.empty() ? std::string() : " " + given);
+        return loadNoise(given, levels, reason);
+    case TextureSource::image:
+        return loadImage(given, levels, reason);
+    default:
+        reason = "not a texture of a file";
+        return false;
+    }
+}

@@ -1,0 +1,42 @@
+// What each kind of texture is made from, and its loading: an image file (2D, with its top
+// row for a sampler1D), a cube map (six files, or one cross, panorama or cube-map DDS), a
+// stack of images (3D), and the noise volume (3D).
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+#include "inputs/texture_levels.h"
+
+enum class TextureSource { image, cube, stack, noise, material };
+
+// GL's target for the kind: GL_TEXTURE_2D (images and the model's own), GL_TEXTURE_CUBE_MAP,
+// GL_TEXTURE_3D (stacks and noise).
+GLenum sourceTarget(TextureSource source);
+
+// The limits of an image for the kind, with the driver's: its largest side for textures, cube
+// maps or 3D textures, when that is below the viewer's own.
+ImageLimits textureLimits(TextureSource source);
+
+// Whether a --cubemap PATTERN or a --texture FILE may be taken: "{}" at most once; says why
+// not (one line, no program name).
+bool validImagePattern(const std::string &pattern, bool cube, std::string &problem);
+// Whether the argument of @noise3d is a size the volume can have (empty for the default);
+// says why not.
+bool validNoiseSize(const std::string &argument, std::string &problem);
+// The size @noise3d's argument names (the default when empty).
+int noiseSizeOf(const std::string &argument);
+
+// The files the texture is made from as they stand now: an image, the six faces of a set,
+// one cube-map file, the slices of a stack (from 0 up to the first number with no file);
+// none for the noise volume.
+std::vector<std::string> sourceFiles(TextureSource source, const std::string &given);
+
+// Loads what the texture is made from, for the driver on hand (its limits, the compressed
+// formats it has). An image's rows go bottom first, so that its top row is at t = 1, and its
+// top row is in levels.topRow; a cube map's faces top row first, as GL's faces are laid out.
+// False, with the file in error and the reason, when it cannot be loaded.
+bool loadSource(TextureSource source, const std::string &given, TextureLevels &levels,
+                std::string &file, std::string &reason);
