@@ -318,10 +318,9 @@ void tickFrame() {
 // Whether a program in use reads the pointer: then it is the shader's, not the camera's.
 bool mouseBound() {
     return std::any_of(programs.begin(), programs.end(), [](const ProgramBindings &entry) {
-        return std::any_of(entry.bindings.begin(), entry.bindings.end(),
-                           [](const LiveBinding &binding) {
-                               return binding.source == LiveSource::mouse;
-                           });
+        return std::any_of(
+            entry.bindings.begin(), entry.bindings.end(),
+            [](const LiveBinding &binding) { return binding.source == LiveSource::mouse; });
     });
 }
 

@@ -310,9 +310,8 @@ void rebuild(Program &program, Clock::time_point now) {
     shaders[program.given.fragmentPath] = {true, fragmentText};
     recordBuild(program, shaders, now);
     const bool linked = linkedProgram(built);
-    const std::string status = reportBuild(withLabel(names + " changed", program), linked,
-                                           messages, ", the last good program stays",
-                                           buildSeconds);
+    const std::string status = reportBuild(withLabel(names + " changed", program), linked, messages,
+                                           ", the last good program stays", buildSeconds);
     program.failed = !linked;
     if (linked) {
         // The band goes once every program's last build linked.
@@ -488,9 +487,8 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
                                   ? program.given.fragmentPath
                                   : program.given.vertexPath + " and " + program.given.fragmentPath;
     const bool linked = linkedProgram(built);
-    const std::string status = reportBuild(withLabel(names, program) + " built at start-up",
-                                           linked, messages, program.given.startUpOtherwise,
-                                           seconds);
+    const std::string status = reportBuild(withLabel(names, program) + " built at start-up", linked,
+                                           messages, program.given.startUpOtherwise, seconds);
     program.failed = !linked;
     if (!linked) {
         showFailedBuild(status, messages);
