@@ -13,6 +13,10 @@
 #include <GL/glu.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -113,6 +117,20 @@ bool canRender(const Options &options) {
         return false;
     }
     return true;
+}
+
+// Mesa's software driver frees and allocates a few hundred KiB every frame. Where that block
+// is the top of the heap (so it is through EGL's surfaceless platform; under X another block
+// happens to lie above it), glibc gives it back to the system at each free and page-faults it
+// in again at each allocation: some 100 faults a frame, a tenth of the frame rate (perf stat,
+// 360 frames at 500 x 500). Keeping up to 64 MiB of freed heap ends that; the threshold for
+// blocks of their own mappings is set too, to the most glibc would raise it to by itself,
+// since setting one fixes the other at its starting 128 KiB.
+void keepFreedHeap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 // The framebuffer object frames are drawn into and its colour and depth buffers.
@@ -491,6 +509,7 @@ int renderFrames(const Options &options) {
     if (!canRender(options) || !bindFramebuffer(options.width, options.height)) {
         return 1;
     }
+    keepFreedHeap();
     // An interrupted sequence leaves the files it finished, and no temporaries; an interrupted
     // video leaves nothing.
     removeTemporariesOnEndingSignals();

@@ -14,6 +14,10 @@
 // Y4M is written here: a text header, then per frame "FRAME" and the Y, Cb and Cr planes. The
 // pictures are converted to 4:2:0 (each chroma sample the mean of a 2 x 2 block, centred, as
 // "C420jpeg" says) with BT.601's studio-range matrix, what encoders assume of a Y4M stream.
+// The default H.264 and VP9 encodings take the same planes: converted here, on the writer's
+// thread, rather than by ffmpeg's one thread that also reads and hands on every frame, ffmpeg
+// keeps up with the drawing (360 frames of 500 x 500: 0.59 s instead of 0.82 s in ffmpeg). A
+// GIF's palette and --ffmpeg-args take the RGB pictures as they are.
 #include "modes/video_writer.h"
 
 #include <algorithm>
@@ -122,7 +126,9 @@ struct Stream {
     // ffmpeg's temporary file and its slot in temporary_files.
     std::string temporary;
     int slot = -1;
-    // The pictures as they are sent: top row first (ffmpeg), or the Y, Cb, Cr planes (Y4M).
+    // Whether the pictures go as 4:2:0 planes (Y4M, the default H.264 and VP9) or as RGB.
+    bool planes = false;
+    // The pictures as they are sent: RGB top row first, or the Y, Cb, Cr planes.
     std::vector<unsigned char> scratch;
     // Where the pictures go: ffmpeg's standard input, or the reserved standard output.
     Descriptor input = noDescriptor;
@@ -251,13 +257,15 @@ std::vector<std::string> ffmpegCommand(const StreamSettings &settings, VideoCont
     long numerator = 60;
     long denominator = 1;
     rateFraction(settings.fps, numerator, denominator);
+    // RGB pictures carry GL's alpha as their fourth byte, which the PNG files drop too: "rgb0"
+    // says it is none (as alpha, a GIF would make the pixels of alpha 0 clear).
+    const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+    const std::string rate = std::to_string(numerator) + "/" + std::to_string(denominator);
     std::vector<std::string> words = {
-        "ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-f", "rawvideo",
-        // The fourth byte is GL's alpha, which the PNG files
-        // drop too: a GIF would make pixels of alpha 0 clear.
-        "-pix_fmt", "rgb0", "-video_size",
-        std::to_string(settings.width) + "x" + std::to_string(settings.height), "-framerate",
-        std::to_string(numerator) + "/" + std::to_string(denominator), "-i", "pipe:0"};
+        "ffmpeg",      "-hide_banner", "-nostdin",   "-nostats", "-loglevel",
+        "error",       "-f",           "rawvideo",   "-pix_fmt", stream.planes ? "yuv420p" : "rgb0",
+        "-video_size", size,           "-framerate", rate,       "-i",
+        "pipe:0"};
     const std::vector<std::string> encoding =
         settings.customArguments ? settings.arguments : defaultEncodingArguments(container);
     words.insert(words.end(), encoding.begin(), encoding.end());
@@ -398,11 +406,6 @@ bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
     close(errors[1]);
-#ifdef F_SETPIPE_SZ
-    // A whole picture of 500 x 500 at once rather than 64 KiB at a time: fewer switches
-    // between the writer and ffmpeg. Where the system allows less, the default stands.
-    fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
-#endif
     stream.input = input[1];
     stream.errors = errors[0];
     if (error != 0) {
@@ -540,51 +543,51 @@ bool openVideo(const StreamSettings &settings, VideoContainer container, std::st
     return true;
 }
 
-// One picture, bottom row first, as Y4M's three planes in stream.scratch.
-void toY4mPlanes(const unsigned char *pixels) {
-    const int width = stream.width;
-    const int height = stream.height;
-    const int chromaWidth = (width + 1) / 2;
-    const int chromaHeight = (height + 1) / 2;
+// One picture, bottom row first, as 4:2:0 planes (Y, Cb, Cr, top row first) in stream.scratch:
+// two rows at a time, each pair's chroma from the four pixels of each 2 x 2 block.
+void toPlanes(const unsigned char *pixels) {
+    const auto width = static_cast<size_t>(stream.width);
+    const auto height = static_cast<size_t>(stream.height);
+    const size_t chromaWidth = (width + 1) / 2;
     unsigned char *luma = stream.scratch.data();
-    unsigned char *blue = luma + static_cast<size_t>(width) * static_cast<size_t>(height);
-    unsigned char *red =
-        blue + static_cast<size_t>(chromaWidth) * static_cast<size_t>(chromaHeight);
-    const auto at = [&](int x, int y) {
-        // The stream's row y is GL's row height - 1 - y.
-        return pixels + (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
-                         static_cast<size_t>(x)) *
-                            4;
+    unsigned char *blue = luma + width * height;
+    unsigned char *red = blue + chromaWidth * ((height + 1) / 2);
+    const auto lumaOf = [](const unsigned char *p) {
+        return static_cast<unsigned char>(((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16);
     };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned char *p = at(x, y);
-            luma[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                static_cast<unsigned char>(((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16);
-        }
-    }
-    for (int cy = 0; cy < chromaHeight; ++cy) {
-        for (int cx = 0; cx < chromaWidth; ++cx) {
-            int sum[3] = {0, 0, 0};
-            int count = 0;
-            for (int y = 2 * cy; y < std::min(2 * cy + 2, height); ++y) {
-                for (int x = 2 * cx; x < std::min(2 * cx + 2, width); ++x) {
-                    const unsigned char *p = at(x, y);
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                    ++count;
+    for (size_t y = 0; y < height; y += 2) {
+        // The stream's row y is GL's row height - 1 - y; a last row of an odd height pairs
+        // with itself.
+        const unsigned char *top = pixels + (height - 1 - y) * width * 4;
+        const unsigned char *bottom = y + 1 < height ? top - width * 4 : top;
+        unsigned char *lumaTop = luma + y * width;
+        unsigned char *lumaBottom = y + 1 < height ? lumaTop + width : nullptr;
+        unsigned char *cb = blue + (y / 2) * chromaWidth;
+        unsigned char *cr = red + (y / 2) * chromaWidth;
+        for (size_t x = 0; x < width; x += 2) {
+            const size_t right = x + 1 < width ? x + 1 : x;
+            const unsigned char *a = top + 4 * x;
+            const unsigned char *b = top + 4 * right;
+            const unsigned char *c = bottom + 4 * x;
+            const unsigned char *d = bottom + 4 * right;
+            lumaTop[x] = lumaOf(a);
+            if (x + 1 < width) {
+                lumaTop[x + 1] = lumaOf(b);
+            }
+            if (lumaBottom != nullptr) {
+                lumaBottom[x] = lumaOf(c);
+                if (x + 1 < width) {
+                    lumaBottom[x + 1] = lumaOf(d);
                 }
             }
-            const int r = (sum[0] + count / 2) / count;
-            const int g = (sum[1] + count / 2) / count;
-            const int b = (sum[2] + count / 2) / count;
-            const size_t i = static_cast<size_t>(cy) * static_cast<size_t>(chromaWidth) +
-                             static_cast<size_t>(cx);
+            const int r = (a[0] + b[0] + c[0] + d[0] + 2) >> 2;
+            const int g = (a[1] + b[1] + c[1] + d[1] + 2) >> 2;
+            const int bl = (a[2] + b[2] + c[2] + d[2] + 2) >> 2;
             // The offset keeps the sums positive, so the shift rounds down as a division would.
-            blue[i] =
-                static_cast<unsigned char>((-38 * r - 74 * g + 112 * b + 128 + 128 * 256) >> 8);
-            red[i] = static_cast<unsigned char>((112 * r - 94 * g - 18 * b + 128 + 128 * 256) >> 8);
+            cb[x / 2] =
+                static_cast<unsigned char>((-38 * r - 74 * g + 112 * bl + 128 + 128 * 256) >> 8);
+            cr[x / 2] =
+                static_cast<unsigned char>((112 * r - 94 * g - 18 * bl + 128 + 128 * 256) >> 8);
         }
     }
 }
@@ -663,13 +666,22 @@ bool splitArguments(const std::string &text, std::vector<std::string> &words,
 }
 
 std::vector<std::string> defaultEncodingArguments(VideoContainer container) {
+    // x264 starts one and a half threads per core by itself. llvmpipe splits every frame among
+    // one thread per core and waits for the slowest, so threads beyond the cores' share delay
+    // the drawing: 360 frames at 500 x 500 on 15 cores took 0.79 of the time to PNG files with
+    // x264's own count, 0.90 with 8 threads or 4 (one run, AB BA ..., medians).
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::string threads = std::to_string(cores / 2);
+    std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                     "-crf", "18",      "-threads", threads};
     switch (container) {
     case VideoContainer::mp4:
     case VideoContainer::mov:
         // The index at the front, so that a browser plays the file before it has all of it.
-        return {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18", "-movflags", "+faststart"};
+        h264.insert(h264.end(), {"-movflags", "+faststart"});
+        return h264;
     case VideoContainer::mkv:
-        return {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18"};
+        return h264;
     case VideoContainer::webm:
         // Constant quality; libvpx's slowest settings are its defaults, a few times slower for
         // little gain on pictures like these.
@@ -722,11 +734,14 @@ bool openStream(const StreamSettings &settings, std::string &problem) {
     stream.partialLine.clear();
     const size_t pixels =
         static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height);
+    const size_t chroma = static_cast<size_t>((settings.width + 1) / 2) *
+                          static_cast<size_t>((settings.height + 1) / 2);
+    const VideoContainer container = videoContainerOf(settings.output);
     stream.toStandardOutput = isStandardOutputStream(settings.output);
+    stream.planes =
+        stream.toStandardOutput || (!settings.customArguments && container != VideoContainer::gif);
+    stream.scratch.resize(stream.planes ? pixels + 2 * chroma : pixels * 4);
     if (stream.toStandardOutput) {
-        const size_t chroma = static_cast<size_t>((settings.width + 1) / 2) *
-                              static_cast<size_t>((settings.height + 1) / 2);
-        stream.scratch.resize(pixels + 2 * chroma);
         stream.input = reservedOutput;
         long numerator = 60;
         long denominator = 1;
@@ -748,8 +763,7 @@ bool openStream(const StreamSettings &settings, std::string &problem) {
         stream.open = true;
         return true;
     }
-    stream.scratch.resize(pixels * 4);
-    if (!openVideo(settings, videoContainerOf(settings.output), problem)) {
+    if (!openVideo(settings, container, problem)) {
         return false;
     }
     stream.open = true;
@@ -759,7 +773,7 @@ bool openStream(const StreamSettings &settings, std::string &problem) {
 bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
     std::string reason;
     if (stream.toStandardOutput) {
-        toY4mPlanes(pixels);
+        toPlanes(pixels);
         static const unsigned char frameMark[] = {'F', 'R', 'A', 'M', 'E', '\n'};
         if (!writeAll(stream.input, frameMark, sizeof frameMark, reason) ||
             !writeAll(stream.input, stream.scratch.data(), stream.scratch.size(), reason)) {
@@ -768,11 +782,15 @@ bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
         }
         return true;
     }
-    // GL's first row is the bottom one; ffmpeg reads the top one first.
-    const size_t stride = static_cast<size_t>(stream.width) * 4;
-    for (int y = 0; y < stream.height; ++y) {
-        std::memcpy(stream.scratch.data() + static_cast<size_t>(y) * stride,
-                    pixels + static_cast<size_t>(stream.height - 1 - y) * stride, stride);
+    if (stream.planes) {
+        toPlanes(pixels);
+    } else {
+        // GL's first row is the bottom one; ffmpeg reads the top one first.
+        const size_t stride = static_cast<size_t>(stream.width) * 4;
+        for (int y = 0; y < stream.height; ++y) {
+            std::memcpy(stream.scratch.data() + static_cast<size_t>(y) * stride,
+                        pixels + static_cast<size_t>(stream.height - 1 - y) * stride, stride);
+        }
     }
     if (writeAll(stream.input, stream.scratch.data(), stream.scratch.size(), reason)) {
         return true;
