@@ -56,9 +56,10 @@ TEST(Examples, EachPairLinksWithoutRemarksAndDrawsTheTeapot) {
 TEST(Examples, TheWorldSpaceCubePairDrawsItsBuiltInTwinsPicture) {
     const TempDir dir;
     const std::vector<std::string> feed = {
-        "--attribute", "aPos=@position", "--attribute", "aNormal=@normal",
-        "--attribute", "aTexCoord=@texcoord", "--uniforms", examplePath("cube.uniforms")};
-    for (const std::string &mesh : {std::string("cube"), examplePath("vase.obj"), std::string("teapot")}) {
+        "--attribute", "aPos=@position",      "--attribute", "aNormal=@normal",
+        "--attribute", "aTexCoord=@texcoord", "--uniforms",  examplePath("cube.uniforms")};
+    for (const std::string &mesh :
+         {std::string("cube"), examplePath("vase.obj"), std::string("teapot")}) {
         for (const char *frame : {"0", "40", "100"}) {
             SCOPED_TRACE(mesh + " frame " + frame);
             const auto render = [&](const std::vector<std::string> &options,
@@ -83,8 +84,8 @@ TEST(Examples, TheWorldSpaceCubePairDrawsItsBuiltInTwinsPicture) {
             for (size_t i = 0; i < own.pixels.size() && i < twin.pixels.size(); ++i) {
                 const Rgb p = own.pixels[i];
                 const Rgb q = twin.pixels[i];
-                differing += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 ||
-                             std::abs(p.b - q.b) > 2;
+                differing +=
+                    std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
             }
             EXPECT_LE(differing, 60);
         }

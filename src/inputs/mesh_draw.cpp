@@ -130,7 +130,7 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
     fill(next.colours, mesh.colours);
     fill(next.tangents, mesh.tangents);
     fill(next.bitangents, mesh.bitangents);
-    for (int i = 0; i < 2; ++i) {
+    for (GLintptr i = 0; i < 2; ++i) {
         glBufferSubData(GL_ARRAY_BUFFER, next.constants + 4 * i * GLintptr{sizeof(float)},
                         4 * sizeof(float), constants[i]);
     }

@@ -3,6 +3,7 @@
 #include "inputs/uniform_inputs.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -66,7 +67,7 @@ std::map<std::string, UniformSetting> lastGood;
 // is missing.
 struct ProgramSources {
     GLuint program = 0;
-    std::string texts[2];
+    std::array<std::string, 2> texts;
 };
 ProgramSources programSources;
 
@@ -143,6 +144,7 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
             return true;
         }
         std::vector<std::string> names;
+        names.reserve(uniforms.size());
         for (const ActiveUniform &active : uniforms) {
             names.push_back(active.name);
         }
@@ -493,7 +495,10 @@ std::vector<std::string> messagesOf(const NoteGroup &group) {
         const std::string range =
             i == j ? std::to_string(indices[i])
                    : std::to_string(indices[i]) + ".." + std::to_string(indices[j]);
-        messages.push_back(what + group.base + "[" + range + "]" + group.rest + tail);
+        std::string message = what;
+        message.append(group.base).append("[").append(range).append("]");
+        message.append(group.rest).append(tail);
+        messages.push_back(message);
         i = j + 1;
     }
     return messages;

@@ -156,6 +156,7 @@ void placeAttributes(GLuint program) {
     std::string source;
     bool sourceRead = false;
     std::vector<std::string> activeNames;
+    activeNames.reserve(active.size());
     for (const ActiveAttribute &attribute : active) {
         activeNames.push_back(attribute.name);
     }
@@ -237,6 +238,7 @@ void noteAttributes(GLuint program, const char *vertexPath, const char * /*fragm
     const std::string source = vertexSource(program);
     // In the order of the declarations, as a compiler's messages come.
     std::vector<std::pair<int, std::string>> notes;
+    notes.reserve(removed.size() + unfed.size());
     for (const size_t i : removed) {
         notes.emplace_back(attributeDeclarationLine(source, given[i].name),
                            "attribute '" + given[i].name +
