@@ -402,6 +402,14 @@ TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
     const Outcome pair = run({"--check", fixturePath("green.vert"), pairFrag});
     EXPECT_EQ(pair.exitCode, 1);
     EXPECT_NE(pair.err.find(noise + ":3:"), std::string::npos) << pair.err;
+    // Mesa's preprocessor numbers the lines after a #line as GLSL 3.30 does, whatever the
+    // version: its messages are placed at the file's lines too, under --define's lines as well.
+    const std::string directive = dir.path + "/directive.frag";
+    writeFile(directive, "void main() {\n    gl_FragColor = vec4(1.0);\n#error here\n}\n");
+    const Outcome defined =
+        run({"--check", "--define", "X=1", fixturePath("green.vert"), directive});
+    EXPECT_NE(defined.err.find(directive + ":3:1: error: #error here\n"), std::string::npos)
+        << defined.err;
     // A cycle names its chain.
     writeFile(dir.path + "/lib/gone.glsl", "#include \"noise.glsl\"\n");
     const Outcome cycle = run({"--check", effect});

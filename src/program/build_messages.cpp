@@ -53,12 +53,18 @@ void append(BuildMessages &messages, const std::vector<std::string> &lines) {
 // from: the shader's own, or an included file's.
 std::vector<std::string> compileMessages(const char *path, GLuint shader) {
     const std::string log = shaderLog(shader);
-    const SourceNames names = sourceNamesOf(path);
-    if (log.empty() || names.stride == 0) {
+    if (log.empty()) {
+        return {};
+    }
+    // Without #line directives (included files, the prelude, --define's lines) every line is
+    // the file's own; with them, the directives say whose it is, for Mesa's preprocessor too.
+    const std::string compiled =
+        objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
+    if (compiled.find("#line") == std::string::npos) {
         return editorFormLines(log, {path});
     }
-    const std::vector<LineRun> runs =
-        lineRunsOf(objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource));
+    const SourceNames names = sourceNamesOf(path);
+    const std::vector<LineRun> runs = lineRunsOf(compiled);
     const LinePlacer placer = [&](long line, long source, bool preprocessor, std::string &file,
                                   long &ownLine) {
         const SourcePlace place = placeOfLine(runs, names, line, source, preprocessor);

@@ -123,12 +123,15 @@ std::string trimmed(std::string_view line) {
     return std::string(line);
 }
 
-// The included file's name as messages give it: relative to the including file's folder.
+// The included file's name as messages give it: relative to the including file's folder, with
+// the separators that file's name has (on Windows, '\\' only where the including name has one).
 std::string includedName(const std::string &including, const std::string &name) {
     const std::filesystem::path given = filePath(name);
     const std::filesystem::path joined =
-        given.is_absolute() ? given : filePath(including).parent_path() / given;
-    return joined.lexically_normal().u8string();
+        (given.is_absolute() ? given : filePath(including).parent_path() / given)
+            .lexically_normal();
+    return including.find('\\') != std::string::npos ? joined.u8string()
+                                                     : joined.generic_u8string();
 }
 
 // What a file is on disk, whatever name it is given by.
