@@ -948,6 +948,11 @@ namespace {
 TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
     const TempDir dir;
     const std::string every = fixturePath("every_sampler.frag");
+    // The cube-map array kinds need GLSL 4.00, which Mesa's softpipe does not offer.
+    const Outcome probe = run({"--check", flatVert, every});
+    if (probe.err.find("GLSL 4.00 is not supported") != std::string::npos) {
+        GTEST_SKIP() << "the driver has no GLSL 4.00, which the cube-map array samplers need";
+    }
     for (const std::string &frag : {every, fixturePath("sampler_clash.frag")}) {
         SCOPED_TRACE(frag);
         const std::string picture = dir.path + "/kinds.png";
