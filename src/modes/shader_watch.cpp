@@ -21,6 +21,7 @@
 
 #include "base/file_watch.h"
 #include "base/source_file.h"
+#include "inputs/uniform_inputs.h"
 #include "inputs/uniform_sources.h"
 #include "program/build_messages.h"
 #include "program/shader_includes.h"
@@ -112,6 +113,7 @@ void deleteProgramAndShaders(GLuint program) {
         }
     }
     forgetLiveBindings(program);
+    forgetProgramPass(program);
     glDeleteProgram(program);
 }
 
