@@ -4,6 +4,7 @@
 // of an included file, rebuilds under --watch, and the usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -565,6 +566,34 @@ TEST(FragmentOnly, AFileThatDoesNotLinkOrABufferThatDoesNotWritesNoFiles) {
     const Outcome checked = run({"--check", both});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_NE(checked.err.find(both + ":"), std::string::npos) << checked.err;
+}
+
+// A driver that cannot draw into a floating-point texture: an OpenGL 2.1 context without
+// ARB_texture_float, as Mesa can be told to give.
+TEST(FragmentOnly, AFloatPictureTheDriverRefusesIsOneLineAndFramesFail) {
+    const TempDir dir;
+    const std::vector<std::string> env = {"MESA_GL_VERSION_OVERRIDE=2.1",
+                                          "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_float"};
+    const std::vector<std::string> options = counterOptions(dir.path);
+    std::vector<std::string> args = {"--frames", "0:1",      "--size",
+                                     "8x8",      "--output", dir.path + "/refused-%d.png"};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome frames = run(args, env);
+    EXPECT_EQ(frames.exitCode, 1);
+    const std::string refused =
+        "shader-viewer: buffer A: the driver cannot draw into a floating-point texture "
+        "(RGBA32F or RGBA16F: framebuffer ";
+    EXPECT_EQ(frames.err.rfind(refused, 0), 0u) << frames.err;
+    EXPECT_EQ(std::count(frames.err.begin(), frames.err.end(), '\n'), 2) << frames.err;
+    EXPECT_NE(frames.err.find("\nshader-viewer: 1 input error; no files written\n"),
+              std::string::npos)
+        << frames.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/refused-0.png"));
+    std::vector<std::string> check = {"--check"};
+    check.insert(check.end(), options.begin(), options.end());
+    const Outcome checked = run(check, env);
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_EQ(checked.err.rfind(refused, 0), 0u) << checked.err;
 }
 
 // The README's two worked examples: a mainImage effect over an image, and a feedback buffer,

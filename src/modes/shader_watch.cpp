@@ -23,6 +23,7 @@
 
 #include "base/file_watch.h"
 #include "base/source_file.h"
+#include "inputs/uniform_inputs.h"
 #include "inputs/uniform_sources.h"
 #include "program/build_messages.h"
 #include "program/shader_includes.h"
@@ -117,6 +118,7 @@ void deleteProgramAndShaders(GLuint program) {
         }
     }
     forgetLiveBindings(program);
+    forgetProgramPass(program);
     glDeleteProgram(program);
 }
 
