@@ -90,7 +90,7 @@ bool endsWithIgnoringCase(const std::string &text, const char *end) {
 
 // The frame rate as a fraction, for ffmpeg and the Y4M header: exact for whole rates and for
 // rates of a few decimals (29.97 is 2997/100), otherwise the nearest with a denominator of at
-// most 1001 (23.976... is 24000/1001).
+// most 1001 (23.976023 is 24000/1001).
 void rateFraction(double fps, long &numerator, long &denominator) {
     double bestError = -1.0;
     for (long den = 1; den <= 1001; ++den) {
