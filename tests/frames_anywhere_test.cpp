@@ -264,6 +264,14 @@ TEST(FramesAnywhere, VideosHoldEveryFrameAtTheirSizeAndRate) {
     for (const std::string &name : namesOf(dir.path)) {
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     }
+    // A rate a GIF cannot keep is said, not rounded in silence.
+    const std::string gif = dir.path + "/fast.gif";
+    const Outcome fast =
+        run({"--frames", "0:5", "--size", size, "--output", gif, phongVert, phongFrag});
+    ASSERT_EQ(fast.exitCode, 0) << fast.err;
+    EXPECT_EQ(fast.err, "shader-viewer: warning: a GIF counts its frames' delays in whole "
+                        "hundredths of a second, 2 or more: '" +
+                            gif + "' will not play at --fps 60 (50, 25 or 20 would)\n");
 }
 
 TEST(FramesAnywhere, Y4mOnStandardOutputDecodesAndCarriesNothingElse) {

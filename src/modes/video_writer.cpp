@@ -105,6 +105,11 @@ void rateFraction(double fps, long &numerator, long &denominator) {
             return;
         }
     }
+    if (bestError < 0.0) {
+        // Under one frame in 1001 seconds: one frame in so many whole seconds.
+        numerator = 1;
+        denominator = std::max(1L, std::lround(1.0 / fps));
+    }
 }
 
 #ifdef _WIN32
@@ -494,6 +499,18 @@ void removeTheTemporary() {
 }
 
 bool openVideo(const StreamSettings &settings, VideoContainer container, std::string &problem) {
+    if (container == VideoContainer::gif) {
+        // GIF keeps each frame's delay in whole hundredths of a second, and players take a
+        // delay under 2 for 10: other rates do not play as asked, which is said.
+        const double hundredths = 100.0 / settings.fps;
+        if (hundredths < 2.0 - 1e-9 || std::fabs(hundredths - std::round(hundredths)) > 1e-6) {
+            std::fprintf(stderr,
+                         "shader-viewer: warning: a GIF counts its frames' delays in whole "
+                         "hundredths of a second, 2 or more: '%s' will not play at --fps %g "
+                         "(50, 25 or 20 would)\n",
+                         settings.output.c_str(), settings.fps);
+        }
+    }
     stream.temporary = temporaryName(settings.output);
     const std::vector<std::string> words = ffmpegCommand(settings, container);
     if (settings.verbose) {
