@@ -3,6 +3,8 @@
 // the files hold is read back with libpng and Debian's ffprobe and ffmpeg.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -265,6 +267,14 @@ TEST(FramesAnywhere, VideosHoldEveryFrameAtTheirSizeAndRate) {
     for (const std::string &name : namesOf(dir.path)) {
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     }
+    // A rate a GIF cannot keep is said, not rounded in silence.
+    const std::string gif = dir.path + "/fast.gif";
+    const Outcome fast =
+        run({"--frames", "0:5", "--size", size, "--output", gif, phongVert, phongFrag});
+    ASSERT_EQ(fast.exitCode, 0) << fast.err;
+    EXPECT_EQ(fast.err, "shader-viewer: warning: a GIF counts its frames' delays in whole "
+                        "hundredths of a second, 2 or more: '" +
+                            gif + "' will not play at --fps 60 (50, 25 or 20 would)\n");
 }
 
 TEST(FramesAnywhere, Y4mOnStandardOutputDecodesAndCarriesNothingElse) {
@@ -377,6 +387,83 @@ TEST(FramesAnywhere, TheFramesPagesGnuParallelRecipeWritesWhatOneRunWrites) {
         EXPECT_TRUE(readWholeFile(whole.path + "/" + name) == readWholeFile(dir.path + "/" + name))
             << name;
     }
+}
+
+// Runs the binary without a display, standard error on a pseudo-terminal; what it received.
+std::string standardErrorOnATerminal(const std::vector<std::string> &args, int &exitCode) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    const std::string side = ptsname(terminal);
+    std::vector<std::string> argv = {SV_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> pointers;
+    pointers.reserve(argv.size() + 1);
+    for (std::string &arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        unsetenv("DISPLAY");
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        const int err = open(side.c_str(), O_RDWR);
+        const int out = open("/dev/null", O_WRONLY);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        close(terminal);
+        execv(SV_BINARY, pointers.data());
+        _exit(127);
+    }
+    std::string received;
+    char buffer[4096];
+    pollfd ready = {terminal, POLLIN, 0};
+    // Until the child's end closes the terminal (EIO) or a minute has gone.
+    while (poll(&ready, 1, 60000) > 0) {
+        const ssize_t count = read(terminal, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<size_t>(count));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return received;
+}
+
+// The progress line counts a video's frames as a sequence's files, and a shard's own share;
+// ffmpeg writes nothing on the terminal.
+TEST(FramesAnywhere, OnATerminalTheProgressCountsTheRunsOwnFrames) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string last;
+    };
+    const Case cases[] = {
+        {{"--frames", "0:29", "--output", dir.path + "/clip.mp4"},
+         "shader-viewer: frame 30 of 30, 30 frames written, 0:00 left\r\n"},
+        {{"--frames", "0:29:2", "--shard", "1/3", "--output", dir.path + "/%d.png"},
+         "shader-viewer: frame 5 of 5, 5 files written, 0:00 left\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {phongVert, phongFrag});
+        int exitCode = -1;
+        const std::string shown = standardErrorOnATerminal(args, exitCode);
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_GE(shown.size(), c.last.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - c.last.size()), c.last) << shown;
+        EXPECT_EQ(shown.rfind('\n'), shown.size() - 1) << "one line, redrawn in place: " << shown;
+    }
+    // Frames 2, 8, 14, 20 and 26: the second of every three of 0, 2, 4, ...
+    EXPECT_EQ(namesOf(dir.path), (std::vector<std::string>{"14.png", "2.png", "20.png", "26.png",
+                                                           "8.png", "clip.mp4"}));
 }
 
 // A program on PATH in ffmpeg's place, for the failures ffmpeg itself cannot be made to have.

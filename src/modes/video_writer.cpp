@@ -90,7 +90,7 @@ bool endsWithIgnoringCase(const std::string &text, const char *end) {
 
 // The frame rate as a fraction, for ffmpeg and the Y4M header: exact for whole rates and for
 // rates of a few decimals (29.97 is 2997/100), otherwise the nearest with a denominator of at
-// most 1001 (23.976... is 24000/1001).
+// most 1001 (23.976023 is 24000/1001).
 void rateFraction(double fps, long &numerator, long &denominator) {
     double bestError = -1.0;
     for (long den = 1; den <= 1001; ++den) {
@@ -104,6 +104,11 @@ void rateFraction(double fps, long &numerator, long &denominator) {
         if (bestError == 0.0) {
             return;
         }
+    }
+    if (bestError < 0.0) {
+        // Under one frame in 1001 seconds: one frame in so many whole seconds.
+        numerator = 1;
+        denominator = std::max(1L, std::lround(1.0 / fps));
     }
 }
 
@@ -494,6 +499,18 @@ void removeTheTemporary() {
 }
 
 bool openVideo(const StreamSettings &settings, VideoContainer container, std::string &problem) {
+    if (container == VideoContainer::gif) {
+        // GIF keeps each frame's delay in whole hundredths of a second, and players take a
+        // delay under 2 for 10: other rates do not play as asked, which is said.
+        const double hundredths = 100.0 / settings.fps;
+        if (hundredths < 2.0 - 1e-9 || std::fabs(hundredths - std::round(hundredths)) > 1e-6) {
+            std::fprintf(stderr,
+                         "shader-viewer: warning: a GIF counts its frames' delays in whole "
+                         "hundredths of a second, 2 or more: '%s' will not play at --fps %g "
+                         "(50, 25 or 20 would)\n",
+                         settings.output.c_str(), settings.fps);
+        }
+    }
     stream.temporary = temporaryName(settings.output);
     const std::vector<std::string> words = ffmpegCommand(settings, container);
     if (settings.verbose) {
