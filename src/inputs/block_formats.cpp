@@ -1,4 +1,4 @@
-// The block-compressed formats, decoded as the OpenGL specification defines them (S3TC for
+// The block-compressed formats, decoded as OpenGL's extensions define them (S3TC for
 // BC1 to BC3, RGTC for BC4 and BC5, BPTC for BC7). Only needed where a driver lacks one, so
 // written for plainness rather than speed; Debian has no library that decodes them (its
 // texture tools encode, or decode BC1 to BC3 alone, inside programs).
