@@ -127,7 +127,28 @@ const FormatCase formatCases[] = {
     // A largest value of 1023 (10 bits): samples scaled back to 16 bits, within a step of it.
     {"PpmBinary10Bit", [] { return pnmFile(wide, 6, 1023); }, wide, 3, 16, 33},
     {"Gif", [] { return gifOfPattern(rgb); }, opaque(rgb), 4, 8},
-    {"Psd8", [] { return psdFile(rgb, false); }, opaque(rgb), 4, 8},
+    {"Psd8", [] { return psdFile(rgb, false); }, rgb, 3, 8},
+    {"PsdGreyPackBits", [] { return psdFile(grey, true); }, grey, 1, 8},
+    // Alpha partial: the colour as the file holds it, matted against white, read as drawn.
+    {"PsdMattedAlpha",
+     [] {
+         TestImage matted;
+         matted.width = 2;
+         matted.height = 1;
+         matted.channels = 4;
+         // (100, 20, 250) at alpha 128 over white, and a colour below any matte (clamped).
+         matted.samples = {177, 137, 252, 128, 10, 10, 10, 128};
+         return psdFile(matted, false);
+     },
+     [] {
+         TestImage drawn;
+         drawn.width = 2;
+         drawn.height = 1;
+         drawn.channels = 4;
+         drawn.samples = {99, 19, 249, 128, 0, 0, 0, 128};
+         return drawn;
+     }(),
+     4, 8},
     {"Psd8PackBits", [] { return psdFile(wholeAlpha(rgba), true); }, wholeAlpha(rgba), 4, 8},
     {"Psd16", [] { return psdFile(wholeAlpha(patternImage(16, 16, 4, 16)), false); },
      wholeAlpha(patternImage(16, 16, 4, 16)), 4, 16},

@@ -364,10 +364,10 @@ std::vector<unsigned char> psdFile(const TestImage &image, bool rle) {
     put32be(out, static_cast<std::uint32_t>(image.height));
     put32be(out, static_cast<std::uint32_t>(image.width));
     put16be(out, static_cast<unsigned>(image.bits));
-    put16be(out, 3); // RGB
-    put32be(out, 0); // colour mode data
-    put32be(out, 0); // image resources
-    put32be(out, 0); // layers and masks
+    put16be(out, image.channels >= 3 ? 3 : 1); // RGB or greyscale
+    put32be(out, 0);                           // colour mode data
+    put32be(out, 0);                           // image resources
+    put32be(out, 0);                           // layers and masks
     put16be(out, rle ? 1 : 0);
     std::vector<std::vector<unsigned char>> rows;
     for (int c = 0; c < image.channels; ++c) {

@@ -1,7 +1,7 @@
 // Decoding the image files of textures: PNG and JPEG through libpng and libjpeg-turbo, two
 // libraries, each the reference decoder of its format, kept by Debian with a long security
-// record and fuzzed upstream (OSS-Fuzz); the other formats go to image_formats.h (stb_image)
-// and dds_file.h, told apart here by their first bytes.
+// record and fuzzed upstream (OSS-Fuzz); the other formats go to image_formats.h (stb_image),
+// psd_file.h and dds_file.h, told apart here by their first bytes.
 //
 // Both libraries report fatal errors by longjmp out of a callback. Each decoder keeps what it
 // needs after the jump in a state struct owned by its caller's frame, so nothing the jump
@@ -23,6 +23,7 @@
 
 #include "inputs/dds_file.h"
 #include "inputs/image_formats.h"
+#include "inputs/psd_file.h"
 
 namespace {
 
@@ -312,6 +313,8 @@ bool decodeImage(const unsigned char *data, std::size_t size, bool bottomRowFirs
         return decodeJpeg(data, size, bottomRowFirst, limits, image, reason);
     case ImageFormat::dds:
         return decodeDdsImage(data, size, bottomRowFirst, limits, image, reason);
+    case ImageFormat::psd:
+        return decodePsd(data, size, bottomRowFirst, limits, image, reason);
     case ImageFormat::unknown:
         reason = "not an image of a format textures are read from (" +
                  std::string(imageFormatList()) + ")";

@@ -1,7 +1,7 @@
 // The image formats beyond PNG and JPEG, decoded by stb_image (Debian's libstb-dev): one
-// decoder for BMP, TGA, binary PNM, Radiance HDR, GIF and PSD, compiled here from its header
-// with only those formats in. The code around it keeps the viewer's rules, which stb_image
-// on its own does not:
+// decoder for BMP, TGA, binary PNM, Radiance HDR and GIF, compiled here from its header with
+// only those formats in (PSD is psd_file.h's, for the faults of stb_image's reader there).
+// The code around it keeps the viewer's rules, which stb_image on its own does not:
 // - the size is checked from the header (stbi_info) before anything is decoded, and no block
 //   the decoder asks for may exceed what such an image needs (its allocator is ours);
 // - a file cut short is refused: stb_image reads zeros past the end of its data, giving a
@@ -101,7 +101,6 @@ void boundedFree(void *block) {
 #define STBI_ONLY_PNM
 #define STBI_ONLY_HDR
 #define STBI_ONLY_GIF
-#define STBI_ONLY_PSD
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #define STBI_MAX_DIMENSIONS maxImageSide
@@ -327,6 +326,12 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
         if (pnm.kind <= 4) {
             return decodePnmOwnForms(data, size, pnm, bottomRowFirst, limits, image, reason);
         }
+        // Sized from our reading of the header first: stb_image's reads a number of any length
+        // into an int, which overflows.
+        if (!imageWithinLimits(pnm.width, pnm.height, pnm.kind == 6 ? 3 : 1,
+                               pnm.maxValue > 255 ? 16 : 8, limits, reason)) {
+            return false;
+        }
     }
     // stbi_info turns down the BMP kinds its decoder lacks with a word for every format; they
     // are named here.
@@ -361,17 +366,13 @@ bool decodeOtherImage(const unsigned char *data, std::size_t size, bool bottomRo
             return false;
         }
         floating = stbi_is_hdr_from_memory(data, length) != 0;
-        // stbi_is_16_bit skips a PSD's size without reading it (a sizeof), so reads its depth
-        // from the wrong bytes: a PSD's depth is taken from its header here.
-        wide = !floating &&
-               (format == ImageFormat::psd ? size >= 24 && data[22] == 0 && data[23] == 16
-                                           : stbi_is_16_bit_from_memory(data, length) != 0);
+        wide = !floating && stbi_is_16_bit_from_memory(data, length) != 0;
     }
     // A BMP stored top row first says so by a negative height, which stbi_info passes on.
     height = std::abs(height);
     const int bits = floating ? 32 : wide ? 16 : 8;
-    // GIF and PSD always come out as RGBA.
-    const int outChannels = format == ImageFormat::gif || format == ImageFormat::psd ? 4 : channels;
+    // GIF always comes out as RGBA.
+    const int outChannels = format == ImageFormat::gif ? 4 : channels;
     if (width <= 0 || height <= 0 || outChannels < 1 || outChannels > 4) {
         reason = "corrupt " + name + " header: " + std::to_string(width) + " x " +
                  std::to_string(height) + " pixels of " + std::to_string(channels) + " channels";

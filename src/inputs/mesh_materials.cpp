@@ -172,10 +172,18 @@ void defaultMaterialColour(MaterialKind kind, float colour[4]) {
 
 std::string materialImagePath(const std::string &modelPath, const std::string &named) {
     std::string name = isGltf(modelPath) ? unescaped(named) : named;
-    const std::filesystem::path folder = filePath(modelPath).parent_path();
+    // The model's folder as its path spells it, so that a message names the image as the user
+    // would (a path joined by std::filesystem takes '\\' on Windows whatever the model's had).
+    const std::size_t slash = modelPath.find_last_of(
+#ifdef _WIN32
+        "/\\"
+#else
+        "/"
+#endif
+    );
+    const std::string folder = slash == std::string::npos ? "" : modelPath.substr(0, slash + 1);
     const auto resolved = [&](const std::string &text) {
-        const std::filesystem::path path = filePath(text);
-        return (path.is_absolute() ? path : folder / path).u8string();
+        return filePath(text).is_absolute() ? text : folder + text;
     };
     std::string path = resolved(name);
     if (!exists(path) && name.find('\\') != std::string::npos) {
