@@ -77,10 +77,23 @@ void *boundedRealloc(void *block, std::size_t size) {
     if (size > blocks.cap || (block == nullptr && blocks.count == mostBlocks)) {
         return nullptr;
     }
+    // The block's slot is found before it may move: its old address is never read after.
+    int slot = blocks.count;
+    for (int i = 0; i < blocks.count; ++i) {
+        if (blocks.held[i] == block) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == mostBlocks) {
+        return nullptr;
+    }
     void *moved = std::realloc(block, size);
     if (moved != nullptr) {
-        forget(block);
-        blocks.held[blocks.count++] = moved;
+        blocks.held[slot] = moved;
+        if (slot == blocks.count) {
+            ++blocks.count;
+        }
     }
     return moved;
 }
