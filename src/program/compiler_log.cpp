@@ -307,8 +307,9 @@ std::vector<std::string_view> splitRunTogether(std::string_view line) {
 long toNumber(std::string_view digits) {
     long value = 0;
     for (const char c : digits) {
-        // Far past any line a source can have: a longer number stays as large as that.
-        if (value < 100000000000L) {
+        // Far past any line a source can have, and within a 32-bit long (Windows): a longer
+        // number stays as large as that.
+        if (value < 100000000L) {
             value = value * 10 + (c - '0');
         }
     }
