@@ -459,4 +459,34 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
     EXPECT_NEAR(sliced.at(420, 250).r, 220, 1);
 }
 
+// The marble example as its README runs it: from its uniforms file, a noise volume and a PPM
+// ramp; it builds with no note (every uniform given) and draws veins, dark and light stone.
+TEST(Textures, TheMarbleExampleDrawsItsVeinsFromItsUniformsFile) {
+    const std::string uniforms = examplePath("marble.uniforms");
+    const std::string vert = examplePath("marble.vert");
+    const std::string frag = examplePath("marble.frag");
+    const Outcome check = run({"--uniforms", uniforms, "--check", vert, frag});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, "");
+    const TempDir dir;
+    const std::string picture = dir.path + "/marble.png";
+    const Outcome frame =
+        run({"--uniforms", uniforms, "--frame", "40", "--output", picture, vert, frag});
+    ASSERT_EQ(frame.exitCode, 0) << frame.err;
+    EXPECT_EQ(frame.err, "");
+    const Image image = readPng(picture).image;
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 200; y < 300; y += 2) {
+        for (int x = 200; x < 300; x += 2) {
+            const Rgb c = image.at(x, y);
+            if (c.r + c.g + c.b > 30) {
+                darkest = std::min(darkest, c.g);
+                lightest = std::max(lightest, c.g);
+            }
+        }
+    }
+    EXPECT_GT(lightest - darkest, 80) << "veins on the stone";
+}
+
 } // namespace

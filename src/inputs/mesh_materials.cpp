@@ -174,13 +174,11 @@ std::string materialImagePath(const std::string &modelPath, const std::string &n
     std::string name = isGltf(modelPath) ? unescaped(named) : named;
     // The model's folder as its path spells it, so that a message names the image as the user
     // would (a path joined by std::filesystem takes '\\' on Windows whatever the model's had).
-    const std::size_t slash = modelPath.find_last_of(
 #ifdef _WIN32
-        "/\\"
+    const std::size_t slash = modelPath.find_last_of("/\\");
 #else
-        "/"
+    const std::size_t slash = modelPath.rfind('/');
 #endif
-    );
     const std::string folder = slash == std::string::npos ? "" : modelPath.substr(0, slash + 1);
     const auto resolved = [&](const std::string &text) {
         return filePath(text).is_absolute() ? text : folder + text;

@@ -33,7 +33,9 @@ bool unpackRow(const unsigned char *in, std::size_t inBytes, unsigned char *out,
         if (at >= inBytes) {
             return false;
         }
-        const int header = static_cast<signed char>(in[at++]);
+        // PackBits' header is a signed byte: 0 to 127 literal, -1 to -127 a run, -128 nothing.
+        const unsigned byte = in[at++];
+        const int header = byte < 128 ? static_cast<int>(byte) : static_cast<int>(byte) - 256;
         if (header >= 0) {
             const auto count = static_cast<std::size_t>(header) + 1;
             if (count > inBytes - at || count > rowBytes - written) {
