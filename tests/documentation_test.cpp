@@ -1,6 +1,11 @@
 // The documentation against itself and the code: every option of the viewer named in --help,
 // the manual page and the user's pages of docs/, each of those naming only real options, the
 // help's layout, and links between the pages that lead somewhere.
+// GCC 12 warns of an uninitialised std::function inside <regex>'s own automaton when the
+// sanitizers instrument it: a false alarm of the library's header, not of this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

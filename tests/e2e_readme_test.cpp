@@ -2,6 +2,11 @@
 // the viewer, run from the project root as written, as a table. A window is closed with ESC;
 // frames are written into a folder of the test's own. Each must end with status 0, print no
 // log and no message but the status lines of a build that went well.
+// GCC 12 warns of an uninitialised std::function inside <regex>'s own automaton when the
+// sanitizers instrument it: a false alarm of the library's header, not of this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <unistd.h>
