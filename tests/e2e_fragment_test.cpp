@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -272,6 +273,37 @@ TEST(FragmentOnly, FeedbackBuffersAccumulateExactlyFrameByFrameInTheOrderGiven) 
     }
 }
 
+// A dot that moves one pixel a frame by reading its left neighbour in its own buffer: only the
+// frame before's picture gives exactly one lit column a frame. A pass drawing into the picture
+// it reads would see neighbours it has already drawn.
+TEST(FragmentOnly, APassReadingItsOwnBufferReadsTheFrameBeforeAtEveryPixel) {
+    const TempDir dir;
+    writeFile(dir.path + "/travel.frag",
+              "void mainImage(out vec4 o, in vec2 p) {\n"
+              "    ivec2 at = ivec2(p);\n"
+              "    float seed = iFrame == 0 && at.x == 0 ? 1.0 : 0.0;\n"
+              "    float left = at.x > 0 ? texelFetch(iChannel0, at - ivec2(1, 0), 0).r : 0.0;\n"
+              "    o = vec4(seed + left, 0.0, 0.0, 1.0);\n"
+              "}\n");
+    writeFile(dir.path + "/show.frag", mainImageShowing("texelFetch(iChannel0, ivec2(fragCoord), "
+                                                        "0).rgb * 255.0"));
+    const Outcome outcome =
+        run({"--frames", "0:15", "--size", "16x4", "--output", dir.path + "/dot-%d.png", "--buffer",
+             "A=" + dir.path + "/travel.frag", "--uniform", "iChannel0=@buffer A",
+             dir.path + "/show.frag"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    for (int frame = 0; frame <= 15; ++frame) {
+        SCOPED_TRACE(frame);
+        const PngFile file = readPng(dir.path + "/dot-" + std::to_string(frame) + ".png");
+        ASSERT_TRUE(file.complete);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(file.image.at(x, y).r, x == frame ? 255 : 0) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(FragmentOnly, FramesFromThirtyAreTheTailOfFramesFromZero) {
     const TempDir dir;
     const std::vector<std::string> options = counterOptions(dir.path);
@@ -327,6 +359,29 @@ TEST(FragmentOnly, SettingsScopedToAPassReachThatPassAlone) {
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(rgbText(centreOf(dir.path + "/scoped.png")), "100,60,7");
+}
+
+// The same sampler given one image in buffer A's pass and another in the file's own: each pass
+// reads its own, A's reaching the picture through its buffer.
+TEST(FragmentOnly, ImagesScopedToAPassReachThatPassAlone) {
+    const TempDir dir;
+    writeRgbPng(dir.path + "/red.png", 2, 2,
+                std::vector<std::array<unsigned char, 3>>(4, {90, 0, 0}));
+    writeRgbPng(dir.path + "/green.png", 2, 2,
+                std::vector<std::array<unsigned char, 3>>(4, {0, 40, 0}));
+    writeFile(dir.path + "/a.frag",
+              mainImageShowing("texture(iChannel0, vec2(0.5)).rgb * 255.0 + 0.0 * iTime"));
+    writeFile(dir.path + "/image.frag",
+              mainImageShowing("(texture(iChannel0, vec2(0.5)).rgb + "
+                               "texture(iChannel1, vec2(0.5)).rgb) * 255.0"));
+    const Outcome outcome =
+        run({"--frame", "0", "--size", "8x8", "--output", dir.path + "/images.png", "--buffer",
+             "A=" + dir.path + "/a.frag", "--texture", "A:iChannel0=" + dir.path + "/red.png",
+             "--texture", "image:iChannel0=" + dir.path + "/green.png", "--uniform",
+             "image:iChannel1=@buffer A", dir.path + "/image.frag"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(rgbText(centreOf(dir.path + "/images.png")), "90,40,0");
 }
 
 TEST(FragmentOnly, AChannelGivenACubeMapIsASamplerCubeAndAnEsFileGetsAnEsVertexShader) {

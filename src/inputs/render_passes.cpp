@@ -55,6 +55,9 @@ const char *statusText(GLenum status) {
 // A texture of format and size, cleared to 0, and a framebuffer object drawing into it; the
 // framebuffer's status.
 GLenum makePicture(GLenum format, GLsizei w, GLsizei h, GLuint &texture, GLuint &framebuffer) {
+    // Made on the active unit, whose own texture (an image given to a sampler) is put back.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     const bool floats = format != GL_RGBA8;
@@ -65,7 +68,7 @@ GLenum makePicture(GLenum format, GLsizei w, GLsizei h, GLuint &texture, GLuint 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
