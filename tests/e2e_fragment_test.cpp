@@ -547,6 +547,31 @@ TEST(FragmentOnly, WatchRebuildsOnASaveOfTheEffectOfABufferFileAndOfAnIncludedFi
     EXPECT_EQ(viewer.waitForExitCode(5000), 0);
 }
 
+// Start-up refuses a uniforms file naming no pass; one saved so under --watch is an error of
+// its reload, the rest of its values applied.
+TEST(FragmentOnly, UnderWatchASavedLineNamingNoPassIsAnErrorOfTheReload) {
+    const TempDir dir;
+    const std::string effect = dir.path + "/tint.frag";
+    writeFile(effect, "uniform vec3 tint;\n" + mainImageShowing("tint"));
+    const std::string values = dir.path + "/tint.uniforms";
+    writeFile(values, "image:tint = 0, 100, 0\n");
+    Viewer viewer({"--watch", "--uniforms", values, effect});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &s) { return centreIs(s, 0, 100); }));
+    writeFile(values, "image:tint = 120, 0, 0\nB:tint = 1, 1, 1\n");
+    ASSERT_TRUE(waitForStatusLines(viewer, 1)) << viewer.standardError();
+    EXPECT_NE(viewer.standardError().find("shader-viewer: " + values + " changed: 1 error"),
+              std::string::npos)
+        << viewer.standardError();
+    EXPECT_NE(
+        viewer.standardError().find("shader-viewer: " + values + ":2: no pass is named 'B'\n"),
+        std::string::npos)
+        << viewer.standardError();
+    EXPECT_TRUE(viewer.waitForPicture([](const Image &s) { return centreIs(s, 120, 0); }));
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+}
+
 TEST(FragmentOnly, BadBuffersAndScopesAreUsageErrorsFoundWithoutADisplay) {
     const TempDir dir;
     const std::string effect = dir.path + "/e.frag";

@@ -333,6 +333,16 @@ InputReload reload(int index) {
     }
     for (const UniformSetting &setting : files[static_cast<size_t>(index)].settings) {
         pointerUsed = pointerUsed || usesPointer(setting);
+        // A pass named in a line saved since start-up, which checked the others.
+        const bool known =
+            setting.pass.empty() || setting.pass == "image" ||
+            std::any_of(programPasses.begin(), programPasses.end(),
+                        [&](const auto &entry) { return entry.second == setting.pass; });
+        if (!known) {
+            result.lines.push_back("shader-viewer: " + setting.origin + ": no pass is named '" +
+                                   setting.pass + "'");
+            ++errors;
+        }
     }
     // The program on screen, and every pass's (fragment-only mode's buffers).
     std::vector<GLuint> programs = {shaderProgram};
