@@ -300,6 +300,26 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
     }
 }
 
+// A vec4 tangent's w is the handedness of the texture coordinates: -1 on a model whose texture
+// is mirrored, so that cross(normal, tangent.xyz) * w is the bitangent there too.
+TEST(Mesh, TheTangentsWIsTheHandednessOfTheTextureCoordinates) {
+    struct Case {
+        std::string mesh;
+        int red;
+    };
+    for (const Case &c : {Case{"plane", 255}, Case{meshFixture("mirrored-quad.obj"), 0}}) {
+        SCOPED_TRACE(c.mesh);
+        const Rendered rendered =
+            renderFrame({"--attribute", "tangent=@tangent", "--attribute", "bitangent=@bitangent",
+                         "--mesh", c.mesh},
+                        meshFixture("handedness.vert"), meshFixture("handedness.frag"));
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const Rgb centre = rendered.image.at(250, 250);
+        EXPECT_NEAR(centre.r, c.red, 1);
+        EXPECT_NEAR(centre.g, 255, 1) << "the rebuilt bitangent is the model's";
+    }
+}
+
 TEST(Mesh, TangentsAndBitangentsReachTheirAttributes) {
     const std::vector<std::string> frame = {"--attribute", "tangent=@tangent", "--attribute",
                                             "bitangent=@bitangent"};

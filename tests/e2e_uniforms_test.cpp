@@ -722,12 +722,14 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
         EXPECT_EQ(checked.err.find("RED"), std::string::npos) << "RED is defined";
 
         writeFile(frag,
-                  c.head + "void main() {\n    gl_FragColor = vec4(RED, GREEN, 0.0, 1.0);\n}\n");
+                  c.head +
+                      "void main() {\n    gl_FragColor = vec4(RED, GREEN, BLUE 0.5, 1.0);\n}\n");
         const Outcome rendered =
             run({"--frame", "0", "--size", "64x64", "--output", dir.path + "/red.png", "--define",
-                 "RED=1.0", "--define", "GREEN", vert, frag});
+                 "RED=1.0", "--define", "GREEN", "--define", "BLUE=", vert, frag});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
-        EXPECT_EQ(rgbText(centreOf(dir.path + "/red.png")), "255,255,0") << "GREEN is 1";
+        EXPECT_EQ(rgbText(centreOf(dir.path + "/red.png")), "255,255,128")
+            << "GREEN is 1, BLUE nothing";
     }
 }
 

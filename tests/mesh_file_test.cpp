@@ -269,30 +269,44 @@ TEST(MeshGeometry, CentredOnTheBoxAndScaledToTheTeapotsRadius) {
 }
 
 TEST(MeshGeometry, TangentsFollowTheTextureCoordinatesAndStayPerpendicularToTheNormal) {
+    // The tangents' x, y, z of each vertex, apart from their w.
+    const auto xyz = [](const std::vector<float> &tangents) {
+        std::vector<float> out;
+        for (std::size_t i = 0; i < tangents.size(); i += 4) {
+            out.insert(out.end(), tangents.begin() + static_cast<std::ptrdiff_t>(i),
+                       tangents.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+        return out;
+    };
     for (const Shape shape : {Shape::plane, Shape::cube, Shape::sphere, Shape::torus}) {
         MeshData mesh = shapeMesh(shape);
         computeTangents(mesh);
-        ASSERT_EQ(mesh.tangents.size(), mesh.positions.size());
+        ASSERT_EQ(mesh.tangents.size(), 4 * mesh.vertexCount());
+        const std::vector<float> tangents = xyz(mesh.tangents);
         for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-            EXPECT_NEAR(length(mesh.tangents, v), 1.0f, 1e-4f);
-            EXPECT_NEAR(dotAt(mesh.tangents, mesh.normals, v), 0.0f, 1e-4f);
+            EXPECT_NEAR(length(tangents, v), 1.0f, 1e-4f);
+            EXPECT_NEAR(dotAt(tangents, mesh.normals, v), 0.0f, 1e-4f);
             EXPECT_NEAR(dotAt(mesh.bitangents, mesh.normals, v), 0.0f, 1e-4f);
+            EXPECT_EQ(mesh.tangents[4 * v + 3], 1.0f) << "no shape is mirrored";
         }
     }
     // The plane: s grows along +x and t along +y.
     MeshData plane = shapeMesh(Shape::plane);
     computeTangents(plane);
     for (std::size_t v = 0; v < plane.vertexCount(); ++v) {
-        EXPECT_NEAR(plane.tangents[3 * v], 1.0f, 1e-6f);
+        EXPECT_NEAR(plane.tangents[4 * v], 1.0f, 1e-6f);
         EXPECT_NEAR(plane.bitangents[3 * v + 1], 1.0f, 1e-6f);
     }
-    // Mirrored texture coordinates turn the bitangent round, not the tangent.
+    // Mirrored texture coordinates turn the bitangent round, not the tangent, and w says so.
     for (std::size_t v = 0; v < plane.vertexCount(); ++v) {
         plane.texcoords[2 * v + 1] = 1.0f - plane.texcoords[2 * v + 1];
     }
     computeTangents(plane);
-    EXPECT_NEAR(plane.tangents[0], 1.0f, 1e-6f);
-    EXPECT_NEAR(plane.bitangents[1], -1.0f, 1e-6f);
+    for (std::size_t v = 0; v < plane.vertexCount(); ++v) {
+        EXPECT_NEAR(plane.tangents[4 * v], 1.0f, 1e-6f);
+        EXPECT_EQ(plane.tangents[4 * v + 3], -1.0f);
+        EXPECT_NEAR(plane.bitangents[3 * v + 1], -1.0f, 1e-6f);
+    }
 }
 
 TEST(Shapes, TheSolidsHaveTheTeapotsRadiusAndTheQuadSpansTheDrawing) {

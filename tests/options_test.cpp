@@ -217,8 +217,8 @@ TEST(Options, UniformsAndDefinesRepeatAndKeepTheirOrder) {
     Options options;
     std::string problem;
     ASSERT_TRUE(parse({"--uniform", "Zoom=2", "a.vert", "--uniforms=view.uniforms",
-                       "--uniform=t=@seconds", "--define", "A=1 + 2", "--define=B", "b.frag",
-                       "--frames", "0:1", "--output", "%d.png", "--fps", "29.97"},
+                       "--uniform=t=@seconds", "--define", "A=1 + 2", "--define=B", "--define",
+                       "C=", "b.frag", "--frames", "0:1", "--output", "%d.png", "--fps", "29.97"},
                       options, problem))
         << problem;
     EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
@@ -227,8 +227,8 @@ TEST(Options, UniformsAndDefinesRepeatAndKeepTheirOrder) {
     EXPECT_EQ(options.uniformInputs[0].setting.origin, "--uniform Zoom=2");
     EXPECT_EQ(options.uniformInputs[1].file, "view.uniforms");
     EXPECT_EQ(options.uniformInputs[2].setting.live, LiveSource::seconds);
-    EXPECT_EQ(options.defines,
-              (std::vector<std::pair<std::string, std::string>>{{"A", "1 + 2"}, {"B", ""}}));
+    EXPECT_EQ(options.defines, (std::vector<std::pair<std::string, std::string>>{
+                                   {"A", "1 + 2"}, {"B", "1"}, {"C", ""}}));
     EXPECT_DOUBLE_EQ(options.fps, 29.97);
 
     ASSERT_TRUE(parse({"a.vert", "b.frag"}, options, problem));

@@ -140,7 +140,7 @@ TEST(ShaderDefines, DefinitionsFollowTheVersionLineAndALineDirectiveKeepsTheNumb
     clearShaderDefines();
     EXPECT_EQ(withDefines("#version 120\nvoid main() {}\n"), "#version 120\nvoid main() {}\n");
     addShaderDefine("A", "2");
-    addShaderDefine("B", "");
+    addShaderDefine("B", "1");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"#version 120\nx\n", "#version 120\n#define A 2\n#define B 1\n#line 1\nx\n"},
         {"// c\n\n  #version 120\nx\n",

@@ -18,7 +18,7 @@ struct MeshData {
     std::vector<float> normals;         // x, y, z; empty until the file's or computed ones are set
     std::vector<float> texcoords;       // s, t; empty when the model has none (they read 0, 0)
     std::vector<std::uint8_t> colours;  // r, g, b, a; empty when the model has none (white)
-    std::vector<float> tangents;        // x, y, z; computed only when a shader asks for them
+    std::vector<float> tangents;        // x, y, z, w (handedness); computed only when asked for
     std::vector<float> bitangents;      // x, y, z
     std::vector<std::uint32_t> indices; // three a triangle
     // The triangles by material, in the order of indices; empty: all of them, one material.

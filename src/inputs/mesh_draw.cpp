@@ -204,7 +204,7 @@ void drawUploadedMesh() {
     feedAttribute(VertexSource::normal, model.normals, 3, GL_FLOAT, false, zeroVector);
     feedAttribute(VertexSource::texcoord, model.texcoords, 2, GL_FLOAT, false, zeroTexcoord);
     feedAttribute(VertexSource::colour, model.colours, 4, GL_UNSIGNED_BYTE, true, white);
-    feedAttribute(VertexSource::tangent, model.tangents, 3, GL_FLOAT, false, zeroVector);
+    feedAttribute(VertexSource::tangent, model.tangents, 4, GL_FLOAT, false, zeroVector);
     feedAttribute(VertexSource::bitangent, model.bitangents, 3, GL_FLOAT, false, zeroVector);
 
     if (partHook == nullptr || model.parts.empty()) {

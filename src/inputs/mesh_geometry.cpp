@@ -186,19 +186,20 @@ void computeTangents(MeshData &mesh) {
             }
         }
     }
-    mesh.tangents.assign(3 * count, 0.0f);
+    mesh.tangents.assign(4 * count, 0.0f);
     mesh.bitangents.assign(3 * count, 0.0f);
     for (std::size_t v = 0; v < count; ++v) {
         const Vec3 n = normalised(at(mesh.normals, v), Vec3{0, 0, 1});
         const Vec3 sum = at(tangentSums, v);
         const Vec3 tangent = normalised(sum - n * dot(n, sum), perpendicular(n));
-        Vec3 bitangent = cross(n, tangent);
-        // A mirrored mapping turns the bitangent round.
-        if (dot(bitangent, at(bitangentSums, v)) < 0.0f) {
-            bitangent = bitangent * -1.0f;
-        }
-        store(mesh.tangents, v, tangent);
-        store(mesh.bitangents, v, bitangent);
+        // A mirrored mapping turns the bitangent round; w says so, as normal-mapping shaders
+        // read it (bitangent = cross(normal, tangent.xyz) * tangent.w).
+        const float handedness = dot(cross(n, tangent), at(bitangentSums, v)) < 0.0f ? -1.0f : 1.0f;
+        mesh.tangents[4 * v] = tangent.x;
+        mesh.tangents[4 * v + 1] = tangent.y;
+        mesh.tangents[4 * v + 2] = tangent.z;
+        mesh.tangents[4 * v + 3] = handedness;
+        store(mesh.bitangents, v, cross(n, tangent) * handedness);
     }
 }
 

@@ -54,6 +54,8 @@ void useTeapot() {
 // What --mesh named, and the materials of the model file on screen (none for the teapot and
 // the shapes).
 bool meshGiven = false;
+// --own-coordinates: the file's positions drawn as they are.
+bool ownCoordinates = false;
 std::string modelPath;
 ModelMaterials materials;
 std::vector<std::string> (*modelReloaded)() = nullptr;
@@ -81,7 +83,9 @@ bool loadFile(const std::string &path, std::string &reason) {
     if (!loadMeshFile(path, mesh, reason, &read)) {
         return false;
     }
-    centreAndScale(mesh);
+    if (!ownCoordinates) {
+        centreAndScale(mesh);
+    }
     if (tangentsWanted()) {
         computeTangents(mesh);
     }
@@ -111,8 +115,9 @@ InputReload reloadFile(const std::string &path) {
 
 } // namespace
 
-void setUpMesh(const std::string &mesh, bool watch) {
+void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
     meshGiven = !mesh.empty();
+    ownCoordinates = keepCoordinates;
     useTeapot();
     if (mesh.empty()) {
         return;

@@ -12,7 +12,9 @@
 // teapot is drawn instead. Under watch the file is watched, and a change reloads it; a
 // failed reload keeps the last good model.
 // Call after the uniforms are set up: the quad takes their hook before the draw into its own.
-void setUpMesh(const std::string &mesh, bool watch);
+// A model file is centred and scaled to the teapot's size unless keepCoordinates
+// (--own-coordinates), when its positions are drawn as the file gives them.
+void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates = false);
 
 // Whether --mesh was given (a file or a shape): @material needs it.
 bool meshOptionGiven();

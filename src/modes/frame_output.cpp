@@ -32,6 +32,7 @@
 
 #include "inputs/input_report.h"
 #include "inputs/render_passes.h"
+#include "modes/jpeg_writer.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"
 #include "modes/video_writer.h"
@@ -293,10 +294,14 @@ void encodeFrames(Pipeline &pipeline) {
             lock.unlock();
             std::string problem;
             const unsigned char *pixels = pipeline.buffers[job.buffer].data();
+            const std::string file =
+                pipeline.stream ? std::string() : frameFileName(options.output, job.frame);
             const bool ok = pipeline.stream ? writeStreamFrame(pixels, problem)
-                                            : writePng(frameFileName(options.output, job.frame),
-                                                       pixels, options.width, options.height,
-                                                       pngCompressionLevel, problem);
+                            : isJpegName(options.output)
+                                ? writeJpeg(file, pixels, options.width, options.height,
+                                            options.quality, problem)
+                                : writePng(file, pixels, options.width, options.height,
+                                           pngCompressionLevel, problem);
             lock.lock();
             if (ok) {
                 ++pipeline.written;

@@ -24,6 +24,7 @@
 #include "inputs/mesh_materials.h"
 #include "inputs/texture_sources.h"
 #include "inputs/textures.h"
+#include "modes/jpeg_writer.h"
 #include "modes/video_writer.h"
 
 namespace {
@@ -62,6 +63,10 @@ const char help[] =
     "                  sphere, cube, torus, plane, or quad (fills the drawing,\n"
     "                  identity matrices); a word is a shape only if no file of that\n"
     "                  name exists\n"
+    "  --own-coordinates\n"
+    "                  draw the model file in its own coordinates, neither centred\n"
+    "                  nor scaled to the teapot's size, so that a pair's own camera,\n"
+    "                  light and distances apply unchanged\n"
     "  --camera EYE:TARGET[:UP[:FOV]]\n"
     "                  look from EYE at TARGET, UP upwards (default 0,1,0), each\n"
     "                  x,y,z; FOV in degrees; on screen and in the files (default\n"
@@ -100,6 +105,7 @@ const char help[] =
     "                  NAME = @texture FILE and the other images as in --uniform\n"
     "                  (files relative to FILE's folder)\n"
     "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
+    "                  (NAME alone: 1; NAME=: nothing, as a C compiler's -D)\n"
     "  --texture NAME=FILE\n"
     "                  give the image FILE (PNG, JPEG, BMP, TGA, PNM, HDR, GIF, PSD,\n"
     "                  DDS) to the sampler2D or sampler1D (its top row) uniform NAME;\n"
@@ -129,10 +135,12 @@ const char help[] =
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
     "  --frames A:B    render frames A to B, one PNG file each, or one video;\n"
     "                  A:B:STEP renders every STEP-th of them\n"
-    "  --output FILE   the PNG file to write; for --frames a pattern with one\n"
-    "                  integer field, such as frame-%04d.png; a .mp4, .webm, .mkv,\n"
-    "                  .mov or .gif file is one video made by ffmpeg; - writes a\n"
-    "                  Y4M stream to standard output\n"
+    "  --output FILE   the PNG file to write (a .jpg or .jpeg name: JPEG); for\n"
+    "                  --frames a pattern with one integer field, such as\n"
+    "                  frame-%04d.png; a .mp4, .webm, .mkv, .mov or .gif file is\n"
+    "                  one video made by ffmpeg; - writes a Y4M stream to\n"
+    "                  standard output\n"
+    "  --quality N     JPEG files' quality, 1 to 100 (default 90)\n"
     "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
     "  --fps R         frames a second that @seconds counts under --frame and\n"
     "                  --frames, and the rate of a video (default 60)\n"
@@ -210,6 +218,9 @@ const OptionName knownOptions[] = {
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
     {"buffer", Kind::value, true},
+    {"quality", Kind::value},
+    // -o stays --output's.
+    {"own-coordinates", Kind::flag, false, false},
 };
 
 // One finite number, nothing before or after it.
@@ -310,7 +321,9 @@ bool parseDefine(const std::string &value, Options &options, std::string &proble
         problem = "bad value for --define: '" + value + "' (NAME or NAME=VALUE, NAME a macro name)";
         return false;
     }
-    const std::string text = equals == std::string::npos ? std::string() : value.substr(equals + 1);
+    // NAME alone stands for 1; NAME= for nothing.
+    const std::string text =
+        equals == std::string::npos ? std::string("1") : value.substr(equals + 1);
     if (text.find_first_of("\n\r") != std::string::npos) {
         problem = "bad value for --define: the value of '" + name + "' must be one line";
         return false;
@@ -600,6 +613,15 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.uniformInputs.push_back(input);
     } else if (name == "define") {
         return parseDefine(value, options, problem);
+    } else if (name == "quality") {
+        long quality = 0;
+        if (!parseNumber(value.c_str(), 1, 100, quality)) {
+            problem = bad + " (a JPEG quality from 1 to 100)";
+            return false;
+        }
+        options.quality = static_cast<int>(quality);
+    } else if (name == "own-coordinates") {
+        options.ownCoordinates = true;
     } else if (name == "fps") {
         char *end = nullptr;
         const double fps = std::strtod(value.c_str(), &end);
@@ -705,6 +727,10 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     if (options.customFfmpegArgs && container == VideoContainer::none) {
         problem =
             std::string("--ffmpeg-args goes with a video --output (") + videoExtensions() + ")";
+        return false;
+    }
+    if (wasGiven("quality") && !(options.render && isJpegName(options.output))) {
+        problem = "--quality goes with a JPEG --output (.jpg or .jpeg); PNG files are lossless";
         return false;
     }
     if (!options.render) {

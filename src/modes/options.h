@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inputs/uniform_syntax.h"
+#include "modes/jpeg_writer.h"
 #include "inputs/vertex_attributes.h"
 #include "viewer/camera.h"
 #include "viewer/scene_state.h"
@@ -47,6 +48,10 @@ struct Options {
     bool headless = false;
     // --verbose: say how the OpenGL context was made, and what ffmpeg is run with.
     bool verbose = false;
+    // --quality N of JPEG files (--output FILE.jpg), 1 to 100.
+    int quality = defaultJpegQuality;
+    // --own-coordinates: a model drawn in its file's coordinates, not centred and scaled.
+    bool ownCoordinates = false;
     // --size WxH of the rendered pictures.
     int width = 500;
     int height = 500;

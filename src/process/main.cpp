@@ -123,6 +123,9 @@ int main(int argc, char **argv) {
     if (options.cameraGiven) {
         setHomeCamera(options.camera);
     }
+    // The plain run keeps its square frustum stretched over the window; every other run draws
+    // a round thing round in a picture of any shape.
+    projectionFollowsAspect = options.anyOption || fragmentOnly;
     modelUp = options.up;
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
@@ -144,7 +147,7 @@ int main(int argc, char **argv) {
     useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
                         options.check);
     if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
-        setUpMesh(options.mesh, options.watch);
+        setUpMesh(options.mesh, options.watch, options.ownCoordinates);
     }
     // The images before the program (every link, the first included, points the samplers at
     // their units) and after the model, whose own textures @material reads. Without GLSL

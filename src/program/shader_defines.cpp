@@ -59,7 +59,7 @@ size_t versionLineEnd(const std::string &text, int &lineNumber, int &version, bo
 }
 
 void addShaderDefine(const std::string &name, const std::string &value) {
-    definitions.push_back(name + " " + (value.empty() ? std::string("1") : value));
+    definitions.push_back(value.empty() ? name : name + " " + value);
 }
 
 void clearShaderDefines() {

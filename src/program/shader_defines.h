@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-// Adds one definition, in the order given: "NAME VALUE" after #define (VALUE is 1 when none
-// is given, as a C compiler's -D does).
+// Adds one definition, in the order given: "NAME VALUE" after #define, "NAME" alone when value
+// is empty (the option gives 1 for a NAME without '=', as a C compiler's -D does).
 void addShaderDefine(const std::string &name, const std::string &value);
 void clearShaderDefines();
 bool shaderDefinesGiven();

@@ -46,10 +46,13 @@ void frustumOf(const Camera &view, double frustum[6]) {
     const double nearPlane = 1.5 * scale;
     const double side =
         view.fov > 0.0 ? nearPlane * std::tan(view.fov * pi / 360.0) : nearPlane / 1.5;
-    frustum[0] = -side;
-    frustum[1] = side;
-    frustum[2] = -side;
-    frustum[3] = side;
+    const double across = projectionAspect > 1.0 ? side * projectionAspect : side;
+    const double up =
+        projectionAspect > 0.0 && projectionAspect < 1.0 ? side / projectionAspect : side;
+    frustum[0] = -across;
+    frustum[1] = across;
+    frustum[2] = -up;
+    frustum[3] = up;
     frustum[4] = nearPlane;
     frustum[5] = 20.0 * scale;
 }

@@ -17,6 +17,14 @@ struct Camera {
 };
 
 inline Camera camera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+// The picture's width over its height, which the frustum follows when it is above 0: the
+// frustum keeps its sides along the picture's shorter side and widens along the longer one,
+// so that a round thing is drawn round. 0 (the plain run): the square frustum stretched over
+// the picture, as it always was.
+inline double projectionAspect = 0.0;
+// Whether the window's and the frames' reshape sets projectionAspect (every run but the plain
+// one).
+inline bool projectionFollowsAspect = false;
 // The camera r puts back: --camera's, or the fixed one.
 inline Camera homeCamera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
 

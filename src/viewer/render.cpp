@@ -99,7 +99,12 @@ void onReshape(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // Deliberately independent of the aspect ratio, so a height of 0 needs no care.
+    // The plain run's projection is deliberately independent of the aspect ratio, so a height
+    // of 0 needs no care; the others follow the picture's (a window of no height keeps the
+    // last one).
+    if (projectionFollowsAspect && width > 0 && height > 0) {
+        projectionAspect = static_cast<double>(width) / height;
+    }
     loadProjection();
     glMatrixMode(GL_MODELVIEW);
 }
