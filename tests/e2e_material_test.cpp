@@ -1,7 +1,7 @@
 // @material on the real binary: a model's own diffuse texture (named by an OBJ's MTL, held by
 // a glTF or a .glb) gives the picture its image gives through --texture; a model of two
 // materials is drawn mesh by mesh, each with its own texture and colour; what a model lacks
-// reads black (white for occlusion) with a --check note; an image it names that cannot be
+// reads the formats' default with a --check note; an image it names that cannot be
 // loaded is said; @material without a model is a usage error; under --watch its images reload.
 #include <gtest/gtest.h>
 
@@ -175,47 +175,65 @@ TEST_F(Materials, AModelOfTwoMaterialsIsDrawnMeshByMeshEachWithItsOwn) {
     EXPECT_NEAR(right.b, 128, 2);
 }
 
-// What the model lacks reads black (occlusion white), noted under --check; a shape has no
-// materials at all; an image named but missing is an error, and its sampler reads black.
-TEST_F(Materials, WhatAModelLacksReadsBlackOrWhiteWithANoteAndAMissingImageIsSaid) {
-    writeQuadrants(dir.path + "/wood.png", {60, 100, 30});
-    writeText(dir.path + "/square.mtl", "newmtl Wood\nmap_Kd wood.png\n");
-    writeObjSquare(dir.path + "/square.obj", "square.mtl", {"Wood"});
-    const std::string both = dir.path + "/both.frag";
-    writeText(both, "#version 120\n"
-                    "uniform sampler2D specularMap;\n"
-                    "uniform sampler2D occlusionMap;\n"
-                    "varying vec2 st;\n"
-                    "void main() {\n"
-                    "    gl_FragColor = vec4(texture2D(specularMap, st).r,\n"
-                    "                        texture2D(occlusionMap, st).r, 0.0, 1.0);\n"
-                    "}\n");
-    const std::vector<std::string> args = {"--mesh",    dir.path + "/square.obj",
-                                           "--uniform", "specularMap=@material specular",
-                                           "--uniform", "occlusionMap=@material occlusion"};
-    const Image image = frame(args, both);
-    EXPECT_EQ(image.at(250, 250).r, 0);
-    EXPECT_EQ(image.at(250, 250).g, 255);
-    std::vector<std::string> check = args;
-    check.insert(check.end(), {"--check", vert, both});
-    const Outcome noted = run(check);
-    EXPECT_EQ(noted.exitCode, 0);
-    EXPECT_EQ(noted.err,
-              "shader-viewer: note: --uniform specularMap=@material specular: " + dir.path +
-                  "/square.obj has no specular texture: 'specularMap' reads "
-                  "black\n"
-                  "shader-viewer: note: --uniform occlusionMap=@material "
-                  "occlusion: " +
-                  dir.path +
-                  "/square.obj has no occlusion texture: 'occlusionMap' "
-                  "reads white\n");
+// What the model lacks reads the formats' default, noted under --check: white where the
+// image multiplies a factor, a flat normal, black emission; a shape has no materials at all;
+// an image named but missing is an error, and its sampler reads the default.
+TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid) {
+    writeText(dir.path + "/bare.mtl", "newmtl Bare\nKd 0.5 0.25 1\n");
+    writeObjSquare(dir.path + "/bare.obj", "bare.mtl", {"Bare"});
+    const std::string one = dir.path + "/one.frag";
+    writeText(one, "#version 120\n"
+                   "uniform sampler2D map;\n"
+                   "varying vec2 st;\n"
+                   "void main() { gl_FragColor = texture2D(map, st); }\n");
+    const struct {
+        const char *kind;
+        Rgb texel;
+        const char *reads;
+    } kinds[] = {{"diffuse", {255, 255, 255}, "white"},
+                 {"normal", {128, 128, 255}, "a flat normal (0.5, 0.5, 1)"},
+                 {"specular", {255, 255, 255}, "white"},
+                 {"emissive", {0, 0, 0}, "black"},
+                 {"occlusion", {255, 255, 255}, "white"},
+                 {"roughness", {255, 255, 255}, "white"},
+                 {"ambient", {255, 255, 255}, "white"},
+                 {"shininess", {255, 255, 255}, "white"}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const std::vector<std::string> args = {"--mesh", dir.path + "/bare.obj", "--uniform",
+                                               std::string("map=@material ") + k.kind};
+        const Rgb texel = frame(args, one).at(250, 250);
+        EXPECT_EQ(texel.r, k.texel.r);
+        EXPECT_EQ(texel.g, k.texel.g);
+        EXPECT_EQ(texel.b, k.texel.b);
+        std::vector<std::string> check = args;
+        check.insert(check.end(), {"--check", vert, one});
+        const Outcome noted = run(check);
+        EXPECT_EQ(noted.exitCode, 0);
+        EXPECT_EQ(noted.err, std::string("shader-viewer: note: --uniform map=@material ") + k.kind +
+                                 ": " + dir.path + "/bare.obj has no " + k.kind +
+                                 " texture: 'map' reads " + k.reads + ", the default\n");
+    }
+    // The colour the material has is its factor; one it lacks reads the default, noted.
+    const std::string factors = dir.path + "/factors.frag";
+    writeText(factors, "#version 120\n"
+                       "uniform vec3 Kd;\n"
+                       "uniform vec3 Ke;\n"
+                       "void main() { gl_FragColor = vec4(Kd.rg, Ke.b + 0.5, 1.0); }\n");
+    const std::vector<std::string> colours = {"--mesh",    dir.path + "/bare.obj",
+                                              "--uniform", "Kd=@material diffuse",
+                                              "--uniform", "Ke=@material emissive"};
+    const Rgb factor = frame(colours, factors).at(250, 250);
+    EXPECT_NEAR(factor.r, 128, 1);
+    EXPECT_NEAR(factor.g, 64, 1);
+    EXPECT_NEAR(factor.b, 128, 1) << "no Ke: black";
     // A shape: no materials.
     const Outcome shape =
         run({"--mesh", "sphere", "--uniform", "albedo=@material diffuse", "--check", vert, frag});
     EXPECT_EQ(shape.exitCode, 0);
     EXPECT_EQ(shape.err, "shader-viewer: note: --uniform albedo=@material diffuse: the model drawn "
                          "has no materials (a shape, or a model that did not load): 'albedo' reads "
-                         "black\n");
+                         "white, the default\n");
     // An image the model names that is not there.
     writeText(dir.path + "/gone.mtl", "newmtl Wood\nmap_Kd nowhere.png\n");
     writeObjSquare(dir.path + "/gone.obj", "gone.mtl", {"Wood"});

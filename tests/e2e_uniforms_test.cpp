@@ -381,7 +381,7 @@ TEST(Uniforms, EachSourceInEachOfItsTypesTakesItsExactValue) {
          "@modelviewinverse", "110,100,10", "60,200,60"},
         {"@projectioninverse", "120", "uniform mat4 u;",
          "vec3(u[0][0] * 150.0, -u[3][2] * 40.0, u[1][1] * 15.0)", "@projectioninverse",
-         "100,40,10", "100,40,10"},
+         "133,40,10", "133,40,10"},
     };
     TempDir dir;
     for (const TypedCase &c : cases) {

@@ -287,7 +287,14 @@ TEST(MeshGeometry, TangentsFollowTheTextureCoordinatesAndStayPerpendicularToTheN
             EXPECT_NEAR(length(tangents, v), 1.0f, 1e-4f);
             EXPECT_NEAR(dotAt(tangents, mesh.normals, v), 0.0f, 1e-4f);
             EXPECT_NEAR(dotAt(mesh.bitangents, mesh.normals, v), 0.0f, 1e-4f);
-            EXPECT_EQ(mesh.tangents[4 * v + 3], 1.0f) << "no shape is mirrored";
+            // No shape is mirrored; at the sphere's poles, where the texture coordinates meet
+            // in a point, there is no one frame.
+            const bool pole =
+                shape == Shape::sphere &&
+                std::fabs(std::fabs(mesh.positions[3 * v + 1]) - teapotRadius) < 1e-4f;
+            if (!pole) {
+                EXPECT_EQ(mesh.tangents[4 * v + 3], 1.0f) << v;
+            }
         }
     }
     // The plane: s grows along +x and t along +y.

@@ -43,7 +43,8 @@ TEST(ModelMaterials, AnObjsMtlGivesEachKindItsFileAndColoursPartByPart) {
                                         "Kd 0.5 0.25 1\nd 0.75\nKs 0.1 0.2 0.3\nKe 0.4 0.5 0.6\n"
                                         "map_Kd maps\\wood.png\nmap_Ks shine.png\n"
                                         "norm normals.png\nmap_Ke glow.png\nmap_Ka ao.png\n"
-                                        "map_Pr rough.png\n"
+                                        "map_Pr rough.png\nKa 0.7 0.8 0.9\nNs 32\n"
+                                        "map_Ns exponent.png\n"
                                         "newmtl Plain\nKd 1 0 0\n");
     writeObjSquare(dir.path + "/square.obj", "square.mtl", {"Wood", "Plain"});
     MeshData mesh;
@@ -62,7 +63,9 @@ TEST(ModelMaterials, AnObjsMtlGivesEachKindItsFileAndColoursPartByPart) {
                  {MaterialKind::normal, dir.path + "/normals.png"},
                  {MaterialKind::emissive, dir.path + "/glow.png"},
                  {MaterialKind::occlusion, dir.path + "/ao.png"},
-                 {MaterialKind::roughness, dir.path + "/rough.png"}};
+                 {MaterialKind::roughness, dir.path + "/rough.png"},
+                 {MaterialKind::ambient, dir.path + "/ao.png"},
+                 {MaterialKind::shininess, dir.path + "/exponent.png"}};
     for (const auto &f : files) {
         EXPECT_EQ(image(*wood, f.kind), f.file) << materialKindName(f.kind);
         EXPECT_FALSE(plain->images[static_cast<int>(f.kind)].given()) << materialKindName(f.kind);
@@ -75,6 +78,8 @@ TEST(ModelMaterials, AnObjsMtlGivesEachKindItsFileAndColoursPartByPart) {
     EXPECT_EQ(colour(*wood, MaterialKind::specular), (std::vector<float>{0.1f, 0.2f, 0.3f, 1.0f}));
     EXPECT_EQ(colour(*wood, MaterialKind::emissive), (std::vector<float>{0.4f, 0.5f, 0.6f, 1.0f}));
     EXPECT_EQ(colour(*plain, MaterialKind::diffuse), (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(colour(*wood, MaterialKind::ambient), (std::vector<float>{0.7f, 0.8f, 0.9f, 1.0f}));
+    EXPECT_EQ(colour(*wood, MaterialKind::shininess)[0], 32.0f);
     // Two parts, one a material, in the order drawn; the library's unused default material
     // is not among the used.
     ASSERT_EQ(mesh.parts.size(), 2u);
@@ -134,8 +139,8 @@ TEST(ModelMaterials, AGltfsImagesAreHeldByItOrNamedByEscapedUris) {
 
 TEST(ModelMaterials, KindsAreNamedAndPathsMadeFromTheModelsFolder) {
     MaterialKind kind = MaterialKind::diffuse;
-    for (const char *name :
-         {"diffuse", "normal", "specular", "emissive", "occlusion", "roughness"}) {
+    for (const char *name : {"diffuse", "normal", "specular", "emissive", "occlusion", "roughness",
+                             "ambient", "shininess"}) {
         ASSERT_TRUE(materialKindNamed(name, kind)) << name;
         EXPECT_STREQ(materialKindName(kind), name);
     }

@@ -363,10 +363,10 @@ TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
          "128), given 'big'"},
         {{"--texture", "albedo=@material shiny", "--mesh", "a.obj"},
          "bad value for --texture: unknown @material kind 'shiny' (diffuse, normal, specular, "
-         "emissive, occlusion, roughness)"},
+         "emissive, occlusion, roughness, ambient, shininess)"},
         {{"--texture", "albedo=@material", "--mesh", "a.obj"},
          "bad value for --texture: @material needs a kind after it (diffuse, normal, specular, "
-         "emissive, occlusion, roughness)"},
+         "emissive, occlusion, roughness, ambient, shininess)"},
         {{"--texture", "t=@seconds"},
          "bad value for --texture: '@seconds' gives no texture here (@noise3d [SIZE] or "
          "@material KIND)"},

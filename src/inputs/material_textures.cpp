@@ -56,14 +56,26 @@ GLuint newTexture(Slot &slot, const DecodedImage &image) {
     return object;
 }
 
-// What a material without the image reads: black, or white for occlusion (nothing occluded).
+// What a material without the image reads: the formats' meaning of no image (white where it
+// would multiply a factor, a flat normal, black emission).
 DecodedImage standIn(MaterialKind kind) {
     DecodedImage image;
     image.width = image.height = 1;
     image.channels = 4;
-    const unsigned char value = kind == MaterialKind::occlusion ? 255 : 0;
-    image.pixels = {value, value, value, 255};
+    unsigned char texel[4];
+    const char *words = nullptr;
+    defaultMaterialTexel(kind, texel, &words);
+    image.pixels.assign(texel, texel + 4);
     return image;
+}
+
+// Sends a slot's factor for one material to its uniform.
+void sendFactor(GLint location, int components, const float *value) {
+    if (components == 1) {
+        glUniform1fv(location, 1, value);
+    } else {
+        (components == 3 ? glUniform3fv : glUniform4fv)(location, 1, value);
+    }
 }
 
 // Loads the slot's images for the model on screen; the messages of those that cannot be
@@ -154,8 +166,7 @@ void useMaterial(unsigned material) {
                 asked = true;
             }
             if (static_cast<GLuint>(current) == slot.program) {
-                (slot.components == 3 ? glUniform3fv : glUniform4fv)(slot.location, 1,
-                                                                     slot.colours[m].data());
+                sendFactor(slot.location, slot.components, slot.colours[m].data());
             }
         }
     }
@@ -190,13 +201,19 @@ void noteMissing(GLuint program, const char * /*vertexPath*/, const char * /*fra
         const bool colour = slot.location >= 0 && slot.program == program;
         const auto kind = static_cast<int>(slot.kind);
         const std::string kindName = materialKindName(slot.kind);
-        std::string reads = slot.kind == MaterialKind::occlusion ? "white" : "black";
+        unsigned char texel[4];
+        const char *words = nullptr;
+        defaultMaterialTexel(slot.kind, texel, &words);
+        std::string reads = std::string(words) + ", the default";
         if (colour) {
             float fallback[4];
             defaultMaterialColour(slot.kind, fallback);
-            reads = fallback[0] > 0.5f ? "1, 1, 1, 1" : "0, 0, 0, 1";
+            reads = slot.components == 1 ? "0, the default"
+                    : fallback[0] > 0.5f ? "1, 1, 1, 1, the default"
+                                         : "0, 0, 0, 1, the default";
         }
-        const std::string what = kindName + (colour ? " colour" : " texture");
+        const std::string what =
+            kindName + (colour ? (slot.components == 1 ? " value" : " colour") : " texture");
         const std::string tail = "'" + slot.name + "' reads " + reads;
         if (model == nullptr) {
             inputNote(slot.origin +
@@ -278,7 +295,7 @@ InputReload reloadMaterialSlot(int slot) {
     loadImages(slots[static_cast<std::size_t>(slot)], errors);
     InputReload result{"ok", {}};
     if (!errors.empty()) {
-        result.outcome = "cannot load it, the material reads black";
+        result.outcome = "cannot load it, the material reads its default";
         for (const std::string &error : errors) {
             result.lines.push_back("shader-viewer: " + error);
         }
@@ -293,10 +310,18 @@ std::vector<std::string> materialSlotFiles(int slot) {
 bool setMaterialColour(int slot, GLuint program, GLint location, int components,
                        std::string &problem) {
     Slot &entry = slots[static_cast<std::size_t>(slot)];
-    if (!materialKindHasColour(entry.kind)) {
+    const bool number = materialKindHasNumber(entry.kind);
+    if (!materialKindHasColour(entry.kind) && !number) {
         problem = std::string("@material ") + materialKindName(entry.kind) +
-                  " is an image alone, with no colour factor (diffuse, specular and emissive "
-                  "have one); give it to a sampler2D";
+                  " is an image alone, with no factor (diffuse, specular, emissive and ambient "
+                  "have a colour, shininess a number); give it to a sampler2D";
+        return false;
+    }
+    if (number != (components == 1)) {
+        problem = number ? std::string("@material ") + materialKindName(entry.kind) +
+                               "'s factor is one number: give it to a float or a sampler2D"
+                         : std::string("@material ") + materialKindName(entry.kind) +
+                               "'s factor is a colour: give it to a vec3, a vec4 or a sampler2D";
         return false;
     }
     entry.program = program;
@@ -304,7 +329,7 @@ bool setMaterialColour(int slot, GLuint program, GLint location, int components,
     entry.components = components;
     // Drawn without parts (a shape), the first material's, or the default, stands.
     if (!entry.colours.empty()) {
-        (components == 3 ? glUniform3fv : glUniform4fv)(location, 1, entry.colours[0].data());
+        sendFactor(location, components, entry.colours[0].data());
     }
     return true;
 }

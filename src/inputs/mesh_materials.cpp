@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const kindNames[materialKindCount] = {"diffuse",  "normal",    "specular",
-                                                  "emissive", "occlusion", "roughness"};
+const char *const kindNames[materialKindCount] = {
+    "diffuse", "normal", "specular", "emissive", "occlusion", "roughness", "ambient", "shininess"};
 
 // The library's texture types for each kind, the first that a material has being taken.
 const aiTextureType kindTypes[materialKindCount][3] = {
@@ -28,6 +28,9 @@ const aiTextureType kindTypes[materialKindCount][3] = {
     {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR, aiTextureType_NONE},
     {aiTextureType_AMBIENT_OCCLUSION, aiTextureType_LIGHTMAP, aiTextureType_AMBIENT},
     {aiTextureType_UNKNOWN, aiTextureType_DIFFUSE_ROUGHNESS, aiTextureType_NONE},
+    // An OBJ's map_Ka, and its map_Ns.
+    {aiTextureType_AMBIENT, aiTextureType_NONE, aiTextureType_NONE},
+    {aiTextureType_SHININESS, aiTextureType_NONE, aiTextureType_NONE},
 };
 
 bool isGltf(const std::string &path) {
@@ -130,12 +133,20 @@ void readColours(const aiMaterial &material, MeshMaterial &out) {
         MaterialKind kind;
         const char *key;
     } others[] = {{MaterialKind::specular, "$clr.specular"},
-                  {MaterialKind::emissive, "$clr.emissive"}};
+                  {MaterialKind::emissive, "$clr.emissive"},
+                  {MaterialKind::ambient, "$clr.ambient"}};
     for (const auto &other : others) {
         const auto kind = static_cast<int>(other.kind);
         out.hasColour[kind] = colourOf(material, other.key, out.colours[kind]);
         // The library reads a colour of three values with alpha 1 where the file has none.
         out.colours[kind][3] = 1.0f;
+    }
+    // An OBJ's Ns, the specular exponent.
+    const auto shininess = static_cast<int>(MaterialKind::shininess);
+    float exponent = 0.0f;
+    if (material.Get("$mat.shininess", 0, 0, exponent) == aiReturn_SUCCESS) {
+        out.hasColour[shininess] = true;
+        out.colours[shininess][0] = exponent;
     }
 }
 
@@ -156,18 +167,37 @@ const char *materialKindName(MaterialKind kind) {
 }
 
 const char *materialKindList() {
-    return "diffuse, normal, specular, emissive, occlusion, roughness";
+    return "diffuse, normal, specular, emissive, occlusion, roughness, ambient, shininess";
 }
 
 bool materialKindHasColour(MaterialKind kind) {
     return kind == MaterialKind::diffuse || kind == MaterialKind::specular ||
-           kind == MaterialKind::emissive;
+           kind == MaterialKind::emissive || kind == MaterialKind::ambient;
+}
+
+bool materialKindHasNumber(MaterialKind kind) {
+    return kind == MaterialKind::shininess;
 }
 
 void defaultMaterialColour(MaterialKind kind, float colour[4]) {
     const float value = kind == MaterialKind::diffuse ? 1.0f : 0.0f;
     colour[0] = colour[1] = colour[2] = value;
     colour[3] = 1.0f;
+}
+
+void defaultMaterialTexel(MaterialKind kind, unsigned char texel[4], const char **words) {
+    texel[3] = 255;
+    if (kind == MaterialKind::normal) {
+        // 128 rather than 127: 128 / 255 is the nearer to 0.5, and unpacked as n * 2 - 1 it is
+        // the nearer to 0.
+        texel[0] = texel[1] = 128;
+        texel[2] = 255;
+        *words = "a flat normal (0.5, 0.5, 1)";
+        return;
+    }
+    const bool black = kind == MaterialKind::emissive;
+    texel[0] = texel[1] = texel[2] = black ? 0 : 255;
+    *words = black ? "black" : "white";
 }
 
 std::string materialImagePath(const std::string &modelPath, const std::string &named) {

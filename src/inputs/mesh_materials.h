@@ -7,20 +7,36 @@
 
 struct aiScene;
 
-enum class MaterialKind { diffuse, normal, specular, emissive, occlusion, roughness };
-constexpr int materialKindCount = 6;
+enum class MaterialKind {
+    diffuse,
+    normal,
+    specular,
+    emissive,
+    occlusion,
+    roughness,
+    ambient,
+    shininess
+};
+constexpr int materialKindCount = 8;
 
 // "diffuse" to MaterialKind::diffuse; false for a word that names no kind.
 bool materialKindNamed(const std::string &word, MaterialKind &kind);
 const char *materialKindName(MaterialKind kind);
-// "diffuse, normal, specular, emissive, occlusion, roughness", for messages.
+// "diffuse, normal, specular, emissive, occlusion, roughness, ambient, shininess", for
+// messages.
 const char *materialKindList();
-// Whether the kind has a colour factor (diffuse, specular, emissive), which a vec3 or vec4 is
-// given.
+// Whether the kind has a factor: a colour (diffuse, specular, emissive, ambient), which a vec3
+// or vec4 is given, or a number (shininess, the specular exponent), which a float is given.
 bool materialKindHasColour(MaterialKind kind);
-// The colour a model without one reads: white for diffuse (a factor multiplies its texture),
-// black for specular and emissive.
+bool materialKindHasNumber(MaterialKind kind);
+// The factor a material without one reads: white for diffuse (a factor multiplies its
+// texture), black for specular, emissive and ambient, 0 for shininess (in colour[0]).
 void defaultMaterialColour(MaterialKind kind, float colour[4]);
+// The texel a material without the kind's image reads, as the formats define the image's
+// absence: white where the image multiplies a factor (diffuse, specular, occlusion, roughness,
+// ambient, shininess), a flat normal (0.5, 0.5, 1) for normal maps, black for emissive. words
+// says it for messages ("white", "a flat normal (0.5, 0.5, 1)").
+void defaultMaterialTexel(MaterialKind kind, unsigned char texel[4], const char **words);
 
 // An image a material names: a file (its path made from the model's folder), or one of the
 // images the model file holds (an index into ModelMaterials::embedded).

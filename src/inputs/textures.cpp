@@ -262,7 +262,7 @@ const char *wantedTypes(const Texture &texture) {
     case TextureSource::noise:
         return "sampler3D";
     case TextureSource::material:
-        return "sampler2D, vec3 or vec4";
+        return "sampler2D, vec3, vec4 or float";
     default:
         return "sampler2D or sampler1D";
     }
@@ -276,7 +276,8 @@ bool takes(const Texture &texture, GLenum type) {
     case TextureSource::noise:
         return type == GL_SAMPLER_3D;
     case TextureSource::material:
-        return type == GL_SAMPLER_2D || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
+        return type == GL_SAMPLER_2D || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4 ||
+               type == GL_FLOAT;
     default:
         return type == GL_SAMPLER_2D || type == GL_SAMPLER_1D;
     }
@@ -497,10 +498,13 @@ void pointSamplers(GLuint program) {
             continue;
         }
         const GLint location = uniformLocation(program, *uniform, element);
-        if (uniform->type == GL_FLOAT_VEC3 || uniform->type == GL_FLOAT_VEC4) {
+        if (uniform->type == GL_FLOAT_VEC3 || uniform->type == GL_FLOAT_VEC4 ||
+            uniform->type == GL_FLOAT) {
             std::string problem;
-            if (!setMaterialColour(texture.material, program, location,
-                                   uniform->type == GL_FLOAT_VEC3 ? 3 : 4, problem)) {
+            const int components = uniform->type == GL_FLOAT_VEC3   ? 3
+                                   : uniform->type == GL_FLOAT_VEC4 ? 4
+                                                                    : 1;
+            if (!setMaterialColour(texture.material, program, location, components, problem)) {
                 inputError(texture.origin + ": uniform '" + texture.name + "' is declared " +
                            uniformTypeName(uniform->type) + ": " + problem);
             }
