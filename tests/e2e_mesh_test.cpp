@@ -722,6 +722,65 @@ TEST(Mesh, EachAttributeThatCannotBeFedAsAskedIsSaidOnce) {
     }
 }
 
+// --own-coordinates draws the file's positions as they are: the cube at (10, 20, 30) is seen
+// where a camera looking at that point sees it; framed, it is at the origin, out of that view.
+TEST(Mesh, OwnCoordinatesKeepTheModelsPositions) {
+    const std::vector<std::string> view = {"--mesh", meshFixture("cube.obj"), "--camera",
+                                           "10,20,60:10,20,30:0,1,0:10"};
+    struct Case {
+        bool own;
+        int grey;
+    };
+    for (const Case c : {Case{true, 128}, Case{false, 0}}) {
+        SCOPED_TRACE(c.own);
+        std::vector<std::string> options = view;
+        if (c.own) {
+            options.push_back("--own-coordinates");
+        }
+        const Rendered rendered = renderFrame(options, meshFixture("position-colour.vert"),
+                                              meshFixture("position-colour.frag"));
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const Rgb centre = rendered.image.at(250, 250);
+        EXPECT_NEAR(centre.r, c.grey, 1);
+        EXPECT_NEAR(centre.g, c.grey, 1);
+        EXPECT_NEAR(centre.b, c.grey, 1);
+    }
+}
+
+// A picture that is not square is not stretched: the sphere is round in a 400 x 200 picture,
+// at the fixed field of view and at --camera's, wide or tall; the quad still fills it.
+TEST(Mesh, ASphereIsRoundInAPictureOfAnyShapeAndTheQuadFillsIt) {
+    const std::string white = fixturePath("green.vert");
+    const struct {
+        std::vector<std::string> options;
+        int width, height;
+    } cases[] = {{{"--size", "400x200"}, 400, 200},
+                 {{"--size", "400x200", "--camera", "0,0,5:0,0,0:0,1,0:40"}, 400, 200},
+                 {{"--size", "200x400"}, 200, 400}};
+    for (const auto &c : cases) {
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--mesh", "sphere"});
+        SCOPED_TRACE(options[1] + (options.size() > 4 ? " " + options[3] : ""));
+        const Rendered rendered = renderFrame(options, white, fixturePath("green.frag"));
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        ASSERT_EQ(rendered.image.width, c.width);
+        const Box box = litBox(rendered.image);
+        EXPECT_GT(width(box), 50);
+        EXPECT_NEAR(width(box), height(box), 2);
+        EXPECT_NEAR((box.left + box.right + 1) / 2.0, c.width / 2.0, 2.0);
+        EXPECT_NEAR((box.top + box.bottom + 1) / 2.0, c.height / 2.0, 2.0);
+    }
+    const Rendered quad =
+        renderFrame({"--size", "400x200", "--mesh", "quad"}, meshFixture("quad-ftransform.vert"),
+                    fixturePath("green.frag"));
+    ASSERT_EQ(quad.exitCode, 0) << quad.err;
+    const Box filled = litBox(quad.image);
+    EXPECT_EQ(filled.left, 0);
+    EXPECT_EQ(filled.top, 0);
+    EXPECT_EQ(filled.right, 399);
+    EXPECT_EQ(filled.bottom, 199);
+}
+
 TEST(Mesh, BadOptionsAreUsageErrorsWithoutADisplay) {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--attribute", "position", "a.vert", "a.frag"},

@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "another_user.h"
 #include "e2e_viewer.h"
 #include "png_file.h"
@@ -134,7 +138,9 @@ TEST(RenderToFiles, ARerunAndAWindowTakenOffTheScreenGiveTheSameBytes) {
     }
 }
 
-TEST(RenderToFiles, SizeSetsThePictureAndStretchesItAsAWindowOfThatShape) {
+// A picture that is not square is not stretched: the frustum keeps its sides along the
+// picture's shorter side and widens along the longer one.
+TEST(RenderToFiles, SizeSetsThePictureAndKeepsItsProportions) {
     TempDir dir;
     struct Case {
         int width, height;
@@ -150,14 +156,132 @@ TEST(RenderToFiles, SizeSetsThePictureAndStretchesItAsAWindowOfThatShape) {
         ASSERT_TRUE(png.complete);
         ASSERT_EQ(png.image.width, c.width);
         ASSERT_EQ(png.image.height, c.height);
-        // The 500 x 500 outline, scaled along each axis on its own (edges as pixel borders).
+        // The 500 x 500 outline, scaled alike along both axes by the shorter side, about the
+        // picture's centre (edges as pixel borders).
         const Box box = litBox(png.image);
-        const double sx = c.width / 500.0;
-        const double sy = c.height / 500.0;
-        EXPECT_NEAR(box.left, unrotatedTeapotBox.left * sx, 3.0);
-        EXPECT_NEAR(box.right + 1, (unrotatedTeapotBox.right + 1) * sx, 3.0);
-        EXPECT_NEAR(box.top, unrotatedTeapotBox.top * sy, 3.0);
-        EXPECT_NEAR(box.bottom + 1, (unrotatedTeapotBox.bottom + 1) * sy, 3.0);
+        const double scale = std::min(c.width, c.height) / 500.0;
+        const auto across = [&](double x) { return c.width / 2.0 + (x - 250.0) * scale; };
+        const auto down = [&](double y) { return c.height / 2.0 + (y - 250.0) * scale; };
+        EXPECT_NEAR(box.left, across(unrotatedTeapotBox.left), 3.0);
+        EXPECT_NEAR(box.right + 1, across(unrotatedTeapotBox.right + 1), 3.0);
+        EXPECT_NEAR(box.top, down(unrotatedTeapotBox.top), 3.0);
+        EXPECT_NEAR(box.bottom + 1, down(unrotatedTeapotBox.bottom + 1), 3.0);
+    }
+}
+
+// A JPEG file decoded, top row first; empty when it is no JPEG.
+Image readJpeg(const std::string &path) {
+    Image image;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return image;
+    }
+    unsigned char start[2] = {0, 0};
+    const bool jpeg = std::fread(start, 1, 2, file) == 2 && start[0] == 0xFF && start[1] == 0xD8;
+    std::rewind(file);
+    if (jpeg) {
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        image.width = static_cast<int>(info.output_width);
+        image.height = static_cast<int>(info.output_height);
+        std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_read_scanlines(&info, rows, 1);
+            for (int x = 0; x < image.width; ++x) {
+                image.pixels.push_back({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+            }
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+    }
+    std::fclose(file);
+    return image;
+}
+
+// The mean difference of two pictures of one size, over every channel of every pixel.
+double meanDifference(const Image &a, const Image &b) {
+    double sum = 0.0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        sum += std::abs(a.pixels[i].r - b.pixels[i].r) + std::abs(a.pixels[i].g - b.pixels[i].g) +
+               std::abs(a.pixels[i].b - b.pixels[i].b);
+    }
+    return sum / (3.0 * static_cast<double>(a.pixels.size()));
+}
+
+// --output FILE.jpg writes JPEG (not PNG bytes under that name), within JPEG's error of the
+// PNG frame, the closer the higher --quality; --frames names each file as it names PNGs.
+TEST(RenderToFiles, AJpegNameWritesAJpegWithinItsErrorOfThePngFrame) {
+    TempDir dir;
+    const std::vector<std::string> pair = {phongVert, phongFrag};
+    const auto renderTo = [&](const std::string &name, std::vector<std::string> options) {
+        options.insert(options.end(), {"--output", dir.path + "/" + name});
+        options.insert(options.end(), pair.begin(), pair.end());
+        const Outcome run = render(options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return dir.path + "/" + name;
+    };
+    const PngFile png = readPng(renderTo("frame.png", {"--frame", "30", "--size", "320x240"}));
+    ASSERT_TRUE(png.complete);
+    struct Case {
+        const char *name;
+        std::vector<std::string> quality;
+        double within;
+    };
+    const Case cases[] = {{"default.jpg", {}, 1.5},
+                          {"upper.JPEG", {"--quality", "100"}, 0.6},
+                          {"low.jpeg", {"--quality", "10"}, 6.0}};
+    std::vector<double> differences;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--frame", "30", "--size", "320x240"};
+        options.insert(options.end(), c.quality.begin(), c.quality.end());
+        const Image jpeg = readJpeg(renderTo(c.name, options));
+        ASSERT_EQ(jpeg.width, 320) << "a JPEG file";
+        ASSERT_EQ(jpeg.height, 240);
+        const double difference = meanDifference(jpeg, png.image);
+        EXPECT_LT(difference, c.within);
+        EXPECT_GT(difference, 0.0) << "lossy";
+        differences.push_back(difference);
+    }
+    ASSERT_EQ(differences.size(), 3u);
+    EXPECT_LT(differences[1], differences[0]) << "quality 100 is closer than the default";
+    EXPECT_LT(differences[0], differences[2]) << "quality 10 is coarser than the default";
+    renderTo("seq-%02d.jpg", {"--frames", "30:31"});
+    for (const char *name : {"/seq-30.jpg", "/seq-31.jpg"}) {
+        EXPECT_EQ(readJpeg(dir.path + name).width, 500) << name;
+    }
+}
+
+TEST(RenderToFiles, BadQualityIsAUsageErrorNamingTheOption) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frame", "0", "--output", "x.jpg", "--quality", "0"},
+         "bad value for --quality: '0' (a JPEG quality from 1 to 100)"},
+        {{"--frame", "0", "--output", "x.jpg", "--quality", "101"},
+         "bad value for --quality: '101' (a JPEG quality from 1 to 100)"},
+        {{"--frame", "0", "--output", "x.jpg", "--quality", "high"},
+         "bad value for --quality: 'high' (a JPEG quality from 1 to 100)"},
+        {{"--frame", "0", "--output", "x.png", "--quality", "80"},
+         "--quality goes with a JPEG --output (.jpg or .jpeg); PNG files are lossless"},
+        {{"--frames", "0:1", "--output", "x.mp4", "--quality", "80"},
+         "--quality goes with a JPEG --output (.jpg or .jpeg); PNG files are lossless"},
+        {{"--quality", "80"},
+         "--quality goes with a JPEG --output (.jpg or .jpeg); PNG files are lossless"},
+    };
+    for (const auto &[options, problem] : cases) {
+        SCOPED_TRACE(problem);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {counterVert, counterFrag});
+        const Outcome run = render(args, {"DISPLAY"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, usageLine() + "shader-viewer: " + problem + "\n");
     }
 }
 
