@@ -350,18 +350,34 @@ std::string direction(int face, int quadrant) {
     return text;
 }
 
-class CubeMapFaces : public testing::TestWithParam<bool> {};
+// Each naming of a set's faces, and six files given in GL's order (written under the last
+// set's names, in the option's order whatever their names).
+const char *const faceNameSets[][6] = {{"px", "nx", "py", "ny", "pz", "nz"},
+                                       {"posx", "negx", "posy", "negy", "posz", "negz"},
+                                       {"right", "left", "top", "bottom", "front", "back"},
+                                       {"right", "left", "top", "bot", "front", "back"},
+                                       {"rt", "lf", "up", "dn", "ft", "bk"},
+                                       {"a", "f", "b", "e", "c", "d"}};
+constexpr int sixFiles = 5;
+
+class CubeMapFaces : public testing::TestWithParam<int> {};
 
 TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
-    const bool longNames = GetParam();
-    const char *const names[2][6] = {{"px", "nx", "py", "ny", "pz", "nz"},
-                                     {"posx", "negx", "posy", "negy", "posz", "negz"}};
+    const int set = GetParam();
     const TempDir dir;
-    for (int face = 0; face < 6; ++face) {
-        writeFace(dir.path + "/sky-" + names[longNames ? 1 : 0][face] + ".png", face);
+    std::string given = dir.path + "/sky-{}.png";
+    if (set == sixFiles) {
+        given.clear();
     }
     for (int face = 0; face < 6; ++face) {
-        SCOPED_TRACE(names[0][face]);
+        const std::string file = dir.path + "/sky-" + faceNameSets[set][face] + ".png";
+        writeFace(file, face);
+        if (set == sixFiles) {
+            given += (face == 0 ? "" : ",") + file;
+        }
+    }
+    for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(faceNameSets[0][face]);
         // The window's quadrants show the face's quadrants.
         const std::string frag = dir.path + "/cube.frag";
         writeText(frag, "#version 120\n"
@@ -377,8 +393,8 @@ TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
                             "    gl_FragColor = textureCube(sky, d);\n"
                             "}\n");
         const std::string picture = dir.path + "/frame.png";
-        const Outcome result = run({"--cubemap", "sky=" + dir.path + "/sky-{}.png", "--frame", "0",
-                                    "--output", picture, flatVert, frag});
+        const Outcome result =
+            run({"--cubemap", "sky=" + given, "--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         const PngFile shot = readPng(picture);
@@ -393,10 +409,48 @@ TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Textures, CubeMapFaces, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return std::string(info.param ? "PosxNames" : "PxNames");
+const char *const faceSetNames[] = {"PxNames",  "PosxNames", "RightNames",
+                                    "BotNames", "RtNames",   "SixFiles"};
+
+INSTANTIATE_TEST_SUITE_P(Textures, CubeMapFaces, testing::Range(0, sixFiles + 1),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(faceSetNames[info.param]);
                          });
+
+// A face under none of the names: the message lists every name tried. Six files given that
+// are not six: how many were given.
+TEST(Textures, AMissingFaceNamesEveryFileTriedAndAListMustBeSix) {
+    const TempDir dir;
+    const char *const present[] = {"rt", "lf", "up", "ft", "bk"};
+    for (const char *name : present) {
+        writeFace(dir.path + "/sky-" + name + ".png", 0);
+    }
+    const std::string pattern = dir.path + "/sky-{}.png";
+    const std::string d = dir.path + "/sky-";
+    const struct {
+        std::string given;
+        std::string message;
+    } cases[] = {
+        {pattern, pattern + ": no file for the cube map's -y face: tried " + d + "ny.png, " + d +
+                      "negy.png, " + d + "bottom.png, " + d + "bot.png and " + d + "dn.png"},
+        {d + "rt.png," + d + "lf.png",
+         d + "rt.png," + d + "lf.png" +
+             ": a cube map of six files names them in the order +x,-x,+y,-y,+z,-z, apart by "
+             "commas: 2 are given"},
+        {d + "rt.png," + d + "lf.png," + d + "up.png," + d + "dn.png," + d + "ft.png," + d +
+             "bk.png",
+         d + "dn.png: No such file or directory"},
+    };
+    const std::string frag = dir.path + "/cube.frag";
+    writeText(frag, "#version 120\nuniform samplerCube sky;\n"
+                    "void main() { gl_FragColor = textureCube(sky, vec3(1.0, 0.0, 0.0)); }\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        const Outcome result = run({"--cubemap", "sky=" + c.given, "--check", flatVert, frag});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "shader-viewer: " + c.message + "\n");
+    }
+}
 
 // A flat 4 x 4 PNG of one colour.
 void writeFlat(const std::string &path, std::array<unsigned char, 3> colour) {
@@ -597,8 +651,10 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
         {{"--cubemap", "tex=" + dir.path + "/{}.png"},
          1,
          // The faces are missing too: the first is said, and the cube map reads black.
-         "shader-viewer: " + dir.path +
-             "/px.png: No such file or directory\n"
+         "shader-viewer: " + dir.path + "/{}.png: no file for the cube map's +x face: tried " +
+             dir.path + "/px.png, " + dir.path + "/posx.png, " + dir.path + "/right.png and " +
+             dir.path +
+             "/rt.png\n"
              "shader-viewer: --cubemap: uniform 'tex' is declared sampler2D, not samplerCube, and "
              "cannot take the cube map " +
              dir.path + "/{}.png\n" + tintNote},

@@ -1,6 +1,7 @@
 // Loading each kind of texture from what it is given: files, patterns, the noise volume.
 #include "inputs/texture_sources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,13 +15,18 @@
 
 namespace {
 
-// The three ways cube-map sets name their faces, in GL's order (+x -x +y -y +z -z); the last
-// is the naming of the most used sky set.
-const char *const faceNames[3][6] = {
+// The ways cube-map sets name their faces, in GL's order (+x -x +y -y +z -z): the short
+// names first, then the others in the order they are tried. right ... back is the naming of
+// the most used sky set, rt ... bk and "bot" for the bottom those of game engines' skyboxes.
+constexpr int faceNameSets = 5;
+const char *const faceNames[faceNameSets][6] = {
     {"px", "nx", "py", "ny", "pz", "nz"},
     {"posx", "negx", "posy", "negy", "posz", "negz"},
     {"right", "left", "top", "bottom", "front", "back"},
+    {"right", "left", "top", "bot", "front", "back"},
+    {"rt", "lf", "up", "dn", "ft", "bk"},
 };
+const char *const faceSigns[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
 
 bool isFile(const std::string &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -36,19 +42,52 @@ std::string withPart(const std::string &pattern, const std::string &part) {
     return path;
 }
 
+// The names a face's file is looked for under, in the order tried, each once.
+std::vector<std::string> faceCandidates(const std::string &pattern, int face) {
+    std::vector<std::string> names;
+    for (const auto &set : faceNames) {
+        const std::string name = withPart(pattern, set[face]);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 // A face's file: its short name, else the first other name that is a file (the short one when
 // none is, for the message).
 std::vector<std::string> faceFiles(const std::string &pattern) {
     std::vector<std::string> files;
     for (int face = 0; face < 6; ++face) {
-        std::string chosen = withPart(pattern, faceNames[0][face]);
-        for (int set = 1; set < 3 && !isFile(chosen); ++set) {
-            const std::string other = withPart(pattern, faceNames[set][face]);
-            if (isFile(other)) {
-                chosen = other;
-            }
+        const std::vector<std::string> names = faceCandidates(pattern, face);
+        const auto found = std::find_if(names.begin(), names.end(), isFile);
+        files.push_back(found == names.end() ? names[0] : *found);
+    }
+    return files;
+}
+
+// Six files apart by commas, in GL's order: a value that is no file itself and splits so.
+// parts is the number of names it splits into (1 for a value without commas, or a file).
+std::vector<std::string> listedFaces(const std::string &given, std::size_t &parts) {
+    std::vector<std::string> files;
+    parts = 1;
+    if (given.find(',') == std::string::npos || given.find("{}") != std::string::npos ||
+        isFile(given)) {
+        return files;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = given.find(',', start);
+        files.push_back(
+            given.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            break;
         }
-        files.push_back(chosen);
+        start = comma + 1;
+    }
+    parts = files.size();
+    if (parts != 6) {
+        files.clear();
     }
     return files;
 }
@@ -160,15 +199,25 @@ bool loadImage(const std::string &path, TextureLevels &levels, std::string &reas
     return true;
 }
 
-bool loadCubeSet(const std::string &pattern, TextureLevels &levels, std::string &file,
-                 std::string &reason) {
+// The six faces from their files (pattern: the set's, for a face that has none).
+bool loadCubeFaces(const std::vector<std::string> &files, const std::string &pattern,
+                   TextureLevels &levels, std::string &file, std::string &reason) {
     const ImageLimits limits = textureLimits(TextureSource::cube);
-    const std::vector<std::string> files = faceFiles(pattern);
     levels = TextureLevels();
     levels.faces = 6;
     levels.images.assign(6, DecodedImage());
     for (std::size_t i = 0; i < files.size(); ++i) {
         file = files[i];
+        if (!pattern.empty() && !isFile(files[i])) {
+            // Under none of the names: all of them, so that a set named some other way shows.
+            const std::vector<std::string> names = faceCandidates(pattern, static_cast<int>(i));
+            file = pattern;
+            reason = std::string("no file for the cube map's ") + faceSigns[i] + " face: tried ";
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                reason += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+            }
+            return false;
+        }
         // Top row first: GL's cube-map faces have t = 0 at the top of each side face, as the
         // images of a sky set are drawn.
         if (!loadImageFile(files[i], false, limits, levels.images[i], reason)) {
@@ -350,8 +399,13 @@ int noiseSizeOf(const std::string &argument) {
 std::vector<std::string> sourceFiles(TextureSource source, const std::string &given) {
     const bool pattern = given.find("{}") != std::string::npos;
     switch (source) {
-    case TextureSource::cube:
-        return pattern ? faceFiles(given) : std::vector<std::string>{given};
+    case TextureSource::cube: {
+        std::size_t parts = 1;
+        const std::vector<std::string> listed = listedFaces(given, parts);
+        return pattern           ? faceFiles(given)
+               : !listed.empty() ? listed
+                                 : std::vector<std::string>{given};
+    }
     case TextureSource::stack:
         return sliceFiles(given, static_cast<std::size_t>(maxImageSide));
     case TextureSource::noise:
@@ -366,9 +420,23 @@ bool loadSource(TextureSource source, const std::string &given, TextureLevels &l
                 std::string &file, std::string &reason) {
     file = given;
     switch (source) {
-    case TextureSource::cube:
-        return given.find("{}") != std::string::npos ? loadCubeSet(given, levels, file, reason)
-                                                     : loadCubeFile(given, levels, reason);
+    case TextureSource::cube: {
+        if (given.find("{}") != std::string::npos) {
+            return loadCubeFaces(faceFiles(given), given, levels, file, reason);
+        }
+        std::size_t parts = 1;
+        const std::vector<std::string> listed = listedFaces(given, parts);
+        if (!listed.empty()) {
+            return loadCubeFaces(listed, "", levels, file, reason);
+        }
+        if (parts != 1) {
+            reason = "a cube map of six files names them in the order +x,-x,+y,-y,+z,-z, apart "
+                     "by commas: " +
+                     std::to_string(parts) + " are given";
+            return false;
+        }
+        return loadCubeFile(given, levels, reason);
+    }
     case TextureSource::stack:
         return loadStack(given, levels, file, reason);
     case TextureSource::noise:
