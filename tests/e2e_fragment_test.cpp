@@ -424,6 +424,43 @@ TEST(FragmentOnly, CheckSaysWhatItFedAtTheDeclarationOrTheFile) {
                             ": note: iChannelTime is fed seconds\n");
 }
 
+// An input a convention feeds, declared with another type than the convention's: the note says
+// exactly what reaches it, or that nothing does.
+TEST(FragmentOnly, CheckSaysExactlyWhatAnInputDeclaredWithAnotherTypeIsFed) {
+    const TempDir dir;
+    const std::string frag = dir.path + "/typed.frag";
+    const struct {
+        const char *declaration;
+        const char *read;
+        std::string note;
+    } cases[] = {
+        {"vec2 iResolution", "iResolution.x",
+         "iResolution is fed the drawing's size in pixels as a vec2 (x and y, no z)"},
+        {"vec3 iResolution", "iResolution.x",
+         "iResolution is fed the drawing's size in pixels (z = 1)"},
+        {"vec4 iResolution", "iResolution.x",
+         "iResolution is declared vec4 here, and reads 0: it is fed to a vec2 (or a vec3 with z = "
+         "1)"},
+        {"vec2 iMouse", "iMouse.x",
+         "iMouse is fed the pointer in pixels as a vec2 (x and y, no click state)"},
+        {"vec3 u_resolution", "u_resolution.x",
+         "u_resolution is fed the drawing's size in pixels (z = 1)"},
+        {"vec4 u_mouse", "u_mouse.x",
+         "u_mouse is fed the pointer in pixels, with the click state (zw where the press began)"},
+        {"float iFrame", "iFrame", "iFrame is fed the frame number as a float"},
+        {"int iTime", "float(iTime)",
+         "iTime is declared int here, and reads 0: it is fed to a float"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.declaration);
+        writeFile(frag, std::string("uniform ") + c.declaration +
+                            ";\nvoid main() { gl_FragColor = vec4(" + c.read + "); }\n");
+        const Outcome checked = run({"--check", frag});
+        EXPECT_EQ(checked.exitCode, 0);
+        EXPECT_EQ(checked.err, frag + ":1: note: " + c.note + "\n");
+    }
+}
+
 TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
     const TempDir dir;
     std::filesystem::create_directories(dir.path + "/lib");

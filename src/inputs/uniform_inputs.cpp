@@ -112,6 +112,36 @@ void warning(Report &report, int file, const std::string &message) {
     }
 }
 
+// What --check says a convention's input is fed, for the type the shader declares it: the
+// convention's own note where that is its type, else exactly what reaches it.
+std::string fedAs(const UniformSetting &setting, GLenum type) {
+    const std::string base = setting.name + " is fed ";
+    const int components = type == GL_FLOAT_VEC2   ? 2
+                           : type == GL_FLOAT_VEC3 ? 3
+                           : type == GL_FLOAT_VEC4 ? 4
+                                                   : 1;
+    const bool ownType = setting.fedComponents == 0 || setting.fedComponents == components;
+    switch (setting.live) {
+    case LiveSource::resolution:
+        return ownType           ? base + setting.fedNote
+               : components == 2 ? base + "the drawing's size in pixels as a vec2 (x and y, no z)"
+                                 : base + "the drawing's size in pixels (z = 1)";
+    case LiveSource::mouse:
+        return ownType ? base + setting.fedNote
+               : components == 2
+                   ? base + "the pointer in pixels as a vec2 (x and y, no click state)"
+                   : base + "the pointer in pixels, with the click state (zw where the press "
+                            "began)";
+    case LiveSource::frame:
+        return base + setting.fedNote +
+               (type == GL_FLOAT          ? " as a float"
+                : type == GL_UNSIGNED_INT ? " as a uint"
+                                          : "");
+    default:
+        return base + setting.fedNote;
+    }
+}
+
 // Applies one setting; false when its value does not fit the uniform (said in report).
 bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   const UniformSetting &setting, int file, Report &report) {
@@ -172,9 +202,16 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                               ? liveSourceFits(setting.live, uniform->type)
                               : fitNumbers(*uniform, element, setting, value, problem);
         if (!fits) {
+            // Said at the declaration instead of "given no value": the type is the slip.
+            const std::string takes =
+                setting.live != LiveSource::none ? liveSourceGives(setting.live) : "a float";
+            fed.push_back({location, uniform->declared,
+                           setting.name + " is declared " + uniformTypeName(uniform->type) +
+                               " here, and reads 0: it is fed to " + takes});
+            given.insert(uniform->name);
             return true;
         }
-        fed.push_back({location, uniform->declared, setting.name + " is fed " + setting.fedNote});
+        fed.push_back({location, uniform->declared, fedAs(setting, uniform->type)});
     } else {
         fed.erase(std::remove_if(fed.begin(), fed.end(),
                                  [&](const Fed &f) { return f.location == location; }),

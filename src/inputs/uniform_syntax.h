@@ -67,6 +67,9 @@ struct UniformSetting {
     // note says the uniform is fed ("seconds"). Such a setting gives way to any other, and
     // nothing is said when a program lacks the uniform or declares it of another type.
     std::string fedNote;
+    // The number of components the convention declares it with (iResolution 3, resolution 2),
+    // which the note is written for; 0 when only one type takes it.
+    int fedComponents = 0;
 };
 
 // Whether name can name a pass: an identifier (letters, digits and _, not a digit first).

@@ -46,12 +46,14 @@ std::vector<Pass> passesOf(const Options &options) {
     return list;
 }
 
-UniformSetting fed(const std::string &name, LiveSource live, const std::string &note) {
+UniformSetting fed(const std::string &name, LiveSource live, const std::string &note,
+                   int components = 0) {
     UniformSetting setting;
     setting.name = name;
     setting.origin = "fragment-only mode's " + name;
     setting.live = live;
     setting.fedNote = note;
+    setting.fedComponents = components;
     return setting;
 }
 
@@ -62,13 +64,13 @@ UniformSetting fed(const std::string &name, LiveSource live, const std::string &
 std::vector<UniformSetting> conventionSettings() {
     const std::string size = "the drawing's size in pixels";
     std::vector<UniformSetting> settings = {
-        fed("iResolution", LiveSource::resolution, size + " (z = 1)"),
+        fed("iResolution", LiveSource::resolution, size + " (z = 1)", 3),
         fed("iTime", LiveSource::seconds, "seconds"),
         fed("iTimeDelta", LiveSource::delta, "the seconds since the frame before"),
         fed("iFrameRate", LiveSource::frameRate, "frames a second"),
         fed("iFrame", LiveSource::frame, "the frame number"),
         fed("iMouse", LiveSource::mouse,
-            "the pointer in pixels, with the click state (zw where the press began)"),
+            "the pointer in pixels, with the click state (zw where the press began)", 4),
         fed("iDate", LiveSource::siteDate, "the date (year, month from 0, day, seconds)"),
     };
     for (int channel = 0; channel < 4; ++channel) {
@@ -85,15 +87,15 @@ std::vector<UniformSetting> conventionSettings() {
     sampleRate.numbers = {44100.0};
     settings.push_back(sampleRate);
     settings.push_back(fed("time", LiveSource::seconds, "seconds"));
-    settings.push_back(fed("resolution", LiveSource::resolution, size));
+    settings.push_back(fed("resolution", LiveSource::resolution, size, 2));
     settings.push_back(fed("mouse", LiveSource::mouseFraction, "the pointer, 0 to 1 across"));
     UniformSetting backbuffer = fed("backbuffer", LiveSource::none, "the frame before");
     backbuffer.source = "buffer";
     backbuffer.argument = "image";
     settings.push_back(backbuffer);
     settings.push_back(fed("u_time", LiveSource::seconds, "seconds"));
-    settings.push_back(fed("u_resolution", LiveSource::resolution, size));
-    settings.push_back(fed("u_mouse", LiveSource::mouse, "the pointer in pixels"));
+    settings.push_back(fed("u_resolution", LiveSource::resolution, size, 2));
+    settings.push_back(fed("u_mouse", LiveSource::mouse, "the pointer in pixels", 2));
     return settings;
 }
 
