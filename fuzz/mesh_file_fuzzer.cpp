@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     centreAndScale(mesh);
     computeTangents(mesh);
-    if (mesh.tangents.size() != 3 * vertices || mesh.bitangents.size() != 3 * vertices) {
+    if (mesh.tangents.size() != 4 * vertices || mesh.bitangents.size() != 3 * vertices) {
         std::abort();
     }
     return 0;

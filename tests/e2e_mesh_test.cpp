@@ -785,7 +785,8 @@ TEST(Mesh, BadOptionsAreUsageErrorsWithoutADisplay) {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--attribute", "position", "a.vert", "a.frag"},
           std::vector<std::string>{"--attribute", "p=@place", "a.vert", "a.frag"},
-          std::vector<std::string>{"--mesh=", "a.vert", "a.frag"}}) {
+          std::vector<std::string>{"--mesh=", "a.vert", "a.frag"},
+          std::vector<std::string>{"--own-coordinates", "a.vert", "a.frag"}}) {
         Viewer viewer(args, {"DISPLAY"});
         EXPECT_EQ(viewer.waitForExitCode(10000), 2);
         EXPECT_EQ(viewer.standardError().rfind(usageLine(), 0), 0u) << viewer.standardError();

@@ -734,6 +734,11 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
             std::string("--ffmpeg-args goes with a video --output (") + videoExtensions() + ")";
         return false;
     }
+    if (options.ownCoordinates && options.mesh.empty()) {
+        problem = "--own-coordinates goes with --mesh FILE (the teapot and the shapes have no "
+                  "coordinates of their own)";
+        return false;
+    }
     if (wasGiven("quality") && !(options.render && isJpegName(options.output))) {
         problem = "--quality goes with a JPEG --output (.jpg or .jpeg); PNG files are lossless";
         return false;
