@@ -194,8 +194,8 @@ Image readJpeg(const std::string &path) {
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[1] = {row.data()};
             jpeg_read_scanlines(&info, rows, 1);
-            for (int x = 0; x < image.width; ++x) {
-                image.pixels.push_back({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+            for (size_t x = 0; x < row.size(); x += 3) {
+                image.pixels.push_back({row[x], row[x + 1], row[x + 2]});
             }
         }
         jpeg_finish_decompress(&info);
