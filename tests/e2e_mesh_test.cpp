@@ -301,13 +301,16 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
 }
 
 // A vec4 tangent's w is the handedness of the texture coordinates: -1 on a model whose texture
-// is mirrored, so that cross(normal, tangent.xyz) * w is the bitangent there too.
+// is mirrored, so that cross(normal, tangent.xyz) * w is the bitangent there too; where the
+// file has its own tangent frames (glTF's TANGENT, here w = -1 on unmirrored coordinates),
+// theirs.
 TEST(Mesh, TheTangentsWIsTheHandednessOfTheTextureCoordinates) {
     struct Case {
         std::string mesh;
         int red;
     };
-    for (const Case &c : {Case{"plane", 255}, Case{meshFixture("mirrored-quad.obj"), 0}}) {
+    for (const Case &c : {Case{"plane", 255}, Case{meshFixture("mirrored-quad.obj"), 0},
+                          Case{meshFixture("left-handed-quad.gltf"), 0}}) {
         SCOPED_TRACE(c.mesh);
         const Rendered rendered =
             renderFrame({"--attribute", "tangent=@tangent", "--attribute", "bitangent=@bitangent",

@@ -123,6 +123,8 @@ struct Gathered {
     std::size_t vertices = 0;
     std::size_t triangles = 0;
     bool allNormals = true;
+    // Whether every mesh has the file's own tangents and bitangents (glTF's TANGENT).
+    bool allTangents = true;
     bool anyTexcoords = false;
     bool anyColours = false;
 };
@@ -146,6 +148,7 @@ void gatherCounts(const aiScene &scene, const aiNode &node, Gathered &counts, in
             counts.triangles += corners >= 3 ? corners - 2 : 0;
         }
         counts.allNormals = counts.allNormals && mesh.HasNormals();
+        counts.allTangents = counts.allTangents && mesh.HasTangentsAndBitangents();
         counts.anyTexcoords = counts.anyTexcoords || mesh.HasTextureCoords(0);
         counts.anyColours = counts.anyColours || mesh.HasVertexColors(0);
     }
@@ -219,6 +222,15 @@ void copyNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &paren
                     out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
                 }
             }
+        }
+        // The handedness of the file's own tangent frame, after the node's transform (a
+        // mirroring transform turns it round): its bitangent against cross(normal, tangent).
+        const aiMatrix3x3 frameTransform(transform);
+        for (std::size_t v = 0; counts.allTangents && counts.allNormals && v < count; ++v) {
+            const aiVector3D n = normalTransform * mesh.mNormals[v];
+            const aiVector3D t = frameTransform * mesh.mTangents[v];
+            const aiVector3D b = frameTransform * mesh.mBitangents[v];
+            out.handedness.push_back((n ^ t) * b < 0.0f ? -1.0f : 1.0f);
         }
         for (std::size_t v = 0; counts.anyTexcoords && v < count; ++v) {
             const aiVector3D t =

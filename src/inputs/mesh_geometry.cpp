@@ -194,7 +194,10 @@ void computeTangents(MeshData &mesh) {
         const Vec3 tangent = normalised(sum - n * dot(n, sum), perpendicular(n));
         // A mirrored mapping turns the bitangent round; w says so, as normal-mapping shaders
         // read it (bitangent = cross(normal, tangent.xyz) * tangent.w).
-        const float handedness = dot(cross(n, tangent), at(bitangentSums, v)) < 0.0f ? -1.0f : 1.0f;
+        const bool own = mesh.handedness.size() == count;
+        const float handedness = own ? mesh.handedness[v]
+                                 : dot(cross(n, tangent), at(bitangentSums, v)) < 0.0f ? -1.0f
+                                                                                       : 1.0f;
         mesh.tangents[4 * v] = tangent.x;
         mesh.tangents[4 * v + 1] = tangent.y;
         mesh.tangents[4 * v + 2] = tangent.z;

@@ -25,7 +25,7 @@ void fillZeroNormals(MeshData &mesh);
 // Tangents and bitangents from the texture coordinates, orthogonal to the normal (needs the
 // normals). Without texture coordinates, any unit vectors perpendicular to the normal. Each
 // tangent is x, y, z, w: w is -1 where the texture coordinates are mirrored (the bitangent is
-// cross(normal, tangent) * w), else 1.
+// cross(normal, tangent) * w), else 1; where the file gave its own frames (handedness), theirs.
 void computeTangents(MeshData &mesh);
 
 // Makes vertices that agree in position, normal and texture coordinate (bit for bit) one,
