@@ -660,18 +660,30 @@ TEST(WindowSize, TheDrawingAndResolutionFollowAResizedWindow) {
     }
 }
 
-TEST(WindowSize, TheTeapotIsStretchedOverAWideWindowAsTheFixedFrustumSays) {
-    Viewer viewer({phongVert, phongFrag});
-    startUnrotated(viewer);
-    const Box square = litBox(stillPicture(viewer));
-    resizeWindow(viewer.display, viewer.window, 800, 400);
-    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return image.width == 800; }));
-    const Box wide = litBox(stillPicture(viewer));
-    // The same frustum over 800 x 400: 1.6 times wider, 0.8 times as tall, about the centre.
-    EXPECT_NEAR(width(wide), width(square) * 1.6, 4);
-    EXPECT_NEAR(height(wide), height(square) * 0.8, 4);
-    EXPECT_NEAR(centreX(wide), 400 + (centreX(square) - 250) * 1.6, 3);
-    EXPECT_NEAR(centreY(wide), 200 + (centreY(square) - 250) * 0.8, 3);
+// The plain run keeps the fixed frustum stretched over a window of any shape; with an option
+// the frustum widens along the longer side, and the teapot keeps its proportions.
+TEST(WindowSize, AWideWindowStretchesThePlainRunsTeapotAndNoOtherRunsTeapot) {
+    struct Case {
+        std::vector<std::string> options;
+        double across;
+        double down;
+    };
+    for (const Case &c : {Case{{}, 1.6, 0.8}, Case{{"--mesh", "teapot"}, 0.8, 0.8}}) {
+        SCOPED_TRACE(c.options.empty() ? "plain" : "with an option");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {phongVert, phongFrag});
+        Viewer viewer(args);
+        startUnrotated(viewer);
+        const Box square = litBox(stillPicture(viewer));
+        resizeWindow(viewer.display, viewer.window, 800, 400);
+        ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return image.width == 800; }));
+        const Box wide = litBox(stillPicture(viewer));
+        // Over 800 x 400, about the centre.
+        EXPECT_NEAR(width(wide), width(square) * c.across, 4);
+        EXPECT_NEAR(height(wide), height(square) * c.down, 4);
+        EXPECT_NEAR(centreX(wide), 400 + (centreX(square) - 250) * c.across, 3);
+        EXPECT_NEAR(centreY(wide), 200 + (centreY(square) - 250) * c.down, 3);
+    }
 }
 
 // The ways a failed build shows over the picture, and goes.
