@@ -751,20 +751,26 @@ TEST(Mesh, OwnCoordinatesKeepTheModelsPositions) {
 }
 
 // A picture that is not square is not stretched: the sphere is round in a 400 x 200 picture,
-// at the fixed field of view and at --camera's, wide or tall; the quad still fills it.
+// at the fixed field of view and at --camera's, wide or tall, through @projection too; the
+// quad still fills it.
 TEST(Mesh, ASphereIsRoundInAPictureOfAnyShapeAndTheQuadFillsIt) {
-    const std::string white = fixturePath("green.vert");
+    const std::string builtIn = fixturePath("green.vert");
+    const std::string uniform = meshFixture("projection-uniform.vert");
     const struct {
         std::vector<std::string> options;
+        std::string vert;
         int width, height;
-    } cases[] = {{{"--size", "400x200"}, 400, 200},
-                 {{"--size", "400x200", "--camera", "0,0,5:0,0,0:0,1,0:40"}, 400, 200},
-                 {{"--size", "200x400"}, 200, 400}};
+    } cases[] = {
+        {{"--size", "400x200"}, builtIn, 400, 200},
+        {{"--size", "400x200", "--camera", "0,0,5:0,0,0:0,1,0:40"}, builtIn, 400, 200},
+        {{"--size", "200x400"}, builtIn, 200, 400},
+        {{"--size", "400x200", "--uniform", "projection=@projection"}, uniform, 400, 200},
+    };
     for (const auto &c : cases) {
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--mesh", "sphere"});
         SCOPED_TRACE(options[1] + (options.size() > 4 ? " " + options[3] : ""));
-        const Rendered rendered = renderFrame(options, white, fixturePath("green.frag"));
+        const Rendered rendered = renderFrame(options, c.vert, fixturePath("green.frag"));
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
         ASSERT_EQ(rendered.image.width, c.width);
         const Box box = litBox(rendered.image);
