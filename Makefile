@@ -88,16 +88,20 @@ deps-fuzz:
 	@scripts/deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
 # The viewer and the screenshot tool; a build folder made by make test keeps its tests.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSV_TOOLS=ON \
+            $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSV_TOOLS=ON \
-	      $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	$(CONFIGURE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-tests: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The viewer alone: a user trying it needs neither the benchmarks nor the screenshot tool.
+run: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target shader-viewer
 	@scripts/run.sh $(BUILD_DIR)
 
 build-sanitize: test-deps
@@ -155,8 +159,10 @@ lint: build-tests
 	scripts/lint.sh $(BUILD_DIR)
 
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
-bench: build
+bench: deps
 	@scripts/deps.sh $(VIDEO_PACKAGES)
+	$(CONFIGURE) -DSV_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-fragment-bench
 

@@ -133,7 +133,8 @@ const char help[] =
     "                  integer field, such as frame-%04d.png; a .mp4, .webm, .mkv,\n"
     "                  .mov or .gif file is one video made by ffmpeg; - writes a\n"
     "                  Y4M stream to standard output\n"
-    "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --size WxH      size of the rendered pictures, or of the window, in pixels\n"
+    "                  (default 500x500)\n"
     "  --fps R         frames a second that @seconds counts under --frame and\n"
     "                  --frames, and the rate of a video (default 60)\n"
     "  --shard I/N     render only the frames at positions I, I+N, I+2N, ... of\n"
@@ -663,11 +664,16 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
         problem = std::string("--") + firstMode + " needs --output";
         return false;
     }
-    for (const char *renderOnly : {"output", "size", "fps"}) {
+    for (const char *renderOnly : {"output", "fps"}) {
         if (wasGiven(renderOnly) && !options.render) {
             problem = std::string("--") + renderOnly + " goes with --frame or --frames";
             return false;
         }
+    }
+    // In a window run it is the window's size; --check draws nothing to have a size.
+    if (wasGiven("size") && options.check) {
+        problem = "--size goes with --frame, --frames or the window, not with --check";
+        return false;
     }
     if (options.headless && !options.render && !options.check) {
         problem = "--headless goes with --frame, --frames or --check (the viewer's window "
@@ -810,7 +816,26 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
     return checkCombination(options, given, problem);
 }
 
+std::string extraPaths(const Options &options) {
+    std::string list;
+    for (std::size_t i = 2; i < options.paths.size(); ++i) {
+        const bool last = i + 1 == options.paths.size();
+        list += std::string(i == 2 ? "" : last ? " and " : ", ") + "'" + options.paths[i] + "'";
+    }
+    if (list.empty()) {
+        return list;
+    }
+    return (options.paths.size() > 3 ? "extra shader paths " : "extra shader path ") + list;
+}
+
 bool checkModeOptions(const Options &options, std::string &problem) {
+    // The plain run has always let a third path be (main says it is ignored); every other
+    // run says which paths it does not take.
+    if (options.anyOption && options.paths.size() > 2) {
+        problem = extraPaths(options) +
+                  ": a run takes a vertex and a fragment shader, or a fragment shader alone";
+        return false;
+    }
     const bool fragmentOnly = options.paths.size() == 1;
     if (fragmentOnly && !options.mesh.empty()) {
         problem = "--mesh goes with a vertex shader: with one file the viewer draws the "
