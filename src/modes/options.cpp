@@ -675,6 +675,15 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
         problem = "--size goes with --frame, --frames or the window, not with --check";
         return false;
     }
+    // X's coordinates are 16-bit signed; a larger size would be cut to another one.
+    const int largestWindow = 32767;
+    if (wasGiven("size") && !options.render &&
+        (options.width > largestWindow || options.height > largestWindow)) {
+        problem = "--size " + std::to_string(options.width) + "x" +
+                  std::to_string(options.height) + " is larger than a window can be (" +
+                  std::to_string(largestWindow) + " pixels a side)";
+        return false;
+    }
     if (options.headless && !options.render && !options.check) {
         problem = "--headless goes with --frame, --frames or --check (the viewer's window "
                   "needs a display)";
