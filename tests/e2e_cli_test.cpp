@@ -126,6 +126,8 @@ TEST(CommandLine, ExtraPathsInARunWithOptionsAreAUsageErrorNamingThem) {
         {{"--watch", vert, frag, "x", "y"}, "extra shader paths 'x' and 'y'" + takes},
         {{"--frame", "1", "--output", "o.png", vert, frag, "x", "y", "z"},
          "extra shader paths 'x', 'y' and 'z'" + takes},
+        {{"--watch", vert, frag, "1", "2", "3", "4", "5", "6"},
+         "extra shader paths '1', '2', '3' and 3 more" + takes},
         {{"-display", ":5", "-sync", "--verbose", vert, frag, "c.frag"},
          "extra shader path 'c.frag'" + takes},
         {{"--check", "--", vert, frag, "-c.frag"}, "extra shader path '-c.frag'" + takes},

@@ -679,9 +679,9 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     const int largestWindow = 32767;
     if (wasGiven("size") && !options.render &&
         (options.width > largestWindow || options.height > largestWindow)) {
-        problem = "--size " + std::to_string(options.width) + "x" +
-                  std::to_string(options.height) + " is larger than a window can be (" +
-                  std::to_string(largestWindow) + " pixels a side)";
+        problem = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " is larger than a window can be (" + std::to_string(largestWindow) +
+                  " pixels a side)";
         return false;
     }
     if (options.headless && !options.render && !options.check) {
@@ -826,15 +826,21 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
 }
 
 std::string extraPaths(const Options &options) {
-    std::string list;
-    for (std::size_t i = 2; i < options.paths.size(); ++i) {
-        const bool last = i + 1 == options.paths.size();
-        list += std::string(i == 2 ? "" : last ? " and " : ", ") + "'" + options.paths[i] + "'";
+    if (options.paths.size() <= 2) {
+        return "";
     }
-    if (list.empty()) {
-        return list;
+    const std::size_t extra = options.paths.size() - 2;
+    // A few by name, so that a glob gone wrong gives one readable line.
+    const std::size_t named = extra <= 4 ? extra : 3;
+    std::string list = extra == 1 ? "extra shader path " : "extra shader paths ";
+    for (std::size_t i = 0; i < named; ++i) {
+        const bool last = i + 1 == named && named == extra;
+        list += std::string(i == 0 ? "" : last ? " and " : ", ") + "'" + options.paths[2 + i] + "'";
     }
-    return (options.paths.size() > 3 ? "extra shader paths " : "extra shader path ") + list;
+    if (named < extra) {
+        list += " and " + std::to_string(extra - named) + " more";
+    }
+    return list;
 }
 
 bool checkModeOptions(const Options &options, std::string &problem) {

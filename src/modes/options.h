@@ -111,8 +111,9 @@ bool pathExists(const char *path);
 bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                   bool (*fileExists)(const char *path) = pathExists);
 
-// The paths beyond the two a run takes, as "extra shader path 'c'" or "extra shader paths 'c',
-// 'd' and 'e'"; empty when there are none.
+// The paths beyond the two a run takes, as "extra shader path 'c'", "extra shader paths 'c',
+// 'd' and 'e'" (up to four by name) or "extra shader paths 'c', 'd', 'e' and 9 more"; empty
+// when there are none.
 std::string extraPaths(const Options &options);
 
 // A run's checks once the paths are known: more paths than a mode takes are an error in

@@ -2,6 +2,7 @@
 // connection that found out, held until GLUT has its own.
 #include "modes/window_display.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef _WIN32
@@ -12,6 +13,22 @@ namespace {
 
 #ifndef _WIN32
 Display *probe = nullptr;
+
+// Xlib's default handler too ends the process with status 1 on any error it is handed; the
+// driver and GLUT set their own around the requests whose errors they expect.
+int onXError(Display *display, XErrorEvent *event) {
+    char text[256] = "";
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "shader-viewer: X error: %s (request %d.%d)\n", text,
+                 static_cast<int>(event->request_code), static_cast<int>(event->minor_code));
+    std::exit(1);
+}
+
+int onXConnectionLost(Display *display) {
+    std::fprintf(stderr, "shader-viewer: the connection to X display '%s' was lost\n",
+                 DisplayString(display));
+    std::exit(1);
+}
 #endif
 
 } // namespace
@@ -41,6 +58,13 @@ void closeDisplayProbe() {
         XCloseDisplay(probe);
         probe = nullptr;
     }
+#endif
+}
+
+void reportXErrorsAsTheViewer() {
+#ifndef _WIN32
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXConnectionLost);
 #endif
 }
 

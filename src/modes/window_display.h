@@ -16,6 +16,11 @@ bool openDisplayProbe(const std::string &name, std::string &tried);
 // Closes the probe's connection; call once GLUT holds its own.
 void closeDisplayProbe();
 
+// Makes the X errors that end the process (a request the server refused, a connection lost)
+// say so in one line of the viewer's, as Xlib's own handlers would in several; the status
+// stays 1. Nothing where there is no X.
+void reportXErrorsAsTheViewer();
+
 // Why there is no display, for --verbose: "no X display: DISPLAY is not set" or
 // "no X display: cannot open 'NAME'".
 std::string noDisplayReason(const std::string &tried);

@@ -113,7 +113,8 @@ int main(int argc, char **argv) {
     }
     // Frames and --check need no window: without a display (or with --headless) the context
     // comes from EGL, and GLUT is never started.
-    const bool mayDrawWithoutWindow = headlessContextSupported() && (options.render || options.check);
+    const bool mayDrawWithoutWindow =
+        headlessContextSupported() && (options.render || options.check);
     std::string triedDisplay;
     const bool displayOpen = !(mayDrawWithoutWindow && options.headless) &&
                              openDisplayProbe(options.displayName, triedDisplay);
@@ -134,6 +135,7 @@ int main(int argc, char **argv) {
             return 1;
         }
         glutInitErrorFunc(onGlutError);
+        reportXErrorsAsTheViewer();
         glutInit(&argc, argv);
         // ...and the paths again once GLUT has taken its own options away. The options are
         // the same: GLUT takes none of the words that begin with "--".

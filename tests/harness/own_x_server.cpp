@@ -1,5 +1,5 @@
-// An X server of a test's own: Xvfb, which says the display number it picked on a pipe
-// (-displayfd) once it accepts connections.
+// An X server of a test's own: Xvfb on a display number picked here, which it writes back on
+// a pipe (-displayfd) once it accepts connections.
 #include "own_x_server.h"
 
 #include <poll.h>
@@ -14,11 +14,24 @@ constexpr int displayDescriptor = 9;
 } // namespace
 
 OwnXServer::OwnXServer(const std::vector<std::string> &arguments) {
+    // Not the lowest free number, which -displayfd alone would take: tests assume that the
+    // low ones (:0, :1, ...) name no server, and xvfb-run -a takes them from 99.
+    const int first = 600 + static_cast<int>(getpid() % 300);
+    for (int number = first; number < first + 20 && display.empty(); ++number) {
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) {
+            continue;
+        }
+        start(number, arguments);
+    }
+}
+
+void OwnXServer::start(int number, const std::vector<std::string> &arguments) {
     int ends[2] = {-1, -1};
     if (pipe(ends) != 0) {
         return;
     }
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(displayDescriptor)};
+    std::vector<std::string> argv = {"Xvfb", ":" + std::to_string(number), "-displayfd",
+                                     std::to_string(displayDescriptor)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const int writeEnd = ends[1];
     const int readEnd = ends[0];
@@ -30,17 +43,22 @@ OwnXServer::OwnXServer(const std::vector<std::string> &arguments) {
         }
     });
     close(writeEnd);
-    std::string number;
+    std::string said;
     pollfd ready = {readEnd, POLLIN, 0};
     char c = 0;
-    // The number and a line end; nothing if the server fails, whose end closes the pipe.
+    // The number and a line end once it accepts connections; nothing if it fails (the
+    // number taken by a server that has just started), whose end closes the pipe.
     while (poll(&ready, 1, 20000) == 1 && read(readEnd, &c, 1) == 1 && c != '\n') {
-        number += c;
+        said += c;
     }
     close(readEnd);
-    if (!number.empty() && c == '\n') {
-        display = ":" + number;
+    if (said == std::to_string(number) && c == '\n') {
+        display = ":" + said;
+        return;
     }
+    killProcess(server);
+    removeTree(server.dir);
+    server = ChildProcess();
 }
 
 OwnXServer::~OwnXServer() {

@@ -1,4 +1,4 @@
-// An X server of a test's own (Xvfb on a display number it picks itself), for tests that
+// An X server of a test's own (Xvfb on a display number of its own), for tests that
 // need a server started in a particular way rather than the shared test display.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 class OwnXServer {
   public:
-    // Starts Xvfb with the arguments (after the display number it is to pick) and waits
+    // Starts Xvfb with the arguments (after the display number) on a free display and waits
     // until it accepts connections; name() is empty if it did not start.
     explicit OwnXServer(const std::vector<std::string> &arguments);
     ~OwnXServer();
@@ -24,6 +24,8 @@ class OwnXServer {
     std::string output() const;
 
   private:
+    // Starts Xvfb on :number; display stays empty if it did not start.
+    void start(int number, const std::vector<std::string> &arguments);
     ChildProcess server;
     std::string display;
 };
