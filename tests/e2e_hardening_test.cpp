@@ -311,7 +311,7 @@ struct ArgvCase {
     // Empty: the viewer runs. Otherwise the one problem of a usage error, without a display.
     std::string problem;
     // What a run that goes on says on standard error.
-    std::string err = "";
+    std::string err{};
 };
 
 std::vector<std::string> cleanPairAnd(size_t count) {
