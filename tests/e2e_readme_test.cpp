@@ -136,7 +136,8 @@ std::vector<std::string> shellLines(const std::string &page) {
 std::vector<DocumentedCommand> commandsOf(const std::string &page) {
     std::vector<DocumentedCommand> commands;
     const std::vector<std::string> lines = shellLines(page);
-    static std::set<std::string> names;
+    // Names are the page's and its options': two commands of a page alike are told apart.
+    std::set<std::string> names;
     std::string folder = root;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind("cd ", 0) == 0) {
