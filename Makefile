@@ -74,7 +74,7 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(C
 
 .PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
         test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
-        install bench mutate screenshots clean build-tsan test-tsan
+        install uninstall bench mutate screenshots clean build-tsan test-tsan
 
 all: build
 
@@ -177,10 +177,18 @@ package:
 	@scripts/deps.sh $(PACKAGES) $(PACKAGE_PACKAGES)
 	scripts/package.sh $(PACKAGE_DIR) $(JOBS)
 
-# make install PREFIX=/opt/shader-viewer (DESTDIR works as usual).
+# make install PREFIX=/opt/shader-viewer (DESTDIR works as usual). The prefix is set in the
+# build folder before the build, since the manual page names the installed examples' folder.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+install: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	      $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target shader-viewer compressed_docs
+	cmake --install $(BUILD_DIR)
+
+# Removes what the last make install put in place (the build folder's install_manifest.txt).
+uninstall:
+	scripts/uninstall.sh $(BUILD_DIR)/install_manifest.txt
 
 # The pictures of the README and docs/, made by the viewer itself on a virtual display.
 screenshots: build
