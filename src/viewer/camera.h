@@ -11,8 +11,9 @@ struct Camera {
     double eye[3];
     double target[3];
     double up[3];
-    // The field of view in degrees, across and up alike (the frustum is square, stretched over
-    // the window as the fixed one is); 0 keeps the fixed frustum's, 2 atan(1 / 1.5).
+    // The field of view in degrees, along the picture's shorter side (the frustum is square,
+    // widened along the longer side as projectionAspect says); 0 keeps the fixed frustum's,
+    // 2 atan(1 / 1.5).
     double fov = 0.0;
 };
 
