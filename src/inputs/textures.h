@@ -67,7 +67,17 @@ bool samplerFedWithoutOption(const std::string &name, const std::string &pass);
 
 // A buffer's picture as its passes made it: bound on the unit of every sampler given
 // "@buffer BUFFER", where it stays until the next call. Called by the buffers' passes.
+// A channel that turns it upside down (flip) reads a copy, made here; one that mipmaps it
+// reads its mipmaps, made here.
 void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height);
+// The picture bound last for buffer drawn again in place (the file's own pass's frame
+// before): the copies and mipmaps of its channels made again.
+void bufferRedrawn(const std::string &buffer);
+// Whether a program in use reads @keyboard (the keys are then the shader's).
+bool keyboardReadNow();
+// On screen, once the window exists: the keys followed into @keyboard's textures, when one
+// was given.
+void followKeyboardIfGiven();
 // Among several passes, once each has been built: a warning for each unscoped image that no
 // pass's program has the sampler of.
 void warnOfImagesNoPassTakes();

@@ -186,6 +186,7 @@ int main(int argc, char **argv) {
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
+    followKeyboardIfGiven();
     startCameraControl(options.orbit);
     if (options.watch) {
         if (fragmentOnly) {
