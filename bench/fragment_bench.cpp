@@ -388,13 +388,12 @@ int runChannels(const std::string &dir) {
     const std::string effect = dir + "/channels.frag";
     writeFile(effect, channelsBody);
     Options options;
-    setUpViewer({"sv-fragment-bench", "--buffer", "A=" + buffer, "--uniform",
-                 "A:iChannel0=@buffer A", "--uniform",
-                 "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
-                 "image:iChannel1=@keyboard", "--uniform",
-                 "image:iChannel2=@buffer(linear, mirror) A", "--uniform",
-                 "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
-                options);
+    setUpViewer(
+        {"sv-fragment-bench", "--buffer", "A=" + buffer, "--uniform", "A:iChannel0=@buffer A",
+         "--uniform", "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
+         "image:iChannel1=@keyboard", "--uniform", "image:iChannel2=@buffer(linear, mirror) A",
+         "--uniform", "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
+        options);
     followKeyboardIfGiven();
     keyboardAfterFrame = afterFrame;
     fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};

@@ -38,7 +38,7 @@ struct Key {
     const char *keysym;
     int code;
 };
-const Key keys[] = {{"a", 65},       {"space", 32},  {"Left", 37}, {"Shift_L", 16},
+const Key keys[] = {{"a", 65},         {"space", 32},  {"Left", 37}, {"Shift_L", 16},
                     {"Control_L", 17}, {"Return", 13}, {"1", 49},    {"F1", 112}};
 
 const char *const keyCodes = "const int codes[8] = int[8](65, 32, 37, 16, 17, 13, 49, 112);\n";
@@ -51,13 +51,12 @@ const char *const pressCounter =
     "}\n";
 // The picture: red while the key is held (row 0), green a quarter for each frame that showed
 // its press, blue its toggle (row 2).
-const char *const keyPicture =
-    "void mainImage(out vec4 o, in vec2 p) {\n"
-    "    int code = codes[int(p.x * 8.0 / iResolution.x)];\n"
-    "    o = vec4(texelFetch(iChannel1, ivec2(code, 0), 0).r,\n"
-    "             0.25 * texelFetch(iChannel0, ivec2(p), 0).r,\n"
-    "             texelFetch(iChannel1, ivec2(code, 2), 0).r, 1.0);\n"
-    "}\n";
+const char *const keyPicture = "void mainImage(out vec4 o, in vec2 p) {\n"
+                               "    int code = codes[int(p.x * 8.0 / iResolution.x)];\n"
+                               "    o = vec4(texelFetch(iChannel1, ivec2(code, 0), 0).r,\n"
+                               "             0.25 * texelFetch(iChannel0, ivec2(p), 0).r,\n"
+                               "             texelFetch(iChannel1, ivec2(code, 2), 0).r, 1.0);\n"
+                               "}\n";
 
 Rgb stripeColour(const Image &image, int stripe) {
     return image.at(stripe * image.width / 8 + image.width / 16, image.height / 2);
@@ -67,9 +66,8 @@ TEST(Channels, TheKeyboardsRowsFollowTheKeysTypedIntoTheWindow) {
     const TempDir dir;
     writeFile(dir.path + "/count.frag", keyCodes + std::string(pressCounter));
     writeFile(dir.path + "/keys.frag", keyCodes + std::string(keyPicture));
-    Viewer viewer({"--buffer", "A=" + dir.path + "/count.frag", "--uniform",
-                   "iChannel0=@buffer A", "--uniform", "iChannel1=@keyboard",
-                   dir.path + "/keys.frag"});
+    Viewer viewer({"--buffer", "A=" + dir.path + "/count.frag", "--uniform", "iChannel0=@buffer A",
+                   "--uniform", "iChannel1=@keyboard", dir.path + "/keys.frag"});
     ASSERT_TRUE(viewer.waitForWindow());
     ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return countLit(image) == 0; }));
     for (int i = 0; i < 8; ++i) {
@@ -181,10 +179,10 @@ TEST(Channels, EachFilterWrapAndFlipReadsItsExactTexels) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.settings);
         const std::string png = dir.path + "/probes.png";
-        Viewer viewer({"--frame", "0", "--size", "5x1", "--output", png, "--uniform",
-                       std::string("iChannel0=@texture") + c.settings + " " + dir.path +
-                           "/quarters.png",
-                       dir.path + "/probes.frag"});
+        Viewer viewer(
+            {"--frame", "0", "--size", "5x1", "--output", png, "--uniform",
+             std::string("iChannel0=@texture") + c.settings + " " + dir.path + "/quarters.png",
+             dir.path + "/probes.frag"});
         ASSERT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
         EXPECT_EQ(viewer.standardError(), "");
         EXPECT_EQ(rowText(png), c.expected);
@@ -209,13 +207,10 @@ TEST(Channels, ABuffersChannelTakesItsSettingsToo) {
         // Level 1 is 2 x 1, each texel the mean of a red and a black one: 100 of 200.
         {"(mipmap)", "textureLod(iChannel0, p / iResolution.xy, 1.0) * 200.0 / 255.0", "100,0,0",
          "100,0,0"},
-        {"", "textureLod(iChannel0, p / iResolution.xy, 1.0) * 200.0 / 255.0", "0,0,0",
-         "200,0,0"},
+        {"", "textureLod(iChannel0, p / iResolution.xy, 1.0) * 200.0 / 255.0", "0,0,0", "200,0,0"},
         // At t = 0.375, a quarter of the way from the bottom row's centre to the top row's.
-        {"(linear)", "texture(iChannel0, vec2(0.5, 0.375)) * 200.0 / 255.0", "150,0,0",
-         "150,0,0"},
-        {"(nearest)", "texture(iChannel0, vec2(0.5, 0.375)) * 200.0 / 255.0", "200,0,0",
-         "200,0,0"},
+        {"(linear)", "texture(iChannel0, vec2(0.5, 0.375)) * 200.0 / 255.0", "150,0,0", "150,0,0"},
+        {"(nearest)", "texture(iChannel0, vec2(0.5, 0.375)) * 200.0 / 255.0", "200,0,0", "200,0,0"},
         // Beyond the top: clamped, the top row; repeating, the bottom one.
         {"(nearest)", "texture(iChannel0, vec2(0.5, 1.25))", "0,0,0", "0,0,0"},
         {"(nearest, repeat)", "texture(iChannel0, vec2(0.5, 1.25))", "255,0,0", "255,0,0"},
@@ -244,7 +239,8 @@ TEST(Channels, MistakesInSettingsAreUsageErrorsAndAKeyboardOnACubeSamplerATypeEr
     const TempDir dir;
     const std::string effect = dir.path + "/e.frag";
     writeFile(effect, "void mainImage(out vec4 o, in vec2 p) { o = vec4(0.0); }\n");
-    writeFile(dir.path + "/bad.uniforms", "# the filter misspelt\niChannel0 = @buffer(neerest) A\n");
+    writeFile(dir.path + "/bad.uniforms",
+              "# the filter misspelt\niChannel0 = @buffer(neerest) A\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> usage = {
         {{"--uniform", "iChannel0=@texture(blurry) a.png", effect},
          "bad value for --uniform: @texture: unknown channel setting 'blurry' (filters: nearest, "

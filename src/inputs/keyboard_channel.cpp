@@ -87,11 +87,11 @@ struct CharacterCode {
 };
 
 const CharacterCode characterCodes[] = {
-    {' ', ' ', 32},   {';', ':', 186}, {'=', '+', 187},  {',', '<', 188}, {'-', '_', 189},
-    {'.', '>', 190},  {'/', '?', 191}, {'`', '~', 192},  {'[', '{', 219}, {'\\', '|', 220},
-    {']', '}', 221},  {'\'', '"', 222}, {')', ')', 48},  {'!', '!', 49},  {'@', '@', 50},
-    {'#', '#', 51},   {'$', '$', 52},  {'%', '%', 53},   {'^', '^', 54},  {'&', '&', 55},
-    {'*', '*', 56},   {'(', '(', 57},
+    {' ', ' ', 32},  {';', ':', 186},  {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189},
+    {'.', '>', 190}, {'/', '?', 191},  {'`', '~', 192}, {'[', '{', 219}, {'\\', '|', 220},
+    {']', '}', 221}, {'\'', '"', 222}, {')', ')', 48},  {'!', '!', 49},  {'@', '@', 50},
+    {'#', '#', 51},  {'$', '$', 52},   {'%', '%', 53},  {'^', '^', 54},  {'&', '&', 55},
+    {'*', '*', 56},  {'(', '(', 57},
 };
 
 struct SpecialCode {
@@ -100,13 +100,13 @@ struct SpecialCode {
 };
 
 const SpecialCode specialCodes[] = {
-    {GLUT_KEY_LEFT, 37},      {GLUT_KEY_UP, 38},        {GLUT_KEY_RIGHT, 39},
-    {GLUT_KEY_DOWN, 40},      {GLUT_KEY_PAGE_UP, 33},   {GLUT_KEY_PAGE_DOWN, 34},
-    {GLUT_KEY_HOME, 36},      {GLUT_KEY_END, 35},       {GLUT_KEY_INSERT, 45},
-    {GLUT_KEY_DELETE, 46},    {GLUT_KEY_NUM_LOCK, 144}, {GLUT_KEY_BEGIN, 12},
-    {GLUT_KEY_SHIFT_L, 16},   {GLUT_KEY_SHIFT_R, 16},   {GLUT_KEY_CTRL_L, 17},
-    {GLUT_KEY_CTRL_R, 17},    {GLUT_KEY_ALT_L, 18},     {GLUT_KEY_ALT_R, 18},
-    {GLUT_KEY_SUPER_L, 91},   {GLUT_KEY_SUPER_R, 92},
+    {GLUT_KEY_LEFT, 37},    {GLUT_KEY_UP, 38},        {GLUT_KEY_RIGHT, 39},
+    {GLUT_KEY_DOWN, 40},    {GLUT_KEY_PAGE_UP, 33},   {GLUT_KEY_PAGE_DOWN, 34},
+    {GLUT_KEY_HOME, 36},    {GLUT_KEY_END, 35},       {GLUT_KEY_INSERT, 45},
+    {GLUT_KEY_DELETE, 46},  {GLUT_KEY_NUM_LOCK, 144}, {GLUT_KEY_BEGIN, 12},
+    {GLUT_KEY_SHIFT_L, 16}, {GLUT_KEY_SHIFT_R, 16},   {GLUT_KEY_CTRL_L, 17},
+    {GLUT_KEY_CTRL_R, 17},  {GLUT_KEY_ALT_L, 18},     {GLUT_KEY_ALT_R, 18},
+    {GLUT_KEY_SUPER_L, 91}, {GLUT_KEY_SUPER_R, 92},
 };
 
 } // namespace

@@ -117,9 +117,9 @@ bool flipLevels(TextureLevels &levels) {
         const int sliceRows = image.height / std::max(1, levels.depth);
         std::vector<unsigned char> row(rowBytes);
         for (int slice = 0; slice * sliceRows < image.height; ++slice) {
-            unsigned char *first = image.pixels.data() +
-                                   static_cast<std::size_t>(slice) *
-                                       static_cast<std::size_t>(sliceRows) * rowBytes;
+            unsigned char *first = image.pixels.data() + static_cast<std::size_t>(slice) *
+                                                             static_cast<std::size_t>(sliceRows) *
+                                                             rowBytes;
             for (int y = 0; y < sliceRows / 2; ++y) {
                 unsigned char *top = first + static_cast<std::size_t>(y) * rowBytes;
                 unsigned char *bottom =
@@ -379,8 +379,8 @@ void pictureSampled(Texture &texture) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, texture.flippedFramebuffer);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                texture.flipped, 0);
-        glBlitFramebuffer(0, 0, texture.width, texture.height, 0, texture.height, texture.width,
-                          0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, texture.width, texture.height, 0, texture.height, texture.width, 0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
         glBindTexture(GL_TEXTURE_2D, texture.flipped);
@@ -989,8 +989,8 @@ void bufferRedrawn(const std::string &buffer) {
 
 bool keyboardReadNow() {
     const auto reads = [](GLuint program) {
-        return program != 0 && std::find(keyboardReaders.begin(), keyboardReaders.end(),
-                                          program) != keyboardReaders.end();
+        return program != 0 && std::find(keyboardReaders.begin(), keyboardReaders.end(), program) !=
+                                   keyboardReaders.end();
     };
     if (reads(shaderProgram)) {
         return true;

@@ -316,15 +316,15 @@ bool parseChannelSettings(const std::string &text, ChannelSettings &settings,
         }
         if (found->filter != ChannelFilter::unset) {
             if (settings.filter != ChannelFilter::unset) {
-                problem = "two filters, '" + std::string(filterWord(settings.filter)) +
-                          "' and '" + word + "': a channel has one";
+                problem = "two filters, '" + std::string(filterWord(settings.filter)) + "' and '" +
+                          word + "': a channel has one";
                 return false;
             }
             settings.filter = found->filter;
         } else if (found->wrap != ChannelWrap::unset) {
             if (settings.wrap != ChannelWrap::unset) {
-                problem = "two wraps, '" + std::string(wrapWord(settings.wrap)) + "' and '" +
-                          word + "': a channel has one";
+                problem = "two wraps, '" + std::string(wrapWord(settings.wrap)) + "' and '" + word +
+                          "': a channel has one";
                 return false;
             }
             settings.wrap = found->wrap;
@@ -344,8 +344,8 @@ std::string channelSettingsText(const ChannelSettings &settings) {
         return "";
     }
     std::string text;
-    for (const char *word : {filterWord(settings.filter), wrapWord(settings.wrap),
-                             settings.flip ? "flip" : ""}) {
+    for (const char *word :
+         {filterWord(settings.filter), wrapWord(settings.wrap), settings.flip ? "flip" : ""}) {
         if (*word != '\0') {
             text += (text.empty() ? "" : ", ") + std::string(word);
         }

@@ -61,8 +61,7 @@ struct ChannelSettings {
 // Reads the words between the parentheses, separated by commas or spaces: one filter
 // (nearest, linear, mipmap), one wrap (repeat, clamp, mirror), flip. False with problem set
 // (one line) for an unknown word or two of one kind.
-bool parseChannelSettings(const std::string &text, ChannelSettings &settings,
-                          std::string &problem);
+bool parseChannelSettings(const std::string &text, ChannelSettings &settings, std::string &problem);
 // The settings as written back, "(nearest, clamp)"; empty when none was written.
 std::string channelSettingsText(const ChannelSettings &settings);
 
