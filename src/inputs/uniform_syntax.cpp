@@ -188,8 +188,9 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name) {
             if (settingsWritten) {
-                problem = word + " is not an image: it takes no channel settings ('(" +
-                          settingsText + ")')";
+                problem = word;
+                problem += " is not an image: it takes no channel settings ('(";
+                problem += settingsText + ")')";
                 return false;
             }
             if (!rest.empty()) {
@@ -211,7 +212,7 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
                 return false;
             }
             if (settingsWritten && !parseChannelSettings(settingsText, setting.channel, problem)) {
-                problem = word + ": " + problem;
+                problem.insert(0, word + ": ");
                 return false;
             }
             setting.source = source.word;
