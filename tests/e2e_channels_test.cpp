@@ -187,6 +187,13 @@ TEST(Channels, EachFilterWrapAndFlipReadsItsExactTexels) {
         EXPECT_EQ(viewer.standardError(), "");
         EXPECT_EQ(rowText(png), c.expected);
     }
+    // --texture takes the same form.
+    const std::string png = dir.path + "/probes.png";
+    Viewer viewer({"--frame", "0", "--size", "5x1", "--output", png, "--texture",
+                   "iChannel0=@texture(nearest, mirror) " + dir.path + "/quarters.png",
+                   dir.path + "/probes.frag"});
+    ASSERT_EQ(viewer.waitForExitCode(30000), 0) << viewer.standardError();
+    EXPECT_EQ(rowText(png), red + " " + red + " " + green + " " + green + " " + red);
 }
 
 // A buffer of 4 x 2 whose bottom row is red: flip turns it over, mipmap averages it, nearest
@@ -255,6 +262,12 @@ TEST(Channels, MistakesInSettingsAreUsageErrorsAndAKeyboardOnACubeSamplerATypeEr
         {{"--uniform", "iMouse=@mouse(nearest)", effect},
          "bad value for --uniform: @mouse is not an image: it takes no channel settings "
          "('(nearest)')"},
+        {{"--texture", "iChannel0=@texture(nearest, flip, flip) a.png", effect},
+         "bad value for --texture: @texture: 'flip' given twice"},
+        {{"--cubemap", "sky=@cubemap(clamp", effect},
+         "bad value for --cubemap: '(' after @cubemap has no ')' (@cubemap(SETTINGS))"},
+        {{"--texture", "iChannel0=@texture(nearest)", effect},
+         "bad value for --texture: @texture needs a file after it"},
         {{"--uniform", "iChannel1=@keyboard keys", effect},
          "bad value for --uniform: @keyboard takes nothing after it, given 'keys'"},
     };

@@ -423,11 +423,16 @@ std::string asOption(const Texture &texture) {
     if (texture.keyboard) {
         return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
     }
-    const std::string value =
-        texture.source == TextureSource::noise || texture.source == TextureSource::material
-            ? "@" + std::string(texture.source == TextureSource::noise ? "noise3d" : "material") +
-                  (texture.given.empty() ? "" : " " + texture.given)
-            : texture.given;
+    const std::string settings = channelSettingsText(texture.channel);
+    const char *word = texture.source == TextureSource::noise      ? "noise3d"
+                       : texture.source == TextureSource::material ? "material"
+                       : texture.source == TextureSource::cube     ? "cubemap"
+                                                                   : "texture";
+    const bool asValue = texture.source == TextureSource::noise ||
+                         texture.source == TextureSource::material || !settings.empty();
+    const std::string value = asValue ? "@" + std::string(word) + settings +
+                                            (texture.given.empty() ? "" : " " + texture.given)
+                                      : texture.given;
     return std::string(texture.source == TextureSource::cube ? "--cubemap " : "--texture ") +
            texture.name + "=" + value;
 }
@@ -768,8 +773,16 @@ void warnOfChangedImageLines(std::vector<std::string> &lines) {
 }
 
 Texture &add(TextureSource source, const std::string &name, const std::string &given,
-             const std::string &origin, std::size_t place, const std::string &pass) {
+             const std::string &origin, std::size_t place, const std::string &pass,
+             const ChannelSettings &channel = ChannelSettings()) {
     Texture texture;
+    texture.channel = channel;
+    if (source == TextureSource::material && channel.flip) {
+        inputError(origin + ": @material" + channelSettingsText(channel) +
+                   ": the model's own textures cannot be turned upside down (flip): they are "
+                   "read as the model maps them");
+        texture.channel.flip = false;
+    }
     texture.place = place;
     texture.source = source;
     texture.name = name;
@@ -793,25 +806,26 @@ TextureSource imageSource(const std::string &file) {
 } // namespace
 
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
-                std::size_t place, const std::string &pass) {
-    add(imageSource(file), name, file, origin, place, pass);
+                std::size_t place, const std::string &pass, const ChannelSettings &channel) {
+    add(imageSource(file), name, file, origin, place, pass, channel);
 }
 
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
-                std::size_t place, const std::string &pass) {
-    add(TextureSource::cube, name, pattern, origin, place, pass);
+                std::size_t place, const std::string &pass, const ChannelSettings &channel) {
+    add(TextureSource::cube, name, pattern, origin, place, pass, channel);
 }
 
 void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
-                     const std::string &origin, std::size_t place, const std::string &pass) {
+                     const std::string &origin, std::size_t place, const std::string &pass,
+                     const ChannelSettings &channel) {
     if (word == "noise3d") {
-        add(TextureSource::noise, name, argument, origin, place, pass);
+        add(TextureSource::noise, name, argument, origin, place, pass, channel);
     } else if (word == "material") {
-        add(TextureSource::material, name, argument, origin, place, pass);
+        add(TextureSource::material, name, argument, origin, place, pass, channel);
     } else if (word == "cubemap") {
-        addCubeMap(name, argument, origin, place, pass);
+        addCubeMap(name, argument, origin, place, pass, channel);
     } else {
-        addTexture(name, argument, origin, place, pass);
+        addTexture(name, argument, origin, place, pass, channel);
     }
 }
 
@@ -863,7 +877,8 @@ bool validTextureValue(const std::string &word, const std::string &argument, std
         }
         return validKind(argument, problem);
     }
-    problem = "'@" + word + "' gives no texture here (@noise3d [SIZE] or @material KIND)";
+    problem =
+        "'@" + word + "' gives no texture here (@texture FILE, @noise3d [SIZE] or @material KIND)";
     return false;
 }
 
@@ -899,15 +914,7 @@ void addTextureSettings() {
                                             "model is given (--mesh FILE)");
             } else {
                 addTextureValue(setting.name, kind.word, given, setting.origin, 2 * entries[i] + 1,
-                                setting.pass);
-                textures.back().channel = setting.channel;
-                if (kind.source == TextureSource::material && setting.channel.flip) {
-                    inputError(setting.origin + ": @material" +
-                               channelSettingsText(setting.channel) +
-                               ": the model's own textures cannot be turned upside down (flip): "
-                               "they are read as the model maps them");
-                    textures.back().channel.flip = false;
-                }
+                                setting.pass, setting.channel);
             }
         }
     }

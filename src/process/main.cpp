@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
                                      : texture.cube          ? "cubemap"
                                                              : "texture";
             addTextureValue(texture.name, word, texture.file, origin,
-                            2 * texture.uniformInputsBefore, texture.pass);
+                            2 * texture.uniformInputsBefore, texture.pass, texture.channel);
         }
         addTextureSettings();
         setUpTextures(options.watch);
