@@ -183,10 +183,6 @@ void followKeyboard(bool (*programsRead)()) {
                stderr);
 }
 
-const unsigned char *keyboardTexels() {
-    return &texels[0][0];
-}
-
 void clearKeyboardTextures() {
     for (const KeyboardTexture &texture : keyboardTextures) {
         glDeleteTextures(1, &texture.object);

@@ -20,7 +20,5 @@ GLuint makeKeyboardTexture(GLuint unit, bool flip);
 // that says so is printed once, now. Call once the window exists.
 void followKeyboard(bool (*programsRead)());
 
-// The texels as they are now (row 0 first, 256 a row), for tests.
-const unsigned char *keyboardTexels();
 // Forgets the textures (deleting them) and the keys' state.
 void clearKeyboardTextures();
