@@ -419,7 +419,7 @@ int runChannels(const std::string &dir) {
     const Comparison cost = compare(withSettings, withoutSettings, 40, 100);
     withSettings();
     const double news = newCallsPerFrame();
-    std::printf("Four channels given settings (nearest and clamp, the keyboard, a buffer linear "
+    std::printf("\nFour channels given settings (nearest and clamp, the keyboard, a buffer linear "
                 "and mirrored,\nmipmap, repeat and flip) against the same effect reading them "
                 "with their own sampling,\n500 x 500 (40 pairs of 100-frame blocks, AB BA ..., "
                 "medians)\n");
