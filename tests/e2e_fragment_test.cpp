@@ -722,7 +722,9 @@ TEST(FragmentOnly, TheWorkedExamplesBuildWithoutErrorsAndDraw) {
     const std::vector<std::string> trails = {"--buffer", "A=" + examplePath("trails-buffer.frag"),
                                              "--uniform", "iChannel0=@buffer A",
                                              examplePath("trails.frag")};
-    for (const auto &example : {lens, trails}) {
+    const std::vector<std::string> keyboard = {"--uniform", "iChannel1=@keyboard",
+                                               examplePath("keyboard.frag")};
+    for (const auto &example : {lens, trails, keyboard}) {
         SCOPED_TRACE(example.back());
         std::vector<std::string> check = {"--check"};
         check.insert(check.end(), example.begin(), example.end());

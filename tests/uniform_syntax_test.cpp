@@ -91,6 +91,28 @@ TEST(UniformSyntax, ASourceOfAnotherModuleIsHandedOnWithItsArgument) {
     EXPECT_EQ(problem, "@texturetest needs a file after it");
 }
 
+// Settings right after the word; parentheses further on are the argument's own (a file's
+// name).
+TEST(UniformSyntax, AChannelsSettingsFollowTheWordAndNotTheArgument) {
+    registerValueSource("texturetest");
+    UniformSetting setting;
+    std::string problem;
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest photo (1).png", setting, problem));
+    EXPECT_EQ(setting.argument, "photo (1).png");
+    EXPECT_FALSE(setting.channel.written);
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest( mirror,flip  nearest) photo (1).png",
+                                       setting, problem))
+        << problem;
+    EXPECT_EQ(setting.argument, "photo (1).png");
+    EXPECT_EQ(setting.channel.filter, ChannelFilter::nearest);
+    EXPECT_EQ(setting.channel.wrap, ChannelWrap::mirror);
+    EXPECT_TRUE(setting.channel.flip);
+    EXPECT_EQ(channelSettingsText(setting.channel), "(nearest, mirror, flip)");
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest() a.png", setting, problem));
+    EXPECT_EQ(channelSettingsText(setting.channel), "()");
+    EXPECT_EQ(setting.channel.filter, ChannelFilter::unset);
+}
+
 TEST(UniformSyntax, AFileGivesOneSettingALineWithItsLineAndSaysWhichLinesAreWrong) {
     const std::string text = "# values\n"
                              "\n"

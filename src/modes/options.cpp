@@ -102,7 +102,10 @@ const char help[] =
     "                  emissive, occlusion, roughness, ambient, shininess; a\n"
     "                  vec3/vec4 takes its colour, a float shininess's exponent;\n"
     "                  without the image, the format's default: white, a flat\n"
-    "                  normal, black emission)\n"
+    "                  normal, black emission),\n"
+    "                  @keyboard (the keys, 256 x 3, for a sampler2D); an image's\n"
+    "                  sampling after its word: @texture(nearest|linear|mipmap,\n"
+    "                  repeat|clamp|mirror, flip) FILE\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
     "                  NAME = @texture FILE and the other images as in --uniform\n"
@@ -115,7 +118,8 @@ const char help[] =
     "                  FILE with {} is a stack of images 0, 1, 2 ... for a sampler3D;\n"
     "                  NAME=@noise3d [SIZE] a tiling noise volume (128 a side), and\n"
     "                  NAME=@material KIND the model's own (repeatable; texture units\n"
-    "                  in the order given, from 0)\n"
+    "                  in the order given, from 0); NAME=@texture(SETTINGS) FILE\n"
+    "                  with a channel's settings, as in --uniform\n"
     "  --cubemap NAME=PATTERN\n"
     "                  give six images to the samplerCube uniform NAME: PATTERN\n"
     "                  holds {}, replaced by px nx py ny pz nz (or posx negx ... posz\n"
@@ -402,12 +406,42 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
             bad + (cube ? " (a file name pattern after the =)" : " (a file name after the =)");
         return false;
     }
-    if (!cube && texture.file[0] == '@') {
-        const size_t space = texture.file.find(' ');
-        texture.source = texture.file.substr(1, space == std::string::npos ? space : space - 1);
-        texture.file = space == std::string::npos ? "" : texture.file.substr(space + 1);
+    // A cube map's PATTERN may begin with '@' (a file's name): only @cubemap is a value there.
+    const bool cubeValue = cube && (texture.file.compare(0, 9, "@cubemap ") == 0 ||
+                                    texture.file.compare(0, 9, "@cubemap(") == 0);
+    if ((!cube && texture.file[0] == '@') || cubeValue) {
+        const size_t end = texture.file.find_first_of(" (");
+        texture.source = texture.file.substr(1, end == std::string::npos ? end : end - 1);
+        texture.file = end == std::string::npos ? "" : texture.file.substr(end);
+        // The channel's settings, as in --uniform: @texture(nearest, clamp) FILE.
+        if (!texture.file.empty() && texture.file[0] == '(') {
+            const size_t close = texture.file.find(')');
+            if (close == std::string::npos) {
+                problem = "bad value for --" + name + ": '(' after @" + texture.source +
+                          " has no ')' (@" + texture.source + "(SETTINGS))";
+                return false;
+            }
+            if (!parseChannelSettings(texture.file.substr(1, close - 1), texture.channel,
+                                      problem)) {
+                problem = "bad value for --" + name + ": @" + texture.source + ": " + problem;
+                return false;
+            }
+            texture.file.erase(0, close + 1);
+        }
         texture.file.erase(0, texture.file.find_first_not_of(' '));
-        if (!validTextureValue(texture.source, texture.file, problem)) {
+        const std::string imageWord = cube ? "cubemap" : "texture";
+        if (texture.source == imageWord) {
+            texture.source.clear();
+            if (texture.file.empty()) {
+                problem = "bad value for --" + name + ": @" + imageWord + " needs " +
+                          (cube ? "a file or a pattern" : "a file") + " after it";
+                return false;
+            }
+            if (!validImagePattern(texture.file, cube, problem)) {
+                problem = "bad value for --" + name + ": " + problem;
+                return false;
+            }
+        } else if (!validTextureValue(texture.source, texture.file, problem)) {
             problem = "bad value for --texture: " + problem;
             return false;
         }

@@ -74,6 +74,9 @@ struct Options {
         std::size_t uniformInputsBefore = 0;
         // PASS:NAME=FILE: the one pass it is for (fragment-only mode); empty for every pass.
         std::string pass;
+        // NAME=@texture(SETTINGS) FILE, NAME=@cubemap(SETTINGS) PATTERN, @noise3d(SETTINGS):
+        // how the sampler reads it.
+        ChannelSettings channel;
     };
     std::vector<TextureOption> textures;
     // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).

@@ -201,7 +201,7 @@ int main(int argc, char **argv) {
                                      : texture.cube          ? "cubemap"
                                                              : "texture";
             addTextureValue(texture.name, word, texture.file, origin,
-                            2 * texture.uniformInputsBefore, texture.pass);
+                            2 * texture.uniformInputsBefore, texture.pass, texture.channel);
         }
         addTextureSettings();
         setUpTextures(options.watch);
@@ -231,6 +231,7 @@ int main(int argc, char **argv) {
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
+    followKeyboardIfGiven();
     startCameraControl(options.orbit);
     if (options.watch) {
         if (fragmentOnly) {

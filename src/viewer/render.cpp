@@ -89,6 +89,9 @@ void drawFrame() {
     drawMessageOverlay();
     glFlush();
     glutSwapBuffers();
+    if (afterFrame != nullptr) {
+        afterFrame();
+    }
     if (!clockPaused()) {
         frameTime = frameTime + 1.0f;
     }

@@ -37,3 +37,6 @@ inline void (*drawModel)() = nullptr;
 // here, into pictures of their own, and leaves the framebuffer, the viewport and the current
 // program as it found them. Null in every other run.
 inline void (*beforeScene)() = nullptr;
+// Runs after each frame shown in the window (swapped): @keyboard forgets the presses that
+// frame showed. Null in every other run.
+inline void (*afterFrame)() = nullptr;
