@@ -20,7 +20,16 @@ void setFixedFunctionState();
 // were read from, for the source steps (#include).
 void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
                         const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
-// Writes the program's information log, whole, to standard output when there is one.
-void printProgramLog();
+// Writes the program's information log, whole, to standard output when there is one; true
+// when there was one.
+bool printProgramLog();
 // The same for another program (a pass's of fragment-only mode).
-void printInfoLog(GLuint program);
+bool printInfoLog(GLuint program);
+
+// What initScene found, for the messages said after it without asking GL again: whether each
+// file was read whole, and whether the program had a log to print.
+struct StartUpBuild {
+    bool read[2] = {true, true};
+    bool logged = false;
+};
+const StartUpBuild &startUpBuild();
