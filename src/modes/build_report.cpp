@@ -121,8 +121,9 @@ void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool p
     }
     GLuint shaders[2] = {0, 0};
     attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    // The compilers' messages only: the link log is the "InfoLog:" block already printed.
     printLines(collectBuildMessages(vertexPath, build.read[0] ? shaders[0] : 0, fragmentPath,
-                                    build.read[1] ? shaders[1] : 0, shaderProgram));
+                                    build.read[1] ? shaders[1] : 0, 0));
 }
 
 void reportFailedPass(GLuint program, const char *fragmentPath, bool read) {
@@ -131,7 +132,7 @@ void reportFailedPass(GLuint program, const char *fragmentPath, bool read) {
     }
     GLuint shaders[2] = {0, 0};
     attachedShaders(program, shaders[0], shaders[1]);
-    printLines(collectBuildMessages(nullptr, 0, fragmentPath, read ? shaders[1] : 0, program));
+    printLines(collectBuildMessages(nullptr, 0, fragmentPath, read ? shaders[1] : 0, 0));
 }
 
 void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {

@@ -5,8 +5,9 @@
 
 #include <GL/glew.h>
 
-// After initScene: when the program did not link, its messages as FILE:LINE:COLUMN: error:
-// ... on standard error. plain: the plain run, whose GL calls stay those it has always made:
+// After initScene: when the program did not link, the compilers' messages as
+// FILE:LINE:COLUMN: error: ... on standard error (the link log is the "InfoLog:" block on
+// standard output). plain: the plain run, whose GL calls stay those it has always made:
 // it asks GL nothing unless the program had a log to print (initScene read its length), which
 // a pair that links without remarks never has.
 void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain);
