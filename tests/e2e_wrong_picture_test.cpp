@@ -85,8 +85,7 @@ TEST(WrongPicture, EachSilentCaseSaysItsLineOncePerBuildAndOnEveryRun) {
          "#version 130\nout vec3 n;\nvoid main(){ gl_Position = ftransform(); }\n",
          "#version 130\nin vec3 n;\nvoid main(){ gl_FragColor = vec4(n, 1.0); }\n",
          "fragment input 'n' is written by nothing in " + dir.path + "/case.vert", 0},
-        {"a built-in colour never written", ftransform,
-         "void main(){ gl_FragColor = gl_Color; }\n",
+        {"a built-in colour never written", ftransform, "void main(){ gl_FragColor = gl_Color; }\n",
          "fragment input 'gl_Color' (from gl_FrontColor) is written by nothing", 0},
         {"a shader that does not compile", ftransform,
          "void main(){\n    gl_FragColor = xyZeroToOne;\n}\n",
@@ -97,9 +96,15 @@ TEST(WrongPicture, EachSilentCaseSaysItsLineOncePerBuildAndOnEveryRun) {
         SCOPED_TRACE(c.what);
         writeFile(dir.path + "/case.vert", c.vert);
         writeFile(dir.path + "/case.frag", c.frag);
-        const std::vector<std::string> args = {
-            "--frames", "0:2", "--size",        "32x32", "--output", dir.path + "/f%d.png",
-            "--headless", dir.path + "/case.vert", dir.path + "/case.frag"};
+        const std::vector<std::string> args = {"--frames",
+                                               "0:2",
+                                               "--size",
+                                               "32x32",
+                                               "--output",
+                                               dir.path + "/f%d.png",
+                                               "--headless",
+                                               dir.path + "/case.vert",
+                                               dir.path + "/case.frag"};
         const Outcome first = run(args);
         EXPECT_EQ(first.exitCode, c.status) << first.err;
         if (c.line.empty()) {
@@ -175,9 +180,8 @@ TEST(WrongPicture, DepthDrawsASkyboxAtTheFarPlane) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        std::vector<std::string> args = {"--frame", "0",          "--size",
-                                         "32x32",   "--output",   dir.path + "/sky.png",
-                                         "--headless"};
+        std::vector<std::string> args = {
+            "--frame", "0", "--size", "32x32", "--output", dir.path + "/sky.png", "--headless"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/sky.vert");
         args.push_back(dir.path + "/sky.frag");
@@ -209,8 +213,8 @@ TEST(WrongPicture, LightPlacesLightZeroAsTheFixedFunctionPipelineDoes) {
         const char *light;
         Side brightest;
     } cases[] = {
-        {"1,0,0,0", right},   {"-1,0,0,0", left}, {"0,0,1,0", centre},
-        {"0,0,0,1", centre},  {"4,0,0,1", right}, {"-4,0,0", left},
+        {"1,0,0,0", right},  {"-1,0,0,0", left}, {"0,0,1,0", centre},
+        {"0,0,0,1", centre}, {"4,0,0,1", right}, {"-4,0,0", left},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.light);
@@ -266,9 +270,9 @@ TEST(WrongPicture, ModelSpaceSourcesUndoTheModelsTurn) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " at frame " + c.frame);
         const std::string picture = dir.path + "/v.png";
-        std::vector<std::string> args = {"--frame",  c.frame, "--size",      "32x32",
-                                         "--output", picture, "--headless",  "--uniform",
-                                         std::string("V=") + c.source};
+        std::vector<std::string> args = {"--frame",    c.frame,     "--size",
+                                         "32x32",      "--output",  picture,
+                                         "--headless", "--uniform", std::string("V=") + c.source};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/flat.vert");
         args.push_back(dir.path + "/show.frag");

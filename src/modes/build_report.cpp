@@ -32,9 +32,9 @@ void printLines(const BuildMessages &messages) {
 }
 
 std::string heldText(GLuint shader) {
-    return shader == 0 ? std::string()
-                       : objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
-                                    glGetShaderSource);
+    return shader == 0
+               ? std::string()
+               : objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
 }
 
 std::vector<UnwrittenInput> unwrittenOf(GLuint program, std::string &fragmentText) {
@@ -45,7 +45,9 @@ std::vector<UnwrittenInput> unwrittenOf(GLuint program, std::string &fragmentTex
 }
 
 std::string shown(const UnwrittenInput &input) {
-    return "'" + input.name + "'" + (input.writer.empty() || input.writer == input.name ? "" : " (from " + input.writer + ")");
+    return "'" + input.name + "'" +
+           (input.writer.empty() || input.writer == input.name ? ""
+                                                               : " (from " + input.writer + ")");
 }
 
 void warnUnwrittenInputs(GLuint program) {
@@ -74,8 +76,9 @@ void noteUnwrittenInputs(GLuint program, const char *vertexPath, const char *fra
     // directives (#include, --define): then the file alone is named.
     const bool ownLines = fragmentText.find("#line") == std::string::npos;
     for (const UnwrittenInput &input : unwritten) {
-        const std::string message = "fragment input " + shown(input) + " is written by nothing in " +
-                                    vertexPath + "; it reads an undefined value";
+        const std::string message = "fragment input " + shown(input) +
+                                    " is written by nothing in " + vertexPath +
+                                    "; it reads an undefined value";
         if (input.line > 0 && ownLines) {
             inputNoteAt(fragmentPath, input.line, message);
         } else {
@@ -95,8 +98,9 @@ void sayNothingDrawn(unsigned long samples) {
     // The depth test is a likely cause only while it can fail: a vertex shader that puts every
     // fragment at the far plane (gl_Position = p.xyww, as skyboxes do) fails GL_LESS against
     // the cleared depth of 1.
-    const bool depthMayFail = depthTested && (depthFunction == GL_LESS || depthFunction == GL_GREATER ||
-                                              depthFunction == GL_NEVER || depthFunction == GL_EQUAL);
+    const bool depthMayFail =
+        depthTested && (depthFunction == GL_LESS || depthFunction == GL_GREATER ||
+                        depthFunction == GL_NEVER || depthFunction == GL_EQUAL);
     inputWarning(checkedVertexPath + " and " + checkedFragmentPath +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +

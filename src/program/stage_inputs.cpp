@@ -101,10 +101,9 @@ std::vector<Declared> declaredWith(const std::vector<Token> &tokens, const char 
             statement.push_back(&token);
             continue;
         }
-        const bool qualified =
-            std::any_of(statement.begin(), statement.end(), [&](const Token *t) {
-                return t->text == first || t->text == second;
-            });
+        const bool qualified = std::any_of(statement.begin(), statement.end(), [&](const Token *t) {
+            return t->text == first || t->text == second;
+        });
         // A name is an identifier followed by ',', '[' or the end, outside brackets and
         // parentheses (layout(location = 0) names none).
         int nesting = 0;
