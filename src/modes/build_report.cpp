@@ -95,12 +95,10 @@ void sayNothingDrawn(unsigned long samples) {
     if (samples > 0) {
         return;
     }
-    // The depth test is a likely cause only while it can fail: a vertex shader that puts every
-    // fragment at the far plane (gl_Position = p.xyww, as skyboxes do) fails GL_LESS against
-    // the cleared depth of 1.
-    const bool depthMayFail =
-        depthTested && (depthFunction == GL_LESS || depthFunction == GL_GREATER ||
-                        depthFunction == GL_NEVER || depthFunction == GL_EQUAL);
+    // The far plane is a likely cause only under GL_LESS: a vertex shader that puts every
+    // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
+    // depth of 1, and passes lequal, always and no test at all.
+    const bool depthMayFail = depthTested && depthFunction == GL_LESS;
     inputWarning(checkedVertexPath + " and " + checkedFragmentPath +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +

@@ -181,7 +181,7 @@ int main(int argc, char **argv) {
     // stay as they were. Fragment-only mode's inputs are the mode's own.
     if (options.check && !fragmentOnly) {
         noteStageInputsInCheck();
-    } else if (!options.check && options.anyOption) {
+    } else if (!options.check && (options.anyOption || fragmentOnly)) {
         warnOfUnsetUniforms();
         if (!fragmentOnly && glslAvailable) {
             checkEveryBuild(vertexPath, fragmentPath);
