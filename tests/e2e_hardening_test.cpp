@@ -319,7 +319,7 @@ struct ArgvCase {
     // Empty: the viewer runs. Otherwise the one problem of a usage error, without a display.
     std::string problem;
     // What a run that goes on says on standard error.
-    std::string error = "";
+    std::string error{};
 };
 
 std::vector<std::string> cleanPairAnd(size_t count) {
