@@ -2,6 +2,8 @@
 // viewer's own checks after each link and after the first frame drawn.
 #include "modes/build_report.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ bool linked(GLuint program) {
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     return status == GL_TRUE;
+}
+
+bool mentionsError(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find("error") != std::string::npos;
 }
 
 void printLines(const BuildMessages &messages) {
@@ -114,11 +122,12 @@ void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool p
         return;
     }
     const StartUpBuild &build = startUpBuild();
-    // A pair that links without remarks has no log: the plain run then asks nothing more.
-    if (plain && !build.logged) {
+    // The plain run goes by the log it printed: a pair that links without remarks has none,
+    // and one whose log names no error linked. Only a failed build asks GL for more.
+    if (plain && !mentionsError(build.log)) {
         return;
     }
-    if (linked(shaderProgram)) {
+    if (!plain && linked(shaderProgram)) {
         return;
     }
     GLuint shaders[2] = {0, 0};

@@ -7,9 +7,9 @@
 
 // After initScene: when the program did not link, the compilers' messages as
 // FILE:LINE:COLUMN: error: ... on standard error (the link log is the "InfoLog:" block on
-// standard output). plain: the plain run, whose GL calls stay those it has always made:
-// it asks GL nothing unless the program had a log to print (initScene read its length), which
-// a pair that links without remarks never has.
+// standard output). plain: the plain run, whose GL calls stay those it has always made: it
+// asks GL nothing unless the log initScene printed names an error, which the log of a pair
+// that links (without remarks, or with warnings only) does not.
 void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain);
 // The same for a program built from one file with the viewer's vertex shader (a pass of
 // fragment-only mode); read false when the file could not be read.

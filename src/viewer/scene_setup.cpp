@@ -93,11 +93,11 @@ void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentSha
         compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr, vertexPath, fragmentPath), true);
 }
 
-bool printProgramLog() {
-    return printInfoLog(shaderProgram);
+bool printProgramLog(std::string *text) {
+    return printInfoLog(shaderProgram, text);
 }
 
-bool printInfoLog(GLuint program) {
+bool printInfoLog(GLuint program, std::string *text) {
     GLint infologLength = 0;
     GLsizei charsWritten = 0;
     glGetObjectParameterivARB(program, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
@@ -107,6 +107,9 @@ bool printInfoLog(GLuint program) {
     // Sized to the reported length, so a long log arrives whole.
     std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
     glGetInfoLogARB(program, infologLength, &charsWritten, infoLog.data());
+    if (text != nullptr) {
+        *text = infoLog.data();
+    }
     if (charsWritten != 0) {
         std::printf("InfoLog:\n%s\n\n", infoLog.data());
         // The log is the only diagnostic: keep it if we are killed with output in a pipe, and
@@ -125,7 +128,7 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
     vertexSource.reset(readTextFile(vertexPath, startUp.read[0]));
     fragmentSource.reset(readTextFile(fragmentPath, startUp.read[1]));
     buildShaderProgram(vertexSource.get(), fragmentSource.get(), vertexPath, fragmentPath);
-    startUp.logged = printProgramLog();
+    printProgramLog(&startUp.log);
 }
 
 const StartUpBuild &startUpBuild() {
