@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -160,6 +161,31 @@ TEST(WrongPicture, TheWindowSaysItOncePerBuild) {
     EXPECT_EQ(occurrences(err, "the first frame drew nothing of the model"), 1u) << err;
     EXPECT_EQ(occurrences(err, "uniform 'Gain' is given no value"), 1u) << err;
     EXPECT_EQ(occurrences(err, "\n"), 2u) << err;
+}
+
+// Under --watch each build is checked anew: the save's build says its own line, once.
+TEST(WrongPicture, EveryWatchedBuildIsCheckedOnce) {
+    const TempDir dir;
+    const std::string vert = dir.path + "/w.vert";
+    const std::string frag = dir.path + "/w.frag";
+    writeFile(vert, "void main(){ gl_Position = ftransform(); }\n");
+    writeFile(frag, "uniform float Gain;\nvoid main(){ gl_FragColor = vec4(Gain); }\n");
+    Viewer viewer({"--watch", vert, frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writeFile(frag + ".new", "uniform float Gain, Bias;\n"
+                             "void main(){ gl_FragColor = vec4(Gain + Bias); }\n");
+    ASSERT_EQ(std::rename((frag + ".new").c_str(), frag.c_str()), 0);
+    const std::string second = "uniforms 'Gain', 'Bias' are given no value";
+    for (int i = 0; i < 100 && viewer.standardError().find(second) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    viewer.type("Escape");
+    EXPECT_EQ(viewer.waitForExitCode(5000), 0);
+    const std::string err = viewer.standardError();
+    EXPECT_EQ(occurrences(err, "uniform 'Gain' is given no value"), 1u) << err;
+    EXPECT_EQ(occurrences(err, second), 1u) << err;
 }
 
 // A skybox pair draws under --depth as its engine draws it; the default keeps GL's less.
