@@ -118,6 +118,46 @@ TEST(WrongPicture, EachSilentCaseSaysItsLineOncePerBuildAndOnEveryRun) {
     }
 }
 
+// --check notes the fragment inputs nothing writes at their declarations, a built-in at the
+// file; the check still passes.
+TEST(WrongPicture, CheckNotesTheFragmentInputsNothingWrites) {
+    const TempDir dir;
+    const std::string vert = dir.path + "/n.vert";
+    const std::string frag = dir.path + "/n.frag";
+    const struct {
+        const char *what;
+        std::string vert;
+        std::string frag;
+        std::string note;
+    } cases[] = {
+        {"a varying declared and never set",
+         "#version 130\nout vec3 n;\nvoid main(){ gl_Position = ftransform(); }\n",
+         "#version 130\n// the normal\nin vec3 n;\nvoid main(){ gl_FragColor = vec4(n, 1.0); }\n",
+         frag + ":3: note: fragment input 'n' is written by nothing in " + vert +
+             "; it reads an undefined value\n"},
+        {"texture coordinates never written", "void main(){ gl_Position = ftransform(); }\n",
+         "void main(){ gl_FragColor = gl_TexCoord[0]; }\n",
+         frag + ": note: fragment input 'gl_TexCoord' is written by nothing in " + vert +
+             "; it reads an undefined value\n"},
+        {"both written",
+         "void main(){ gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = "
+         "ftransform(); }\n",
+         "void main(){ gl_FragColor = gl_TexCoord[0]; }\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(vert, c.vert);
+        writeFile(frag, c.frag);
+        const Outcome outcome = run({"--check", "--headless", vert, frag});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        if (c.note.empty()) {
+            EXPECT_EQ(outcome.err.find("fragment input"), std::string::npos) << outcome.err;
+        } else {
+            EXPECT_EQ(occurrences(outcome.err, c.note), 1u) << outcome.err;
+        }
+    }
+}
+
 // The compiler's own message and the file that cannot be read, in the plain run too, where
 // standard output keeps its "InfoLog:" block as it always has.
 TEST(WrongPicture, ThePlainRunSaysTheCompilersMessageAndTheFileItCannotRead) {
