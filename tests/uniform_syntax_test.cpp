@@ -67,7 +67,8 @@ TEST(UniformSyntax, MalformedAssignmentsSayWhatIsWrong) {
         {"t=@time", "unknown source '@time' (known: @frame, @seconds, @resolution, @mouse, "
                     "@date, @modelview, @projection, @mvp, @normalmatrix, @lightposition, "
                     "@model, @view, @camera, @light, @identity, @modelinverse, @viewinverse, "
-                    "@projectioninverse, @modelviewinverse, @mvpinverse, @delta, @framerate)"},
+                    "@projectioninverse, @modelviewinverse, @mvpinverse, @modelcamera, "
+                    "@modellight, @delta, @framerate)"},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);

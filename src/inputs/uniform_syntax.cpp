@@ -37,6 +37,8 @@ const LiveSourceName liveSources[] = {
     {"@projectioninverse", LiveSource::projectionInverse},
     {"@modelviewinverse", LiveSource::modelViewInverse},
     {"@mvpinverse", LiveSource::mvpInverse},
+    {"@modelcamera", LiveSource::modelCamera},
+    {"@modellight", LiveSource::modelLight},
     {"@delta", LiveSource::delta},
     {"@framerate", LiveSource::frameRate},
 };

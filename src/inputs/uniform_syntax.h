@@ -32,6 +32,8 @@ enum class LiveSource {
     projectionInverse,
     modelViewInverse,
     mvpInverse,
+    modelCamera, // the eye's position in the model's own coordinates (@modelinverse applied)
+    modelLight,  // light 0's position in the model's own coordinates
     // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
     siteDate,           // year, month counted from 0, day, seconds since midnight
     mouseFraction,      // the pointer, 0 to 1 across the drawing

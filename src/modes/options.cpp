@@ -75,6 +75,11 @@ const char help[] =
     "                  upright: --up z for most STL files\n"
     "  --orbit         let the mouse move the camera even when the shader reads\n"
     "                  @mouse\n"
+    "  --depth FUNC    the depth test: less (default), lequal (a skybox at the far\n"
+    "                  plane, gl_Position = p.xyww), always or off\n"
+    "  --light X,Y,Z[,W]\n"
+    "                  hold light 0 at X,Y,Z in eye coordinates instead of the\n"
+    "                  orbit (W 0: a direction towards it, W 1 by default)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -231,6 +236,8 @@ const OptionName knownOptions[] = {
     {"quality", Kind::value},
     // -o stays --output's.
     {"own-coordinates", Kind::flag, false, false},
+    {"depth", Kind::value},
+    {"light", Kind::value},
 };
 
 // One finite number, nothing before or after it.
@@ -316,6 +323,51 @@ bool parseUp(const std::string &value, Options &options, std::string &problem) {
     }
     problem = "bad value for --up: '" + value + "' (x, y, z, -x, -y or -z)";
     return false;
+}
+
+bool parseDepth(const std::string &value, Options &options, std::string &problem) {
+    const struct {
+        const char *name;
+        GLenum function;
+    } functions[] = {{"less", GL_LESS}, {"lequal", GL_LEQUAL}, {"always", GL_ALWAYS}};
+    for (const auto &function : functions) {
+        if (value == function.name) {
+            options.depthFunction = function.function;
+            options.depthTested = true;
+            return true;
+        }
+    }
+    if (value == "off") {
+        options.depthTested = false;
+        return true;
+    }
+    problem = "bad value for --depth: '" + value + "' (less, lequal, always or off)";
+    return false;
+}
+
+// --light X,Y,Z[,W].
+bool parseLight(const std::string &value, Options &options, std::string &problem) {
+    const std::vector<std::string> numbers = split(value, ',');
+    double parts[4] = {0.0, 0.0, 0.0, 1.0};
+    bool good = numbers.size() == 3 || numbers.size() == 4;
+    for (size_t i = 0; good && i < numbers.size(); ++i) {
+        good = parseReal(numbers[i], parts[i]);
+    }
+    if (!good) {
+        problem = "bad value for --light: '" + value +
+                  "' (X,Y,Z[,W] in eye coordinates, W 1 a position or 0 a direction, such as "
+                  "0,0,1,0)";
+        return false;
+    }
+    if (parts[3] == 0.0 && parts[0] == 0.0 && parts[1] == 0.0 && parts[2] == 0.0) {
+        problem = "bad value for --light: '" + value + "' (a direction of length 0 lights nothing)";
+        return false;
+    }
+    options.lightGiven = true;
+    for (int i = 0; i < 4; ++i) {
+        options.light[i] = static_cast<GLfloat>(parts[i]);
+    }
+    return true;
 }
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -699,6 +751,10 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.orbit = true;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
+    } else if (name == "depth") {
+        return parseDepth(value, options, problem);
+    } else if (name == "light") {
+        return parseLight(value, options, problem);
     }
     return true;
 }

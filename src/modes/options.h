@@ -91,6 +91,12 @@ struct Options {
     UpAxis up = UpAxis::y;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
+    // --depth FUNC: the depth test's function (less, lequal, always) or off.
+    GLenum depthFunction = GL_LESS;
+    bool depthTested = true;
+    // --light X,Y,Z[,W]: light 0 held there in eye coordinates (W 0: a direction).
+    bool lightGiven = false;
+    GLfloat light[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.
     struct BufferOption {
         std::string name;

@@ -6,6 +6,9 @@
 // the platform's text mode translates them: on Windows a CRLF file arrives with '\n' alone; on
 // POSIX it keeps its '\r' before each '\n' (GLSL takes the pair as one line end), and a lone
 // '\r' is no line end anywhere. A path that cannot be opened, or a file that crosses the
-// limits of base/source_file.h (said on standard error), yields an empty string; a read
-// error part-way ends the text at the last complete line read.
+// limits of base/source_file.h, yields an empty string; a read error part-way ends the text
+// at the last complete line read. Each of those is said on standard error ("cannot read
+// FILE: REASON", as --check says it).
 char *readTextFile(const char *path);
+// The same, and whole false when the file was not read whole.
+char *readTextFile(const char *path, bool &whole);
