@@ -57,6 +57,9 @@ std::vector<UniformsReloadStep> reloadSteps;
 bool stepsAdded = false;
 // The uniforms the last application named (given a value, or said why not), by GL's name.
 std::set<std::string> given;
+// The conventions' inputs declared with a type they cannot take: --check's note at the
+// declaration says so in place of "given no value" (the warning on screen stays the same).
+std::set<std::string> mistyped;
 // The settings of the last application whose uniform the sources declare but the compiler
 // removed: --check notes them.
 std::vector<UniformSetting> removedSettings;
@@ -208,7 +211,7 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
             fed.push_back({location, uniform->declared,
                            setting.name + " is declared " + uniformTypeName(uniform->type) +
                                " here, and reads 0: it is fed to " + takes});
-            given.insert(uniform->name);
+            mistyped.insert(uniform->name);
             return true;
         }
         fed.push_back({location, uniform->declared, fedAs(setting, uniform->type)});
@@ -273,6 +276,7 @@ void applyAll(GLuint program, Report &report) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     clearLiveBindings(program);
     given.clear();
+    mistyped.clear();
     fed.clear();
     removedSettings.clear();
     // A program rebuilt under --watch may have the name of the one before.
@@ -722,6 +726,7 @@ void clearUniformInputs() {
     lastGood.clear();
     removedSettings.clear();
     given.clear();
+    mistyped.clear();
     implicitSettings.clear();
     fed.clear();
     programPasses.clear();
@@ -849,6 +854,9 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
         }
     }
     for (const NoteGroup &group : unsetGroups(program)) {
+        if (mistyped.count(group.base) != 0) {
+            continue;
+        }
         for (const std::string &message : messagesOf(group)) {
             noteAtDeclaration(sources, paths, group.declared, message);
         }
