@@ -124,6 +124,9 @@ const char help[] =
     "                  to the passes after it, the frame before's to its own and\n"
     "                  those before); PASS:NAME=VALUES is a setting for one pass\n"
     "                  (the file's own: image)\n"
+    "  --common FILE   fragment-only mode: FILE's text put into every pass (each\n"
+    "                  buffer and the file's own), before the pass's own text;\n"
+    "                  its messages name FILE and its lines\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -210,6 +213,7 @@ const OptionName knownOptions[] = {
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
     {"buffer", Kind::value, true},
+    {"common", Kind::value},
 };
 
 // One finite number, nothing before or after it.
@@ -637,6 +641,12 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.orbit = true;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
+    } else if (name == "common") {
+        if (value.empty()) {
+            problem = "bad value for --common: a file name is needed";
+            return false;
+        }
+        options.common = value;
     }
     return true;
 }
@@ -823,6 +833,10 @@ bool checkModeOptions(const Options &options, std::string &problem) {
     }
     if (!fragmentOnly && !options.buffers.empty()) {
         problem = "--buffer goes with one file, a fragment shader (fragment-only mode)";
+        return false;
+    }
+    if (!fragmentOnly && !options.common.empty()) {
+        problem = "--common goes with one file, a fragment shader (fragment-only mode)";
         return false;
     }
     // The passes a setting can name, and the buffers a @buffer can.
