@@ -449,3 +449,30 @@ TEST(SavedEffects, AnInputNothingWritesIsAnErrorNamingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The examples of these forms: checked without an error or a warning, and drawn.
+TEST(SavedEffects, TheExamplesOfEachFormBuildCleanlyAndDraw) {
+    const TempDir dir;
+    const std::vector<std::vector<std::string>> examples = {
+        {"--common", examplePath("tiles-common.glsl"), "--buffer",
+         "A=" + examplePath("tiles-buffer.frag"), "--uniform", "iChannel0=@buffer A",
+         examplePath("tiles.frag")},
+        {examplePath("sandbox-rings.frag")},
+        {"--texture", "texture0=" + examplePath("brick.png"), examplePath("engine-tint.frag")},
+    };
+    for (const auto &example : examples) {
+        SCOPED_TRACE(example.back());
+        const Outcome checked = run(with({"--check"}, example));
+        EXPECT_EQ(checked.exitCode, 0) << checked.err;
+        EXPECT_EQ(checked.err.find("error"), std::string::npos) << checked.err;
+        EXPECT_EQ(checked.err.find("warning"), std::string::npos) << checked.err;
+        const Outcome drawn = run(with(
+            {"--frame", "120", "--size", "100x100", "--output", dir.path + "/e.png"}, example));
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_GT(countLit(readPng(dir.path + "/e.png").image), 200);
+    }
+}
+
+} // namespace
