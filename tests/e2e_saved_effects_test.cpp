@@ -70,7 +70,7 @@ const std::vector<Saving> savings = {
 };
 
 // One effect that reads a file of every kind: its own, a buffer's, an included one, the common
-// file and a uniforms file. good: each file's text; bad: each with an error at line 3 or after.
+// file and a uniforms file. good: each file's text; bad: each with an error.
 struct Project {
     std::vector<std::string> args;
     std::map<std::string, std::string> good;
@@ -87,8 +87,10 @@ Project fragmentProject(const std::string &dir) {
     p.bad["lib.glsl"] = "// included\nvec3 shade(vec2 uv) {\n    return vec3(uv * 0.5, nope);\n}\n";
     p.good["buffer.frag"] = "// the buffer\nvoid mainImage(out vec4 o, in vec2 p) {\n"
                             "    o = vec4(0.0, 0.5, 0.0, 1.0) + vec4(shared(), 0.0);\n}\n";
-    p.bad["buffer.frag"] = "// the buffer\nvoid mainImage(out vec4 o, in vec2 p) {\n"
-                           "    o = vec4(0.0, 0.5, 0.0, 1.0) + vec4(shared(), absent);\n}\n";
+    // On the first line, where the mark was: the same column with it as without.
+    p.bad["buffer.frag"] = "float level = absent; // the buffer\n"
+                           "void mainImage(out vec4 o, in vec2 p) {\n"
+                           "    o = vec4(0.0, 0.5, 0.0, 1.0) + vec4(shared(), 0.0);\n}\n";
     const std::string effect = "// the effect\n#include \"lib.glsl\"\nuniform vec3 tint;\n"
                                "void mainImage(out vec4 o, in vec2 p) {\n"
                                "    vec2 uv = p / iResolution.xy;\n"
@@ -122,7 +124,9 @@ void writeProject(const std::string &dir, const Project &p, const std::string &c
                   const std::function<std::string(const std::string &)> &save, bool bad) {
     for (const auto &[name, text] : p.good) {
         const std::string &chosen = bad && name == changed ? p.bad.at(name) : text;
-        writeFile(dir + "/" + name, name == changed ? save(chosen) : chosen);
+        std::string path = dir;
+        path.append("/").append(name);
+        writeFile(path, name == changed ? save(chosen) : chosen);
     }
 }
 
@@ -161,11 +165,10 @@ TEST(SavedEffects, EveryFileSavedAnyWayGivesThePictureAndTheMessagesOfItsPlainTe
                 SCOPED_TRACE(name + " saved with " + saving.what);
                 writeProject(dir.path, p, name, saving.save, false);
                 const Outcome saved = run(with(with(frame, {dir.path + "/saved.png"}), p.args));
-                ASSERT_EQ(saved.exitCode, 0) << saved.err;
+                EXPECT_EQ(saved.exitCode, 0) << saved.err;
                 EXPECT_EQ(saved.err, plain.err);
                 const PngFile picture = readPng(dir.path + "/saved.png");
-                ASSERT_TRUE(picture.complete);
-                EXPECT_TRUE(samePixels(picture.image, plainPicture.image));
+                EXPECT_TRUE(picture.complete && samePixels(picture.image, plainPicture.image));
                 writeProject(dir.path, p, name, saving.save, true);
                 const Outcome checked = run(with({"--check"}, p.args));
                 EXPECT_EQ(checked.exitCode, 1);
@@ -354,6 +357,7 @@ struct EngineCase {
 TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
     const TempDir dir;
     std::vector<std::array<unsigned char, 3>> pixels;
+    pixels.reserve(32);
     for (int i = 0; i < 8 * 4; ++i) {
         pixels.push_back({static_cast<unsigned char>(i * 8),
                           static_cast<unsigned char>(255 - i * 5),
@@ -374,6 +378,11 @@ TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
          "#version 420\nlayout(location = 1) smooth in highp vec4 v_texcoord;\n"
          "in vec2 TexCoords;\nin vec4 v_color;\nuniform sampler2D texture0;\nout vec4 c;\n"
          "void main() { c = texture(texture0, (v_texcoord.xy + TexCoords) / 2.0) * v_color; }\n"},
+        {"declarations in both branches of an #if",
+         "#version 330\n#if __VERSION__ >= 130\nin vec2 vTexCoord;\nout vec4 c;\n#define PIXEL c\n"
+         "#else\nvarying vec2 vTexCoord;\n#define PIXEL gl_FragColor\n#endif\n"
+         "uniform sampler2D texture0;\n"
+         "void main() { PIXEL = texture(texture0, vTexCoord); }\n"},
         {"ES 3.00", "#version 300 es\nprecision highp float;\nin vec2 uv;\n"
                     "uniform sampler2D texture0;\nout vec4 c;\n"
                     "void main() { c = texture(texture0, uv); }\n"},

@@ -134,7 +134,7 @@ void inputsOfDeclaration(const std::vector<std::string> &tokens, std::vector<Fra
     if (!input || at >= tokens.size()) {
         return;
     }
-    const std::string type = tokens[at++];
+    const std::string &type = tokens[at++];
     bool arrayType = false;
     at = pastBrackets(tokens, at, arrayType);
     while (at < tokens.size()) {
@@ -144,7 +144,12 @@ void inputsOfDeclaration(const std::vector<std::string> &tokens, std::vector<Fra
         declared.array = arrayType;
         declared.qualifiers = qualifiers;
         at = pastBrackets(tokens, at, declared.array);
-        if (!declared.name.empty() && isWordChar(declared.name[0])) {
+        // A name declared twice is one input: the declarations of two branches of an #if
+        // (in for GLSL 1.30 on, varying before), which the compiler picks between.
+        const bool again = std::any_of(out.begin(), out.end(), [&](const FragmentInput &one) {
+            return one.name == declared.name;
+        });
+        if (!declared.name.empty() && isWordChar(declared.name[0]) && !again) {
             out.push_back(declared);
         }
         // To the next declarator, if any.
@@ -267,6 +272,7 @@ std::vector<FragmentInput> declaredInputs(const std::string &text) {
 
 std::vector<FedInput> feedsOf(const std::vector<FragmentInput> &inputs) {
     std::vector<FedInput> fed;
+    fed.reserve(inputs.size());
     for (const FragmentInput &input : inputs) {
         fed.push_back({input, feedOf(input)});
     }

@@ -18,7 +18,8 @@ struct FragmentInput {
 };
 
 // The inputs declared at the top level of text (its includes in place), comments and
-// directives aside, in order.
+// directives aside, in order, each name once (conditions are not evaluated: the declarations
+// of two branches of an #if are one input).
 std::vector<FragmentInput> declaredInputs(const std::string &text);
 
 // What the vertex shader writes to an input.
