@@ -74,7 +74,7 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(C
 
 .PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
         test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
-        install bench mutate screenshots clean build-tsan test-tsan
+        install uninstall bench mutate screenshots clean build-tsan test-tsan
 
 all: build
 
@@ -88,16 +88,20 @@ deps-fuzz:
 	@scripts/deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
 # The viewer and the screenshot tool; a build folder made by make test keeps its tests.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSV_TOOLS=ON \
+            $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSV_TOOLS=ON \
-	      $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	$(CONFIGURE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-tests: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The viewer alone: a user trying it needs neither the benchmarks nor the screenshot tool.
+run: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target shader-viewer
 	@scripts/run.sh $(BUILD_DIR)
 
 build-sanitize: test-deps
@@ -155,8 +159,10 @@ lint: build-tests
 	scripts/lint.sh $(BUILD_DIR)
 
 # Frame cost against a bare frame, start-up stages, memory and scaling; prints figures.
-bench: build
+bench: deps
 	@scripts/deps.sh $(VIDEO_PACKAGES)
+	$(CONFIGURE) -DSV_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-fragment-bench
 
@@ -171,10 +177,18 @@ package:
 	@scripts/deps.sh $(PACKAGES) $(PACKAGE_PACKAGES)
 	scripts/package.sh $(PACKAGE_DIR) $(JOBS)
 
-# make install PREFIX=/opt/shader-viewer (DESTDIR works as usual).
+# make install PREFIX=/opt/shader-viewer (DESTDIR works as usual). The prefix is set in the
+# build folder before the build, since the manual page names the installed examples' folder.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+install: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	      $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target shader-viewer compressed_docs
+	cmake --install $(BUILD_DIR)
+
+# Removes what the last make install put in place (the build folder's install_manifest.txt).
+uninstall:
+	scripts/uninstall.sh $(BUILD_DIR)/install_manifest.txt
 
 # The pictures of the README and docs/, made by the viewer itself on a virtual display.
 screenshots: build

@@ -27,7 +27,9 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -f
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 # The build type None adds no flags of its own to Debian's.
+# The prefix is the package's, /usr, so that the manual page names the examples' folder there.
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DSV_BENCH=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" -j "$jobs"
 cd "$build"

@@ -49,23 +49,95 @@ TEST(CommandLine, WindowIsTitledWithArgv0AndOpensAt500x500) {
     }
 }
 
-TEST(CommandLine, PathsAreFoundAfterGlutOptionsAndExtraArgumentsAreIgnored) {
+// --size in a window run is the window's size, in every kind of window run; the picture fills
+// it.
+TEST(CommandLine, SizeGivesTheWindowItsSize) {
+    struct Case {
+        std::vector<std::string> args;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {{"--size", "320x200", fixturePath("green.vert"), fixturePath("green.frag")}, 320, 200},
+        {{"--watch", "--size=200x360", fixturePath("green.vert"), fixturePath("green.frag")},
+         200,
+         360},
+        {{"--size", "240x180", fixturePath("green.frag")}, 240, 180},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Viewer viewer(c.args);
+        ASSERT_TRUE(viewer.waitForWindow());
+        const Box geometry = windowGeometry(viewer.display, viewer.window);
+        EXPECT_EQ(geometry.right - geometry.left + 1, c.width);
+        EXPECT_EQ(geometry.bottom - geometry.top + 1, c.height);
+        EXPECT_TRUE(viewer.waitForPicture([&](const Image &image) {
+            return image.width == c.width && image.height == c.height &&
+                   isGreenish(image.at(c.width / 2, c.height / 2));
+        }));
+        // --watch says how the first build went; the others say nothing.
+        EXPECT_EQ(viewer.standardError().find("error"), std::string::npos)
+            << viewer.standardError();
+    }
+}
+
+TEST(CommandLine, PathsAreFoundAfterGlutOptionsAndExtraPathsAreIgnoredWithALine) {
     const std::string vert = fixturePath("green.vert");
     const std::string frag = fixturePath("green.frag");
-    const std::vector<std::vector<std::string>> cases = {
-        {"-display", currentDisplay(), vert, frag},
-        {"-sync", vert, frag},
-        {"-display", currentDisplay(), "-sync", vert, frag},
-        {vert, frag, fixturePath("broken.vert")},
-        {vert, frag, "no-such-file", "another"},
+    const std::string missing = "no-such-file";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
     };
-    for (const auto &args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        Viewer viewer(args);
+    const std::string ignored = " ignored: a run takes a vertex and a fragment shader\n";
+    const Case cases[] = {
+        {{"-display", currentDisplay(), vert, frag}, ""},
+        {{"-sync", vert, frag}, ""},
+        {{"-display", currentDisplay(), "-sync", vert, frag}, ""},
+        // The plain run draws the first two, whatever follows, and says what it left.
+        {{vert, frag, fixturePath("broken.vert")},
+         "shader-viewer: extra shader path '" + fixturePath("broken.vert") + "'" + ignored},
+        {{"-sync", vert, frag, missing, "another"},
+         "shader-viewer: extra shader paths '" + missing + "' and 'another'" + ignored},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Viewer viewer(c.args);
         ASSERT_TRUE(viewer.waitForWindow());
         EXPECT_TRUE(viewer.waitForPicture(centreIsGreen)) << "the green pair is drawn";
         EXPECT_EQ(viewer.standardOutput(), "") << "the pair links without remarks";
-        EXPECT_EQ(viewer.standardError(), "");
+        EXPECT_EQ(viewer.standardError(), c.err);
+    }
+}
+
+// Any option of the viewer's own: a path more than the mode takes is named, before any
+// display is needed. GLUT's options and their values are not paths.
+TEST(CommandLine, ExtraPathsInARunWithOptionsAreAUsageErrorNamingThem) {
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    const std::string takes = ": a run takes a vertex and a fragment shader, or a fragment "
+                              "shader alone";
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{"--check", vert, frag, "c.frag"}, "extra shader path 'c.frag'" + takes},
+        {{"--watch", vert, frag, "x", "y"}, "extra shader paths 'x' and 'y'" + takes},
+        {{"--frame", "1", "--output", "o.png", vert, frag, "x", "y", "z"},
+         "extra shader paths 'x', 'y' and 'z'" + takes},
+        {{"--watch", vert, frag, "1", "2", "3", "4", "5", "6"},
+         "extra shader paths '1', '2', '3' and 3 more" + takes},
+        {{"-display", ":5", "-sync", "--verbose", vert, frag, "c.frag"},
+         "extra shader path 'c.frag'" + takes},
+        {{"--check", "--", vert, frag, "-c.frag"}, "extra shader path '-c.frag'" + takes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Viewer viewer(c.args, {"DISPLAY"});
+        EXPECT_EQ(viewer.waitForExitCode(5000), 2);
+        EXPECT_EQ(viewer.standardError(), usageLine() + "shader-viewer: " + c.problem + "\n");
+        EXPECT_EQ(viewer.standardOutput(), "");
     }
 }
 
@@ -88,7 +160,7 @@ TEST(CommandLine, NoPathGivesTheUsageLineAndStatus2) {
         SCOPED_TRACE(testing::PrintToString(c.args) + " env " + testing::PrintToString(c.env));
         Viewer viewer(c.args, c.env);
         EXPECT_EQ(viewer.waitForExitCode(5000), 2);
-        EXPECT_EQ(viewer.standardError(), usageLine());
+        EXPECT_EQ(viewer.standardError(), usageLine() + "see 'shader-viewer --help'\n");
         EXPECT_EQ(viewer.standardOutput(), "");
     }
 }
@@ -156,14 +228,42 @@ TEST(CommandLine, FilesWhoseNamesBeginWithADashAreRead) {
         << viewer.standardError();
 }
 
-TEST(CommandLine, WithoutADisplayGlutReportsAndFails) {
+// Before GLUT starts, which would say only that it failed to open the display.
+TEST(CommandLine, AWindowWithoutADisplayIsOneLineThatPointsToFramesAndStatus1) {
     if (testingWindowsBuild()) {
         GTEST_SKIP() << "a Windows program has no X display to be without";
     }
-    Viewer viewer({fixturePath("green.vert"), fixturePath("green.frag")}, {"DISPLAY"});
-    EXPECT_GT(viewer.waitForExitCode(5000), 0) << "exited by itself, with a failure status";
-    EXPECT_NE(viewer.standardError().find("failed to open display"), std::string::npos)
-        << viewer.standardError();
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    const std::string frames = "; --frame N and --frames A:B draw without one\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{vert, frag},
+         {"DISPLAY"},
+         "shader-viewer: a window needs an X display, and DISPLAY is not set" + frames},
+        {{"--watch", vert, frag},
+         {"DISPLAY="},
+         "shader-viewer: a window needs an X display, and DISPLAY is not set" + frames},
+        {{frag},
+         {"DISPLAY=:3999"},
+         "shader-viewer: a window needs an X display, and DISPLAY ':3999' cannot be opened" +
+             frames},
+        {{"-display", ":3998", "--uniform", "t=1", vert, frag},
+         {},
+         "shader-viewer: a window needs an X display, and -display ':3998' cannot be opened" +
+             frames},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " env " + testing::PrintToString(c.env));
+        Viewer viewer(c.args, c.env);
+        EXPECT_EQ(viewer.waitForExitCode(5000), 1);
+        EXPECT_EQ(viewer.standardError(), c.err);
+        EXPECT_EQ(viewer.standardOutput(), "");
+    }
 }
 
 } // namespace

@@ -310,6 +310,8 @@ struct ArgvCase {
     bool broken;
     // Empty: the viewer runs. Otherwise the one problem of a usage error, without a display.
     std::string problem;
+    // What a run that goes on says on standard error.
+    std::string err{};
 };
 
 std::vector<std::string> cleanPairAnd(size_t count) {
@@ -323,7 +325,9 @@ const ArgvCase argvCases[] = {
     {"LongestArgv0", std::string(128 * 1024 - 1, 'x'), cleanPair(), false, ""},
     {"EmptyArgv0", "", cleanPair(), false, ""},
     {"Argv0WithControlsAndInvalidUtf8", "\xff\xfe tab\tnewline\n\x1b[31m", cleanPair(), false, ""},
-    {"ThirtyThousandArguments", SV_BINARY, cleanPairAnd(30000), false, ""},
+    {"ThirtyThousandArguments", SV_BINARY, cleanPairAnd(30000), false, "",
+     "shader-viewer: extra shader paths 'extra', 'extra', 'extra' and 29997 more ignored: a "
+     "run takes a vertex and a fragment shader\n"},
     {"EmptyStringsAsPaths", SV_BINARY, {"", ""}, true, ""},
     {"TrailingDisplayWithoutValue",
      SV_BINARY,
@@ -361,7 +365,7 @@ TEST_P(ArgumentVector, RunsTitledWithArgv0OrGivesAUsageError) {
     EXPECT_TRUE(animates(viewer));
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(5000), 0);
-    EXPECT_EQ(viewer.standardError(), "");
+    EXPECT_EQ(viewer.standardError(), c.err);
     if (c.broken) {
         EXPECT_TRUE(isCompleteLog(viewer.standardOutput())) << viewer.standardOutput();
     } else {

@@ -1,6 +1,9 @@
 // The real viewer binary in a window on the test display, as the end-to-end tests drive it.
 #include "e2e_viewer.h"
 
+// GoogleTest before Xlib, whose macros (None, Bool) its names would meet.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
@@ -24,6 +27,20 @@ std::string withoutCarriageReturns(std::string text) {
         ++at;
     }
     return text;
+}
+
+// The failed expectations of the running test so far.
+int failedParts() {
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) {
+        return 0;
+    }
+    int failed = 0;
+    const testing::TestResult *result = test->result();
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    }
+    return failed;
 }
 
 } // namespace
@@ -56,11 +73,29 @@ Viewer::Viewer(const std::vector<std::string> &args, const std::vector<std::stri
         argv = {"wine", windowsExe()};
     }
     argv.insert(argv.end(), args.begin(), args.end());
+    commandLine = argv;
+    failuresAtStart = failedParts();
     child = spawnProcess(throughWine ? "wine" : program, argv, env, beforeExec);
     display = XOpenDisplay(nullptr);
 }
 
 Viewer::~Viewer() {
+    if (failedParts() > failuresAtStart) {
+        std::string words;
+        for (const std::string &word : commandLine) {
+            words += (words.empty() ? "" : " ") + word;
+        }
+        if (waitStatus == -2 && child.pid > 0) {
+            const int status = ::waitForExit(child, 0);
+            waitStatus = status != -1 ? status : waitStatus;
+        }
+        const std::string ended = waitStatus != -2 ? describeWaitStatus(waitStatus)
+                                  : child.pid > 0  ? "still running, ended by the test"
+                                                   : "not started";
+        std::cerr << "the viewer under a failed expectation: " << words << "\n  " << ended
+                  << "; its standard error:\n"
+                  << standardError() << std::flush;
+    }
     killProcess(child);
     removeTree(child.dir);
     if (display != nullptr) {
@@ -125,7 +160,11 @@ std::string Viewer::standardError() const {
 }
 
 int Viewer::waitForExit(int timeoutMs) {
-    return ::waitForExit(child, timeoutMs);
+    const int status = ::waitForExit(child, timeoutMs);
+    if (status != -1) {
+        waitStatus = status;
+    }
+    return status;
 }
 
 int Viewer::waitForExitCode(int timeoutMs) {

@@ -29,6 +29,9 @@ class Viewer {
                     const std::string &program = SV_BINARY,
                     const std::function<void()> &beforeExec = {});
     ~Viewer();
+    // When an expectation failed while it ran, prints the viewer's command line, how it
+    // ended and its standard error: a failure seen once in a long run can be told from the
+    // log.
     Viewer(const Viewer &) = delete;
     Viewer &operator=(const Viewer &) = delete;
 
@@ -55,6 +58,11 @@ class Viewer {
 
   private:
     bool throughWine = false;
+    // The command line as started, and the wait status once waited for (-2 before), for the
+    // report a failed expectation gets.
+    std::vector<std::string> commandLine;
+    int waitStatus = -2;
+    int failuresAtStart = 0;
     // Only wine's active window receives keys: a click makes it active before the first key.
     mutable bool activated = false;
 };

@@ -359,8 +359,10 @@ TEST(FramesAnywhere, TheFramesPagesGnuParallelRecipeWritesWhatOneRunWrites) {
     recipe.replace(recipe.find(turn), turn.size(), "--frames 0:47");
     TempDir dir;
     fs::create_directories(dir.path + "/home");
-    fs::copy_file(phongVert, dir.path + "/my.vert");
-    fs::copy_file(phongFrag, dir.path + "/my.frag");
+    // The recipe names the project's examples, from the project root.
+    fs::create_directories(dir.path + "/examples");
+    fs::copy_file(phongVert, dir.path + "/examples/phong.vert");
+    fs::copy_file(phongFrag, dir.path + "/examples/phong.frag");
     const std::string bin = fs::path(SV_BINARY).parent_path().string();
     int status = 0;
     const std::string said =

@@ -80,8 +80,12 @@ TEST_F(PackageTest, HoldsTheViewerExamplesDocumentationAndManualPage) {
     // man and troff report macro and escape mistakes as warnings on standard error.
     EXPECT_EQ(run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '" + page + "' 2>&1 >/dev/null"),
               "");
-    EXPECT_NE(run("LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + page + "'").find("shader-viewer 1.0.0"),
-              std::string::npos);
+    const std::string text = run("LC_ALL=C.UTF-8 MANWIDTH=80 man -l '" + page + "'");
+    EXPECT_NE(text.find("shader-viewer 1.0.0"), std::string::npos);
+    // Its examples name the package's own folders, not those of another prefix.
+    EXPECT_NE(text.find("cd /usr/share/shader-viewer/examples\n"), std::string::npos);
+    EXPECT_NE(text.find(docDir), std::string::npos);
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos);
 }
 
 // Font changes in the page's source are invisible in its text, but stray spaces around them

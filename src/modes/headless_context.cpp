@@ -34,7 +34,6 @@
 #ifndef _WIN32
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <X11/Xlib.h>
 #endif
 
 #include "viewer/scene_state.h"
@@ -254,27 +253,6 @@ bool headlessContextSupported() {
     return false;
 #else
     return true;
-#endif
-}
-
-bool xDisplayAvailable(const std::string &name, std::string &reason) {
-#ifdef _WIN32
-    (void)name;
-    (void)reason;
-    return true;
-#else
-    Display *display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
-    if (display != nullptr) {
-        XCloseDisplay(display);
-        return true;
-    }
-    if (name.empty() && (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0')) {
-        reason = "no X display: DISPLAY is not set";
-    } else {
-        reason = std::string("no X display: cannot open '") +
-                 (name.empty() ? std::getenv("DISPLAY") : name.c_str()) + "'";
-    }
-    return false;
 #endif
 }
 

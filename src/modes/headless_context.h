@@ -10,10 +10,6 @@
 // Whether this build can draw without a display (Linux, with EGL).
 bool headlessContextSupported();
 
-// Whether an X display can be opened: the one named (GLUT's -display), or $DISPLAY when name
-// is empty. Sets reason to why not (for --verbose). True where there is no X (Windows).
-bool xDisplayAvailable(const std::string &name, std::string &reason);
-
 // Makes a compatibility-profile desktop OpenGL context current on this thread through EGL,
 // drawing into framebuffer objects only, and loads GLEW's entry points for it. Returns
 // glewInit's result as the window's path would see it (GLEW_OK when the GL part is loaded),

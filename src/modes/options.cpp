@@ -136,7 +136,8 @@ const char help[] =
     "                  integer field, such as frame-%04d.png; a .mp4, .webm, .mkv,\n"
     "                  .mov or .gif file is one video made by ffmpeg; - writes a\n"
     "                  Y4M stream to standard output\n"
-    "  --size WxH      size of the rendered pictures in pixels (default 500x500)\n"
+    "  --size WxH      size of the rendered pictures, or of the window, in pixels\n"
+    "                  (default 500x500)\n"
     "  --fps R         frames a second that @seconds counts under --frame and\n"
     "                  --frames, and the rate of a video (default 60)\n"
     "  --shard I/N     render only the frames at positions I, I+N, I+2N, ... of\n"
@@ -673,11 +674,25 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
         problem = std::string("--") + firstMode + " needs --output";
         return false;
     }
-    for (const char *renderOnly : {"output", "size", "fps"}) {
+    for (const char *renderOnly : {"output", "fps"}) {
         if (wasGiven(renderOnly) && !options.render) {
             problem = std::string("--") + renderOnly + " goes with --frame or --frames";
             return false;
         }
+    }
+    // In a window run it is the window's size; --check draws nothing to have a size.
+    if (wasGiven("size") && options.check) {
+        problem = "--size goes with --frame, --frames or the window, not with --check";
+        return false;
+    }
+    // X's coordinates are 16-bit signed; a larger size would be cut to another one.
+    const int largestWindow = 32767;
+    if (wasGiven("size") && !options.render &&
+        (options.width > largestWindow || options.height > largestWindow)) {
+        problem = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " is larger than a window can be (" + std::to_string(largestWindow) +
+                  " pixels a side)";
+        return false;
     }
     if (options.headless && !options.render && !options.check) {
         problem = "--headless goes with --frame, --frames or --check (the viewer's window "
@@ -820,7 +835,32 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
     return checkCombination(options, given, problem);
 }
 
+std::string extraPaths(const Options &options) {
+    if (options.paths.size() <= 2) {
+        return "";
+    }
+    const std::size_t extra = options.paths.size() - 2;
+    // A few by name, so that a glob gone wrong gives one readable line.
+    const std::size_t named = extra <= 4 ? extra : 3;
+    std::string list = extra == 1 ? "extra shader path " : "extra shader paths ";
+    for (std::size_t i = 0; i < named; ++i) {
+        const bool last = i + 1 == named && named == extra;
+        list += std::string(i == 0 ? "" : last ? " and " : ", ") + "'" + options.paths[2 + i] + "'";
+    }
+    if (named < extra) {
+        list += " and " + std::to_string(extra - named) + " more";
+    }
+    return list;
+}
+
 bool checkModeOptions(const Options &options, std::string &problem) {
+    // The plain run has always let a third path be (main says it is ignored); every other
+    // run says which paths it does not take.
+    if (options.anyOption && options.paths.size() > 2) {
+        problem = extraPaths(options) +
+                  ": a run takes a vertex and a fragment shader, or a fragment shader alone";
+        return false;
+    }
     const bool fragmentOnly = options.paths.size() == 1;
     if (fragmentOnly && !options.mesh.empty()) {
         problem = "--mesh goes with a vertex shader: with one file the viewer draws the "

@@ -47,7 +47,7 @@ struct Options {
     bool headless = false;
     // --verbose: say how the OpenGL context was made, and what ffmpeg is run with.
     bool verbose = false;
-    // --size WxH of the rendered pictures.
+    // --size WxH of the rendered pictures, or of the window (the plain run's: 500 x 500).
     int width = 500;
     int height = 500;
     // --uniform NAME=VALUES and --uniforms FILE, in the order given.
@@ -113,7 +113,14 @@ bool pathExists(const char *path);
 bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
                   bool (*fileExists)(const char *path) = pathExists);
 
-// Fragment-only mode's option checks, once the paths are known: --buffer and PASS: go with one
+// The paths beyond the two a run takes, as "extra shader path 'c'", "extra shader paths 'c',
+// 'd' and 'e'" (up to four by name) or "extra shader paths 'c', 'd', 'e' and 9 more"; empty
+// when there are none.
+std::string extraPaths(const Options &options);
+
+// A run's checks once the paths are known: more paths than a mode takes are an error in
+// every run but the plain one (no option of the viewer's own). Fragment-only mode's option
+// checks: --buffer and PASS: go with one
 // path only, --mesh and --attribute with a pair; a PASS: names a buffer or image, and a @buffer
 // a buffer (in the options; the uniforms files are checked by the mode itself). False with
 // problem set.

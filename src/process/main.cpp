@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
 #include "modes/headless_context.h"
+#include "modes/window_display.h"
 #include "modes/video_writer.h"
 #include "viewer/keyboard.h"
 #include "modes/options.h"
@@ -33,9 +36,26 @@
 
 namespace {
 
+// GLUT's own failures (a window or a context it cannot make) in the viewer's form, on every
+// platform, rather than in whatever form, if any, a build of GLUT prints them; GLUT goes on
+// when this returns, so it does not.
+void onGlutError(const char *format, va_list arguments) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string message = text;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    std::fprintf(stderr, "shader-viewer: GLUT: %s\n", message.c_str());
+    std::exit(1);
+}
+
 int usageError(const std::string &problem) {
     std::fputs(usageText(), stderr);
-    if (!problem.empty()) {
+    if (problem.empty()) {
+        // Nothing given to run: the usage alone, and where the rest is.
+        std::fputs("see 'shader-viewer --help'\n", stderr);
+    } else {
         std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
     }
     return 2;
@@ -76,6 +96,12 @@ int main(int argc, char **argv) {
     if (!checkModeOptions(options, problem)) {
         return usageError(problem);
     }
+    // The plain run draws the first two paths, as it always has, and says what it left.
+    if (!options.anyOption && options.paths.size() > 2) {
+        std::fprintf(stderr,
+                     "shader-viewer: %s ignored: a run takes a vertex and a fragment shader\n",
+                     extraPaths(options).c_str());
+    }
     if (options.check || options.watch) {
         keepCompilerWarnings();
     }
@@ -87,16 +113,29 @@ int main(int argc, char **argv) {
     }
     // Frames and --check need no window: without a display (or with --headless) the context
     // comes from EGL, and GLUT is never started.
-    std::string noWindow = "--headless";
-    const bool headless = headlessContextSupported() && (options.render || options.check) &&
-                          (options.headless || !xDisplayAvailable(options.displayName, noWindow));
-    if (headless) {
+    const bool mayDrawWithoutWindow =
+        headlessContextSupported() && (options.render || options.check);
+    std::string triedDisplay;
+    const bool displayOpen = !(mayDrawWithoutWindow && options.headless) &&
+                             openDisplayProbe(options.displayName, triedDisplay);
+    if (mayDrawWithoutWindow && !displayOpen) {
         GLenum glewResult = GLEW_OK;
-        if (!createHeadlessContext(options.verbose, noWindow, glewResult)) {
+        if (!createHeadlessContext(options.verbose,
+                                   options.headless ? "--headless" : noDisplayReason(triedDisplay),
+                                   glewResult)) {
             return 1;
         }
         checkGlslSupport(glewResult);
     } else {
+        if (!displayOpen) {
+            std::fprintf(stderr, "shader-viewer: %s\n",
+                         windowNeedsDisplayProblem(options.displayName, triedDisplay,
+                                                   headlessContextSupported())
+                             .c_str());
+            return 1;
+        }
+        glutInitErrorFunc(onGlutError);
+        reportXErrorsAsTheViewer();
         glutInit(&argc, argv);
         // ...and the paths again once GLUT has taken its own options away. The options are
         // the same: GLUT takes none of the words that begin with "--".
@@ -105,9 +144,12 @@ int main(int argc, char **argv) {
             return usageError("");
         }
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-        glutInitWindowSize(500, 500);
+        // 500 x 500 unless --size says otherwise.
+        glutInitWindowSize(options.width, options.height);
         glutInitWindowPosition(100, 100);
         glutCreateWindow(argv[0]);
+        // GLUT has its own connection now: the server is never left without a client.
+        closeDisplayProbe();
         checkGlslSupport(glewInit());
         if (options.verbose) {
             describeWindowContext(options.displayName);

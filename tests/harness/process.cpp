@@ -76,6 +76,19 @@ int waitForExit(ChildProcess &child, int timeoutMs) {
     }
 }
 
+std::string describeWaitStatus(int status) {
+    if (status == -1) {
+        return "did not end in time";
+    }
+    if (WIFEXITED(status)) {
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return "wait status " + std::to_string(status);
+}
+
 void killProcess(ChildProcess &child) {
     if (child.pid > 0) {
         kill(child.pid, SIGKILL);

@@ -25,6 +25,9 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
                           const std::function<void()> &beforeExec = {});
 // Waits for the child to end; returns its wait status, or -1 on time-out.
 int waitForExit(ChildProcess &child, int timeoutMs);
+// A wait status in words: "exited with status 1", "ended by signal 9", "did not end in time"
+// (-1).
+std::string describeWaitStatus(int status);
 // Ends a child that is still running (SIGKILL) and reaps it.
 void killProcess(ChildProcess &child);
 // Runs a shell command; returns what it wrote to standard output and sets its exit status.
