@@ -366,12 +366,16 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
     record.names.files = {path};
     Expansion expansion;
     expansion.names = {path};
-    expansion.identities = {identityOf(path)};
     expansion.bytes = text.size();
+    // Most shaders include nothing: only a text that holds the word is read line by line.
+    const bool mayInclude = text.find("include") != std::string::npos;
+    const bool withCommon = !common.path.empty() && type == GL_FRAGMENT_SHADER;
+    if (mayInclude || (withCommon && common.readable)) {
+        expansion.identities = {identityOf(path)};
+    }
     // The common text first, so that a file both it and the shader include is taken in where
     // the common text needs it.
     std::vector<Segment> commonSegments;
-    const bool withCommon = !common.path.empty() && type == GL_FRAGMENT_SHADER;
     if (withCommon) {
         expansion.files.push_back({common.path, common.readable, common.text});
     }
@@ -389,9 +393,8 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
         }
         commonSegments.swap(expansion.segments);
     }
-    // Most shaders include nothing: only a text that holds the word is read line by line.
     expansion.changed = false;
-    if (text.find("include") != std::string::npos) {
+    if (mayInclude) {
         std::vector<std::string> chain = {path};
         std::vector<std::string> chainIdentities = {expansion.identities[0]};
         expandFile(text, 0, path, chain, chainIdentities, expansion);
