@@ -27,6 +27,7 @@
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
 #include "uniforms_bench.h"
+#include "checks_bench.h"
 #include "image_formats_bench.h"
 #include "texture_bench.h"
 #include "mesh_bench.h"
@@ -491,6 +492,14 @@ int main(int argc, char **argv) {
     measureMeshes(argv[1], argv[2], newCallCount);
     const AnywhereRatios anywhere = measureFramesAnywhere(argv[1], argv[2]);
     const WindowFrameCost window = measureWindowFrames(newCallCount);
+    const ChecksFrameCost checks = measureCheckFrames();
+    std::printf("\nThe viewer's own checks of a build: its first frame's occlusion query and\n"
+                "the frames' asking for its result, against the same frames without them\n"
+                "(40 pairs of 100-frame blocks, each a build's first, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "with the checks", 1.0 / checks.with,
+                checks.with * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "without", 1.0 / checks.without,
+                checks.without * 1e3);
 
     std::printf("\ndrawFrame / bare frame, time per frame: %.4f (goal <= 1.03)\n", cost.ratio);
     std::printf("frames to files / on screen, 500 x 500: %.3f (goal >= 0.8)\n", fileRates[0].ratio);
@@ -509,5 +518,7 @@ int main(int argc, char **argv) {
     std::printf("frame through a camera turned half round / the fixed camera: %.4f (goal <= "
                 "1.01)\n",
                 window.cameraRatio);
+    std::printf("frame with the build's checks and its query / without: %.4f (goal <= 1.01)\n",
+                checks.ratio);
     return 0;
 }

@@ -3,7 +3,9 @@
 // loop of four framebuffer passes with the same programs; and the allocations a frame. Each
 // part runs in a process of its own (the viewer's set-up is made once a process), the parts
 // started by the first. Prints figures; asserts nothing.
-// usage: sv-fragment-bench [single|chain]
+// The third part: an effect reading four channels given filters, wraps and a flip, one of
+// them the keyboard, against the same effect reading them with their own sampling.
+// usage: sv-fragment-bench [single|chain|channels]
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@
 #include "modes/fragment_mode.h"
 #include "modes/options.h"
 #include "program/shader_includes.h"
+#include "viewer/keyboard.h"
 #include "viewer/program_builder.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
@@ -331,12 +334,108 @@ int runChain(const std::string &dir) {
     return 0;
 }
 
+// Four channels: an image nearest and clamped, the keyboard, a buffer linear and mirrored, the
+// image again mipmapped, repeating and flipped.
+const char *channelsBody = "void mainImage(out vec4 o, in vec2 p) {\n"
+                           "    vec2 uv = p / iResolution.xy * 3.0 - 1.0;\n"
+                           "    float key = texelFetch(iChannel1, ivec2(65, 0), 0).r;\n"
+                           "    o = vec4(texture(iChannel0, uv).rgb * 0.4 + "
+                           "texture(iChannel2, uv).rgb * 0.3 +\n"
+                           "             texture(iChannel3, uv * 0.5).rgb * 0.3 + key, 1.0);\n"
+                           "}\n";
+
+// The units of the channels' sampler objects and the objects themselves, as the viewer bound
+// them; a frame without them reads the textures' own sampling.
+GLuint channelUnits[4] = {};
+GLuint channelSamplers[4] = {};
+void (*keyboardAfterFrame)() = nullptr;
+
+void withSettings() {
+    use(fragmentFrame);
+    afterFrame = keyboardAfterFrame;
+    for (int i = 0; i < 4; ++i) {
+        glBindSampler(channelUnits[i], channelSamplers[i]);
+    }
+}
+
+void withoutSettings() {
+    use(fragmentFrame);
+    afterFrame = nullptr;
+    for (const GLuint unit : channelUnits) {
+        glBindSampler(unit, 0);
+    }
+}
+
+void writeImage(const std::string &path) {
+    // A PPM of 64 x 64: rings, so that the filters and wraps differ in what they read.
+    std::string text = "P3\n64 64\n255\n";
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int ring = ((x - 32) * (x - 32) + (y - 32) * (y - 32)) / 40 % 2;
+            text += std::to_string(ring * 255) + " " + std::to_string(x * 4) + " " +
+                    std::to_string(y * 4) + "\n";
+        }
+    }
+    writeFile(path, text);
+}
+
+int runChannels(const std::string &dir) {
+    registerTextureSources();
+    const std::string image = dir + "/rings.ppm";
+    writeImage(image);
+    const std::string buffer = dir + "/buffer.frag";
+    writeFile(buffer, bufferBody);
+    const std::string effect = dir + "/channels.frag";
+    writeFile(effect, channelsBody);
+    Options options;
+    setUpViewer(
+        {"sv-fragment-bench", "--buffer", "A=" + buffer, "--uniform", "A:iChannel0=@buffer A",
+         "--uniform", "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
+         "image:iChannel1=@keyboard", "--uniform", "image:iChannel2=@buffer(linear, mirror) A",
+         "--uniform", "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
+        options);
+    followKeyboardIfGiven();
+    keyboardAfterFrame = afterFrame;
+    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "iChannel" + std::to_string(i);
+        GLint unit = 0;
+        glGetUniformiv(shaderProgram, glGetUniformLocation(shaderProgram, name.c_str()), &unit);
+        channelUnits[i] = static_cast<GLuint>(unit);
+        glActiveTexture(GL_TEXTURE0 + channelUnits[i]);
+        GLint sampler = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        channelSamplers[i] = static_cast<GLuint>(sampler);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    withSettings();
+    viewerBlock(200);
+    // A key pressed and held, as the keyboard's texture then holds it.
+    onKey('a', 0, 0);
+    viewerBlock(10);
+    withoutSettings();
+    viewerBlock(200);
+
+    const Comparison cost = compare(withSettings, withoutSettings, 40, 100);
+    withSettings();
+    const double news = newCallsPerFrame();
+    std::printf("\nFour channels given settings (nearest and clamp, the keyboard, a buffer linear "
+                "and mirrored,\nmipmap, repeat and flip) against the same effect reading them "
+                "with their own sampling,\n500 x 500 (40 pairs of 100-frame blocks, AB BA ..., "
+                "medians)\n");
+    std::printf("  %-40s %9.3f ms/frame\n", "four channels with settings", cost.a * 1e3);
+    std::printf("  %-40s %9.3f ms/frame\n", "the same without them", cost.b * 1e3);
+    std::printf("  %-40s %9.3f      (goal 0)\n", "operator new calls per frame", news);
+    std::printf("with settings / without: %.4f (goal <= 1.01)\n", cost.ratio);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
         // Each part in a process of its own, one after the other.
-        for (const char *part : {"single", "chain"}) {
+        for (const char *part : {"single", "chain", "channels"}) {
             std::fflush(stdout);
             const pid_t child = fork();
             if (child == 0) {
@@ -369,7 +468,9 @@ int main(int argc, char **argv) {
     }
     char dirTemplate[] = "/tmp/sv-fragment-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate) ? dirTemplate : ".";
-    const int status = part == "single" ? runSingle(dir) : runChain(dir);
+    const int status = part == "single"  ? runSingle(dir)
+                       : part == "chain" ? runChain(dir)
+                                         : runChannels(dir);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return status;

@@ -212,7 +212,11 @@ TEST(FragmentOnly, EachInputFedWithoutOptionsHasItsExactValueUnderFrames) {
         args.push_back(effect);
         const Outcome outcome = run(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
+        // A uniform of the convention's name and another type is the file's own, fed nothing.
+        const bool unfed = c.expected == "9,9,9";
+        EXPECT_EQ(outcome.err, unfed ? "shader-viewer: warning: uniform 'mouse' is given no value; "
+                                       "it reads 0 (--uniform NAME=VALUES gives one)\n"
+                                     : "");
         EXPECT_EQ(rgbText(centreOf(dir.path + "/fed.png")), c.expected);
     }
     // The same names in a pair are the pair's own: nothing is fed without an option.
@@ -685,7 +689,9 @@ TEST(FragmentOnly, TheWorkedExamplesBuildWithoutErrorsAndDraw) {
     const std::vector<std::string> trails = {"--buffer", "A=" + examplePath("trails-buffer.frag"),
                                              "--uniform", "iChannel0=@buffer A",
                                              examplePath("trails.frag")};
-    for (const auto &example : {lens, trails}) {
+    const std::vector<std::string> keyboard = {"--uniform", "iChannel1=@keyboard",
+                                               examplePath("keyboard.frag")};
+    for (const auto &example : {lens, trails, keyboard}) {
         SCOPED_TRACE(example.back());
         std::vector<std::string> check = {"--check"};
         check.insert(check.end(), example.begin(), example.end());

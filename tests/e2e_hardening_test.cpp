@@ -79,6 +79,12 @@ constexpr long memoryBoundMiB = 1024;
 std::vector<std::string> brokenPair() {
     return {fixturePath("broken.vert"), fixturePath("green.frag")};
 }
+// What a plain run of the broken pair says on standard error: the compiler's own message, in
+// the editor form, beside the link log on standard output.
+std::string brokenMessage() {
+    return fixturePath("broken.vert") +
+           ":3:42: error: syntax error, unexpected '}', expecting ',' or ';'\n";
+}
 std::vector<std::string> cleanPair() {
     return {fixturePath("green.vert"), fixturePath("green.frag")};
 }
@@ -176,7 +182,7 @@ TEST_P(StandardStreams, NothingLandsInTheLibrariesFilesAndLostOutputIsNoSuccess)
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(5000), c.escStatus);
     if ((c.closed & 4) == 0) {
-        EXPECT_EQ(viewer.standardError(), c.error);
+        EXPECT_EQ(viewer.standardError(), c.error + (c.broken ? brokenMessage() : ""));
     }
     if (c.logInOutputFile) {
         EXPECT_TRUE(isCompleteLog(viewer.standardOutput())) << viewer.standardOutput();
@@ -253,10 +259,12 @@ const PathCase pathCases[] = {
     {"FifoWithoutWriter", makeFifo, tooSlow, true},
     {"FifoThatNeverEnds", makeEndlessFifo, tooLarge, true},
     {"SparseFileOf4GiB", makeSparseFile, tooLarge},
-    // As for any file that cannot be read: nothing said, the log tells.
-    {"Directory", [](const std::string &dir) { return dir; }, ""},
-    {"Missing", [](const std::string &dir) { return dir + "/missing.vert"; }, ""},
-    {"NoReadPermission", makeUnreadable, ""},
+    // As for any file that cannot be read: said as --check says it, then built as empty.
+    {"Directory", [](const std::string &dir) { return dir; },
+     "shader-viewer: cannot read %s: Is a directory\n"},
+    {"Missing", [](const std::string &dir) { return dir + "/missing.vert"; },
+     "shader-viewer: cannot read %s: No such file or directory\n"},
+    {"NoReadPermission", makeUnreadable, "shader-viewer: cannot read %s: Permission denied\n"},
 };
 
 void PrintTo(const PathCase &c, std::ostream *out) {
@@ -328,7 +336,13 @@ const ArgvCase argvCases[] = {
     {"ThirtyThousandArguments", SV_BINARY, cleanPairAnd(30000), false, "",
      "shader-viewer: extra shader paths 'extra', 'extra', 'extra' and 29997 more ignored: a "
      "run takes a vertex and a fragment shader\n"},
-    {"EmptyStringsAsPaths", SV_BINARY, {"", ""}, true, ""},
+    {"EmptyStringsAsPaths",
+     SV_BINARY,
+     {"", ""},
+     true,
+     "",
+     "shader-viewer: cannot read : No such file or directory\n"
+     "shader-viewer: cannot read : No such file or directory\n"},
     {"TrailingDisplayWithoutValue",
      SV_BINARY,
      {"a.vert", "a.frag", "-display"},
@@ -454,7 +468,7 @@ TEST_P(EndedWhileDrawing, LeavesTheLogWhole) {
         close(pipeEnds[0]);
     }
     EXPECT_TRUE(isCompleteLog(out)) << out;
-    EXPECT_EQ(viewer.standardError(), "");
+    EXPECT_EQ(viewer.standardError(), brokenMessage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, EndedWhileDrawing, testing::ValuesIn(endCases),

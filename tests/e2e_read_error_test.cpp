@@ -62,7 +62,8 @@ TEST_F(ReadErrorTest, APlainRunBuildsTheCompleteLinesBeforeTheFailure) {
     // Still green once frames have been drawn: not what an earlier window left on the screen.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(centreIsGreen(viewer.grab()));
-    EXPECT_EQ(viewer.standardError(), "");
+    EXPECT_EQ(viewer.standardError(), "shader-viewer: cannot read " + frag.path +
+                                          ": Input/output error; its lines before are built\n");
     // Without the failure the file does not build: the shim is what made the difference.
     Viewer unfailing({vert, frag.path});
     ASSERT_TRUE(unfailing.waitForWindow());

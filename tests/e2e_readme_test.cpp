@@ -247,9 +247,11 @@ long filesWritten(const std::vector<std::string> &args) {
 }
 
 // The lines of standard error that are no error: the status line of a build or a load that
-// went well (--watch reports its start-up build so).
+// went well (--watch reports its start-up build so), and the line saying that @keyboard takes
+// the keys.
 std::string errorLines(const std::string &standardError) {
-    static const std::regex fine(R"(shader-viewer: .*: ok \((build|load) [0-9.]+ ms\))");
+    static const std::regex fine(R"(shader-viewer: (.*: ok \((build|load) [0-9.]+ ms\)|)"
+                                 R"(@keyboard: while the program reads it, every key .*))");
     std::istringstream lines(standardError);
     std::string errors;
     for (std::string line; std::getline(lines, line);) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -958,7 +959,9 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
         const std::string picture = dir.path + "/kinds.png";
         const Outcome frame = run({"--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
-        EXPECT_EQ(frame.err, "");
+        // One warning naming them, and no GL error.
+        EXPECT_EQ(frame.err.rfind("shader-viewer: warning: samplers '", 0), 0u) << frame.err;
+        EXPECT_EQ(std::count(frame.err.begin(), frame.err.end(), '\n'), 1) << frame.err;
         const Rgb centre = readPng(picture).image.at(250, 250);
         EXPECT_TRUE(near(centre, frag == every ? Rgb{0, 51, 0} : Rgb{0, 0, 0}, 1)) << text(centre);
     }

@@ -596,8 +596,9 @@ TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
          "bad value for --uniform: unknown source '@time' (known: @frame, @seconds, "
          "@resolution, @mouse, @date, @modelview, @projection, @mvp, @normalmatrix, "
          "@lightposition, @model, @view, @camera, @light, @identity, @modelinverse, "
-         "@viewinverse, @projectioninverse, @modelviewinverse, @mvpinverse, @delta, "
-         "@framerate, @texture, @cubemap, @noise3d, @material, @buffer)"},
+         "@viewinverse, @projectioninverse, @modelviewinverse, @mvpinverse, @modelcamera, "
+         "@modellight, @delta, @framerate, @texture, @cubemap, @noise3d, @material, @keyboard, "
+         "@buffer)"},
         {{"--define", "2X=1"},
          "bad value for --define: '2X=1' (NAME or NAME=VALUE, NAME a macro name)"},
         {{"--fps", "0", "--frame", "1", "--output", "x.png"},

@@ -149,6 +149,14 @@ void Viewer::type(const char *keysymName, bool shift) const {
     typeKey(display, window, keysymName, shift);
 }
 
+void Viewer::press(const char *keysymName, bool down) const {
+    if (throughWine && !activated) {
+        clickWindow(display, window);
+        activated = true;
+    }
+    pressKey(display, window, keysymName, down);
+}
+
 std::string Viewer::standardOutput() const {
     const std::string text = readWholeFile(child.stdoutPath);
     return throughWine ? withoutCarriageReturns(text) : text;

@@ -42,6 +42,8 @@ class Viewer {
     bool waitForPicture(const std::function<bool(const Image &)> &predicate,
                         int timeoutMs = 5000) const;
     void type(const char *keysymName, bool shift = false) const;
+    // Presses (down) or releases one key, held in between.
+    void press(const char *keysymName, bool down) const;
     // The wait status, or -1 if the viewer is still running after timeoutMs.
     int waitForExit(int timeoutMs);
     // The exit code, or -1 if the viewer did not exit normally within timeoutMs.

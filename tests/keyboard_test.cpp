@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "gl_environment.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
+#include "inputs/keyboard_channel.h"
 #include "viewer/keyboard.h"
 #include "process.h"
 #include "viewer/render.h"
@@ -166,3 +168,51 @@ TEST(KeyboardDeathTest, EscapeExitsWithStatusZeroAndFlushesOutput) {
 }
 
 } // namespace
+
+// GLUT's keys as @keyboard indexes them: the key, not the character Shift or Control made of it.
+TEST(KeyboardChannel, GlutKeysMapToTheKeyCodesWebPagesUse) {
+    const struct {
+        int key;
+        bool special;
+        int code;
+    } cases[] = {
+        {'a', false, 65},
+        {'A', false, 65},
+        {'z', false, 90},
+        {1, false, 65}, // Control-A
+        {'0', false, 48},
+        {'9', false, 57},
+        {')', false, 48},
+        {'!', false, 49},
+        {' ', false, 32},
+        {'\r', false, 13},
+        {'\b', false, 8},
+        {'\t', false, 9},
+        {127, false, 46},
+        {';', false, 186},
+        {':', false, 186},
+        {'/', false, 191},
+        {'?', false, 191},
+        {'\'', false, 222},
+        {'"', false, 222},
+        {GLUT_KEY_LEFT, true, 37},
+        {GLUT_KEY_UP, true, 38},
+        {GLUT_KEY_RIGHT, true, 39},
+        {GLUT_KEY_DOWN, true, 40},
+        {GLUT_KEY_F1, true, 112},
+        {GLUT_KEY_F12, true, 123},
+        {GLUT_KEY_SHIFT_L, true, 16},
+        {GLUT_KEY_SHIFT_R, true, 16},
+        {GLUT_KEY_CTRL_R, true, 17},
+        {GLUT_KEY_ALT_L, true, 18},
+        {GLUT_KEY_HOME, true, 36},
+        {GLUT_KEY_PAGE_DOWN, true, 34},
+        // No such key: 'a' as a special key is GLUT's code 97, which names none.
+        {'a', true, 0},
+        {200, false, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(browserKeyCode(c.key, c.special), c.code)
+            << c.key << (c.special ? " special" : "");
+    }
+}

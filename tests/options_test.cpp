@@ -373,7 +373,8 @@ TEST(TextureOptions, MalformedValuesSayWhatIsWrong) {
          "bad value for --texture: @material needs a kind after it (diffuse, normal, specular, "
          "emissive, occlusion, roughness)"},
         {{"--texture", "t=@seconds"},
-         "bad value for --texture: '@seconds' gives no texture here (@noise3d [SIZE] or "
+         "bad value for --texture: '@seconds' gives no texture here (@texture FILE, @noise3d "
+         "[SIZE] or "
          "@material KIND)"},
         // The model's own textures need a model.
         {{"--texture", "albedo=@material diffuse"},

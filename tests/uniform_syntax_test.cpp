@@ -67,7 +67,8 @@ TEST(UniformSyntax, MalformedAssignmentsSayWhatIsWrong) {
         {"t=@time", "unknown source '@time' (known: @frame, @seconds, @resolution, @mouse, "
                     "@date, @modelview, @projection, @mvp, @normalmatrix, @lightposition, "
                     "@model, @view, @camera, @light, @identity, @modelinverse, @viewinverse, "
-                    "@projectioninverse, @modelviewinverse, @mvpinverse, @delta, @framerate)"},
+                    "@projectioninverse, @modelviewinverse, @mvpinverse, @modelcamera, "
+                    "@modellight, @delta, @framerate)"},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -89,6 +90,28 @@ TEST(UniformSyntax, ASourceOfAnotherModuleIsHandedOnWithItsArgument) {
     EXPECT_EQ(setting.argument, "images/my bricks.png");
     EXPECT_FALSE(parseUniformAssignment("bricks = @texturetest", setting, problem));
     EXPECT_EQ(problem, "@texturetest needs a file after it");
+}
+
+// Settings right after the word; parentheses further on are the argument's own (a file's
+// name).
+TEST(UniformSyntax, AChannelsSettingsFollowTheWordAndNotTheArgument) {
+    registerValueSource("texturetest");
+    UniformSetting setting;
+    std::string problem;
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest photo (1).png", setting, problem));
+    EXPECT_EQ(setting.argument, "photo (1).png");
+    EXPECT_FALSE(setting.channel.written);
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest( mirror,flip  nearest) photo (1).png",
+                                       setting, problem))
+        << problem;
+    EXPECT_EQ(setting.argument, "photo (1).png");
+    EXPECT_EQ(setting.channel.filter, ChannelFilter::nearest);
+    EXPECT_EQ(setting.channel.wrap, ChannelWrap::mirror);
+    EXPECT_TRUE(setting.channel.flip);
+    EXPECT_EQ(channelSettingsText(setting.channel), "(nearest, mirror, flip)");
+    ASSERT_TRUE(parseUniformAssignment("p = @texturetest() a.png", setting, problem));
+    EXPECT_EQ(channelSettingsText(setting.channel), "()");
+    EXPECT_EQ(setting.channel.filter, ChannelFilter::unset);
 }
 
 TEST(UniformSyntax, AFileGivesOneSettingALineWithItsLineAndSaysWhichLinesAreWrong) {

@@ -188,6 +188,7 @@ void drawImagePass() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFramebuffer);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bufferRedrawn("image");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
 }
 

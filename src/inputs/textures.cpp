@@ -14,6 +14,7 @@
 
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"
+#include "inputs/keyboard_channel.h"
 #include "inputs/material_textures.h"
 #include "inputs/texture_sources.h"
 #include "inputs/texture_upload.h"
@@ -22,6 +23,7 @@
 #include "base/file_watch.h"
 #include "base/utf8_path.h"
 #include "viewer/program_builder.h"
+#include "viewer/scene_state.h"
 
 namespace {
 
@@ -46,6 +48,18 @@ struct Texture {
     std::string pass;
     // A buffer's picture (@buffer NAME), whose texture the buffer's passes bind here.
     bool buffer = false;
+    // The keys (@keyboard).
+    bool keyboard = false;
+    // How its sampler reads it, as written after the value's word; with a filter or a wrap, a
+    // sampler object of its own on its unit.
+    ChannelSettings channel;
+    GLuint sampler = 0;
+    // A buffer's picture turned upside down (flip), copied from the buffer's each time it is
+    // drawn, of width x height; and the framebuffer that draws into it.
+    GLuint flipped = 0;
+    GLuint flippedFramebuffer = 0;
+    int flippedWidth = 0;
+    int flippedHeight = 0;
     // Given without an option (backbuffer in fragment-only mode): any other image wins, and a
     // program without the sampler is said nothing about.
     bool implicit = false;
@@ -90,6 +104,35 @@ std::vector<std::string> filesOf(const Texture &texture) {
     return sourceFiles(texture.source, texture.given);
 }
 
+// flip: every image's rows in the other order, each slice of a stack on its own; false for
+// compressed blocks, which are not turned here.
+bool flipLevels(TextureLevels &levels) {
+    if (levels.compressed != BlockFormat::none) {
+        return false;
+    }
+    for (DecodedImage &image : levels.images) {
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) *
+                                     static_cast<std::size_t>(image.channels) *
+                                     static_cast<std::size_t>(image.bits / 8);
+        const int sliceRows = image.height / std::max(1, levels.depth);
+        std::vector<unsigned char> row(rowBytes);
+        for (int slice = 0; slice * sliceRows < image.height; ++slice) {
+            unsigned char *first = image.pixels.data() + static_cast<std::size_t>(slice) *
+                                                             static_cast<std::size_t>(sliceRows) *
+                                                             rowBytes;
+            for (int y = 0; y < sliceRows / 2; ++y) {
+                unsigned char *top = first + static_cast<std::size_t>(y) * rowBytes;
+                unsigned char *bottom =
+                    first + static_cast<std::size_t>(sliceRows - 1 - y) * rowBytes;
+                std::copy(top, top + rowBytes, row.begin());
+                std::copy(bottom, bottom + rowBytes, top);
+                std::copy(row.begin(), row.end(), bottom);
+            }
+        }
+    }
+    return true;
+}
+
 DecodedImage blackImage() {
     DecodedImage image;
     image.width = image.height = 1;
@@ -103,6 +146,12 @@ DecodedImage blackImage() {
 bool reloadTexture(Texture &texture, std::string &file, std::string &reason) {
     TextureLevels levels;
     if (!loadSource(texture.source, texture.given, levels, file, reason)) {
+        return false;
+    }
+    if (texture.channel.flip && !flipLevels(levels)) {
+        file = filesOf(texture).empty() ? "@noise3d" : filesOf(texture).front();
+        reason = "a block-compressed image cannot be turned upside down (flip); it is kept "
+                 "compressed, as the driver has its format";
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {
@@ -219,11 +268,138 @@ const Texture *winningTexture(const std::string &name, const std::string &pass) 
     return nullptr;
 }
 
+// The framebuffer a buffer's picture is read through when it is copied upside down.
+GLuint pictureFramebuffer = 0;
+bool samplersMissingSaid = false;
+
+// The filter and the wrap a kind of texture has without settings: a buffer's picture linear
+// and clamped, the keys nearest and clamped, a cube map clamped, the rest mipmapped and
+// repeating.
+GLint defaultMinFilter(const Texture &texture) {
+    if (texture.keyboard) {
+        return GL_NEAREST;
+    }
+    return texture.buffer ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+}
+
+GLint defaultWrap(const Texture &texture) {
+    return texture.buffer || texture.keyboard || texture.source == TextureSource::cube
+               ? GL_CLAMP_TO_EDGE
+               : GL_REPEAT;
+}
+
+// A filter or a wrap given: a sampler object on the texture's unit, which GL reads instead of
+// the texture's own parameters, so that two channels reading one buffer may each have theirs.
+// It stays bound, as the textures do.
+void useChannelSettings(Texture &texture) {
+    const ChannelSettings &channel = texture.channel;
+    if (channel.filter == ChannelFilter::unset && channel.wrap == ChannelWrap::unset) {
+        return;
+    }
+    if (!(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || glGenSamplers == nullptr) {
+        if (!samplersMissingSaid) {
+            samplersMissingSaid = true;
+            inputError(texture.origin + ": a channel's filter or wrap needs sampler objects "
+                                        "(OpenGL 3.3), which the driver lacks");
+        }
+        return;
+    }
+    GLint minFilter = defaultMinFilter(texture);
+    GLint magFilter = minFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR;
+    switch (channel.filter) {
+    case ChannelFilter::nearest:
+        minFilter = magFilter = GL_NEAREST;
+        break;
+    case ChannelFilter::linear:
+        minFilter = magFilter = GL_LINEAR;
+        break;
+    case ChannelFilter::mipmap:
+        minFilter = GL_LINEAR_MIPMAP_LINEAR;
+        magFilter = GL_LINEAR;
+        break;
+    case ChannelFilter::unset:
+        break;
+    }
+    GLint wrap = defaultWrap(texture);
+    switch (channel.wrap) {
+    case ChannelWrap::repeat:
+        wrap = GL_REPEAT;
+        break;
+    case ChannelWrap::clamp:
+        wrap = GL_CLAMP_TO_EDGE;
+        break;
+    case ChannelWrap::mirror:
+        wrap = GL_MIRRORED_REPEAT;
+        break;
+    case ChannelWrap::unset:
+        break;
+    }
+    glGenSamplers(1, &texture.sampler);
+    glSamplerParameteri(texture.sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(texture.sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+    glSamplerParameteri(texture.sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(texture.sampler, GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(texture.sampler, GL_TEXTURE_WRAP_R, wrap);
+    glBindSampler(texture.unit, texture.sampler);
+}
+
+// A buffer's picture just drawn, bound on the active unit (the texture's): turned upside down
+// into the texture's own copy (flip), and its mipmaps made (mipmap).
+void pictureSampled(Texture &texture) {
+    if (texture.channel.flip && texture.object != 0) {
+        if (texture.flipped == 0 || texture.flippedWidth != texture.width ||
+            texture.flippedHeight != texture.height) {
+            if (texture.flipped == 0) {
+                glGenTextures(1, &texture.flipped);
+                glGenFramebuffers(1, &texture.flippedFramebuffer);
+            }
+            glBindTexture(GL_TEXTURE_2D, texture.flipped);
+            GLint format = GL_RGBA32F;
+            glBindTexture(GL_TEXTURE_2D, texture.object);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+            glBindTexture(GL_TEXTURE_2D, texture.flipped);
+            glTexImage2D(GL_TEXTURE_2D, 0, format, texture.width, texture.height, 0, GL_RGBA,
+                         GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texture.flippedWidth = texture.width;
+            texture.flippedHeight = texture.height;
+        }
+        if (pictureFramebuffer == 0) {
+            glGenFramebuffers(1, &pictureFramebuffer);
+        }
+        GLint draw = 0;
+        GLint read = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               texture.object, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, texture.flippedFramebuffer);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               texture.flipped, 0);
+        glBlitFramebuffer(0, 0, texture.width, texture.height, 0, texture.height, texture.width, 0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glBindTexture(GL_TEXTURE_2D, texture.flipped);
+    }
+    if (texture.channel.filter == ChannelFilter::mipmap) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+}
+
 // The buffers each program reads, as its samplers were pointed after its link.
 std::vector<std::pair<GLuint, std::string>> buffersRead;
+// The programs whose samplers read @keyboard, as they were pointed after their links.
+std::vector<GLuint> keyboardReaders;
 
 // What a texture is, as a message names it: "the image wood.png", "the noise volume".
 std::string described(const Texture &texture) {
+    if (texture.keyboard) {
+        return "the keyboard (@keyboard)";
+    }
     switch (texture.source) {
     case TextureSource::cube:
         return "the cube map " + texture.given;
@@ -244,17 +420,28 @@ std::string asOption(const Texture &texture) {
     if (texture.buffer) {
         return "@buffer " + texture.name + "=" + texture.given;
     }
-    const std::string value =
-        texture.source == TextureSource::noise || texture.source == TextureSource::material
-            ? "@" + std::string(texture.source == TextureSource::noise ? "noise3d" : "material") +
-                  (texture.given.empty() ? "" : " " + texture.given)
-            : texture.given;
+    if (texture.keyboard) {
+        return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
+    }
+    const std::string settings = channelSettingsText(texture.channel);
+    const char *word = texture.source == TextureSource::noise      ? "noise3d"
+                       : texture.source == TextureSource::material ? "material"
+                       : texture.source == TextureSource::cube     ? "cubemap"
+                                                                   : "texture";
+    const bool asValue = texture.source == TextureSource::noise ||
+                         texture.source == TextureSource::material || !settings.empty();
+    const std::string value = asValue ? "@" + std::string(word) + settings +
+                                            (texture.given.empty() ? "" : " " + texture.given)
+                                      : texture.given;
     return std::string(texture.source == TextureSource::cube ? "--cubemap " : "--texture ") +
            texture.name + "=" + value;
 }
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
+    if (texture.keyboard) {
+        return "sampler2D";
+    }
     switch (texture.source) {
     case TextureSource::cube:
         return "samplerCube";
@@ -269,6 +456,9 @@ const char *wantedTypes(const Texture &texture) {
 }
 
 bool takes(const Texture &texture, GLenum type) {
+    if (texture.keyboard) {
+        return type == GL_SAMPLER_2D;
+    }
     switch (texture.source) {
     case TextureSource::cube:
         return type == GL_SAMPLER_CUBE;
@@ -471,6 +661,8 @@ void pointSamplers(GLuint program) {
     buffersRead.erase(std::remove_if(buffersRead.begin(), buffersRead.end(),
                                      [&](const auto &read) { return read.first == program; }),
                       buffersRead.end());
+    keyboardReaders.erase(std::remove(keyboardReaders.begin(), keyboardReaders.end(), program),
+                          keyboardReaders.end());
     for (std::size_t i = 0; i < textures.size(); ++i) {
         const Texture &texture = textures[i];
         // One beyond the driver's units has none: said once, at set-up. One given again later
@@ -513,6 +705,9 @@ void pointSamplers(GLuint program) {
         if (texture.buffer) {
             buffersRead.emplace_back(program, texture.given);
         }
+        if (texture.keyboard) {
+            keyboardReaders.push_back(program);
+        }
     }
     for (const ActiveUniform &uniform : uniforms) {
         const SamplerKind *kind = samplerKind(uniform.type);
@@ -554,12 +749,13 @@ InputReload reloadOnChange(std::size_t index) {
 // does not count as a change of it.
 std::string imageSettingsNow() {
     std::string text;
-    for (const char *word : {"texture", "cubemap", "noise3d", "material", "buffer"}) {
+    for (const char *word : {"texture", "cubemap", "noise3d", "material", "buffer", "keyboard"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
             const std::string where =
                 fromFile ? setting.origin.substr(0, setting.origin.rfind(':')) : setting.origin;
-            text += where + " " + setting.name + " " + word + " " + setting.argument + "\n";
+            text += where + " " + setting.name + " " + word + channelSettingsText(setting.channel) +
+                    " " + setting.argument + "\n";
         }
     }
     return text;
@@ -577,8 +773,16 @@ void warnOfChangedImageLines(std::vector<std::string> &lines) {
 }
 
 Texture &add(TextureSource source, const std::string &name, const std::string &given,
-             const std::string &origin, std::size_t place, const std::string &pass) {
+             const std::string &origin, std::size_t place, const std::string &pass,
+             const ChannelSettings &channel = ChannelSettings()) {
     Texture texture;
+    texture.channel = channel;
+    if (source == TextureSource::material && channel.flip) {
+        inputError(origin + ": @material" + channelSettingsText(channel) +
+                   ": the model's own textures cannot be turned upside down (flip): they are "
+                   "read as the model maps them");
+        texture.channel.flip = false;
+    }
     texture.place = place;
     texture.source = source;
     texture.name = name;
@@ -602,25 +806,26 @@ TextureSource imageSource(const std::string &file) {
 } // namespace
 
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
-                std::size_t place, const std::string &pass) {
-    add(imageSource(file), name, file, origin, place, pass);
+                std::size_t place, const std::string &pass, const ChannelSettings &channel) {
+    add(imageSource(file), name, file, origin, place, pass, channel);
 }
 
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
-                std::size_t place, const std::string &pass) {
-    add(TextureSource::cube, name, pattern, origin, place, pass);
+                std::size_t place, const std::string &pass, const ChannelSettings &channel) {
+    add(TextureSource::cube, name, pattern, origin, place, pass, channel);
 }
 
 void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
-                     const std::string &origin, std::size_t place, const std::string &pass) {
+                     const std::string &origin, std::size_t place, const std::string &pass,
+                     const ChannelSettings &channel) {
     if (word == "noise3d") {
-        add(TextureSource::noise, name, argument, origin, place, pass);
+        add(TextureSource::noise, name, argument, origin, place, pass, channel);
     } else if (word == "material") {
-        add(TextureSource::material, name, argument, origin, place, pass);
+        add(TextureSource::material, name, argument, origin, place, pass, channel);
     } else if (word == "cubemap") {
-        addCubeMap(name, argument, origin, place, pass);
+        addCubeMap(name, argument, origin, place, pass, channel);
     } else {
-        addTexture(name, argument, origin, place, pass);
+        addTexture(name, argument, origin, place, pass, channel);
     }
 }
 
@@ -632,6 +837,14 @@ bool validFilePattern(const std::string &argument, std::string &problem) {
 
 bool validCubePattern(const std::string &argument, std::string &problem) {
     return validImagePattern(argument, true, problem);
+}
+
+bool nothingAfterKeyboard(const std::string &argument, std::string &problem) {
+    if (!argument.empty()) {
+        problem = "@keyboard takes nothing after it, given '" + argument + "'";
+        return false;
+    }
+    return true;
 }
 
 bool validKind(const std::string &argument, std::string &problem) {
@@ -650,6 +863,7 @@ void registerTextureSources() {
     registerValueSource("cubemap", "a file or a pattern", validCubePattern);
     registerValueSource("noise3d", nullptr, validNoiseSize);
     registerValueSource("material", "a kind", validKind);
+    registerValueSource("keyboard", nullptr, nothingAfterKeyboard);
 }
 
 bool validTextureValue(const std::string &word, const std::string &argument, std::string &problem) {
@@ -663,7 +877,8 @@ bool validTextureValue(const std::string &word, const std::string &argument, std
         }
         return validKind(argument, problem);
     }
-    problem = "'@" + word + "' gives no texture here (@noise3d [SIZE] or @material KIND)";
+    problem =
+        "'@" + word + "' gives no texture here (@texture FILE, @noise3d [SIZE] or @material KIND)";
     return false;
 }
 
@@ -699,7 +914,7 @@ void addTextureSettings() {
                                             "model is given (--mesh FILE)");
             } else {
                 addTextureValue(setting.name, kind.word, given, setting.origin, 2 * entries[i] + 1,
-                                setting.pass);
+                                setting.pass, setting.channel);
             }
         }
     }
@@ -712,6 +927,16 @@ void addTextureSettings() {
                                2 * entries[i] + 1, setting.pass);
         texture.buffer = true;
         texture.implicit = !setting.fedNote.empty();
+        texture.channel = setting.channel;
+    }
+    const std::vector<UniformSetting> keys = settingsWithSource("keyboard", &entries);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Texture &texture = add(TextureSource::image, keys[i].name, "", keys[i].origin,
+                               2 * entries[i] + 1, keys[i].pass);
+        texture.keyboard = true;
+        texture.channel = keys[i].channel;
+        texture.width = 256;
+        texture.height = 3;
     }
     imageSettingsAtStart = imageSettingsNow();
 }
@@ -751,8 +976,41 @@ void bindBufferTexture(const std::string &buffer, unsigned object, int width, in
         texture.height = height;
         glActiveTexture(GL_TEXTURE0 + texture.unit);
         glBindTexture(GL_TEXTURE_2D, object);
+        if (texture.channel.flip || texture.channel.filter == ChannelFilter::mipmap) {
+            pictureSampled(texture);
+        }
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+void bufferRedrawn(const std::string &buffer) {
+    for (Texture &texture : textures) {
+        if (texture.buffer && texture.given == buffer && texture.hasUnit &&
+            (texture.channel.flip || texture.channel.filter == ChannelFilter::mipmap)) {
+            glActiveTexture(GL_TEXTURE0 + texture.unit);
+            pictureSampled(texture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+}
+
+bool keyboardReadNow() {
+    const auto reads = [](GLuint program) {
+        return program != 0 && std::find(keyboardReaders.begin(), keyboardReaders.end(), program) !=
+                                   keyboardReaders.end();
+    };
+    if (reads(shaderProgram)) {
+        return true;
+    }
+    const std::vector<GLuint> passes = passPrograms();
+    return std::any_of(passes.begin(), passes.end(), reads);
+}
+
+void followKeyboardIfGiven() {
+    if (std::any_of(textures.begin(), textures.end(),
+                    [](const Texture &texture) { return texture.keyboard; })) {
+        followKeyboard(keyboardReadNow);
+    }
 }
 
 void warnOfImagesNoPassTakes() {
@@ -805,7 +1063,12 @@ void setUpTextures(bool watch) {
             continue;
         }
         texture.hasUnit = true;
+        useChannelSettings(texture);
         if (texture.buffer) {
+            continue;
+        }
+        if (texture.keyboard) {
+            texture.object = makeKeyboardTexture(texture.unit, texture.channel.flip);
             continue;
         }
         if (texture.source == TextureSource::material) {
@@ -849,9 +1112,23 @@ void clearTextures() {
         if (texture.rowObject != 0) {
             glDeleteTextures(1, &texture.rowObject);
         }
+        if (texture.sampler != 0) {
+            glBindSampler(texture.unit, 0);
+            glDeleteSamplers(1, &texture.sampler);
+        }
+        if (texture.flipped != 0) {
+            glDeleteFramebuffers(1, &texture.flippedFramebuffer);
+            glDeleteTextures(1, &texture.flipped);
+        }
     }
     textures.clear();
     buffersRead.clear();
+    keyboardReaders.clear();
+    clearKeyboardTextures();
+    if (pictureFramebuffer != 0) {
+        glDeleteFramebuffers(1, &pictureFramebuffer);
+        pictureFramebuffer = 0;
+    }
     clearMaterialSlots();
     for (const BlackUnit &black : blackUnits) {
         glDeleteTextures(1, &black.object);

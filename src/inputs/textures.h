@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "inputs/uniform_syntax.h"
+
 // Gives the image in file to the sampler2D or sampler1D uniform name (a sampler1D reads its top
 // row); a file holding "{}" names a stack of images, slices 0, 1, 2 ..., for a sampler3D. origin is
 // what messages about the name call the place it was given: "--texture", or a uniforms file's
@@ -15,21 +17,25 @@
 // --uniform and --uniforms before it is at 2k, the images of the k-th of those at 2k + 1; among
 // equal places the one added last wins. pass: the pass it is given in (PASS:NAME,
 // fragment-only mode), empty for every pass.
+// channel: how the sampler reads it (the defaults when none is written).
 void addTexture(const std::string &name, const std::string &file, const std::string &origin,
-                std::size_t place = 0, const std::string &pass = std::string());
+                std::size_t place = 0, const std::string &pass = std::string(),
+                const ChannelSettings &channel = ChannelSettings());
 // Gives six images to the samplerCube uniform name: pattern holds "{}" once, replaced by px nx
 // py ny pz nz, or posx negx posy negy posz negz, or right left top bottom front back (for each
 // face the first of those that is a file); or, without "{}", names one file: a cube-map DDS,
 // a cross or a 2:1 panorama.
 void addCubeMap(const std::string &name, const std::string &pattern, const std::string &origin,
-                std::size_t place = 0, const std::string &pass = std::string());
+                std::size_t place = 0, const std::string &pass = std::string(),
+                const ChannelSettings &channel = ChannelSettings());
 
 // A texture given as a value, "NAME=@WORD ARGUMENT": word texture, cubemap, noise3d (argument
 // the size, or empty) or material (argument the kind). The argument's syntax is checked
 // before (validImagePattern, validNoiseSize, materialKindNamed).
 void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
                      const std::string &origin, std::size_t place = 0,
-                     const std::string &pass = std::string());
+                     const std::string &pass = std::string(),
+                     const ChannelSettings &channel = ChannelSettings());
 
 // Lets --uniform and uniforms files take the images as values: @texture FILE, @cubemap
 // PATTERN, @noise3d [SIZE], @material KIND, their arguments checked as they are read. Call
@@ -67,7 +73,17 @@ bool samplerFedWithoutOption(const std::string &name, const std::string &pass);
 
 // A buffer's picture as its passes made it: bound on the unit of every sampler given
 // "@buffer BUFFER", where it stays until the next call. Called by the buffers' passes.
+// A channel that turns it upside down (flip) reads a copy, made here; one that mipmaps it
+// reads its mipmaps, made here.
 void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height);
+// The picture bound last for buffer drawn again in place (the file's own pass's frame
+// before): the copies and mipmaps of its channels made again.
+void bufferRedrawn(const std::string &buffer);
+// Whether a program in use reads @keyboard (the keys are then the shader's).
+bool keyboardReadNow();
+// On screen, once the window exists: the keys followed into @keyboard's textures, when one
+// was given.
+void followKeyboardIfGiven();
 // Among several passes, once each has been built: a warning for each unscoped image that no
 // pass's program has the sampler of.
 void warnOfImagesNoPassTakes();

@@ -772,6 +772,12 @@ void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentP
     }
 }
 
+namespace {
+std::vector<NoteGroup> unsetGroups(GLuint program);
+void warnUnsetUniforms(GLuint program);
+bool warningStepAdded = false;
+} // namespace
+
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -805,6 +811,25 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
             inputNote(message);
         }
     }
+    for (const NoteGroup &group : unsetGroups(program)) {
+        for (const std::string &message : messagesOf(group)) {
+            noteAtDeclaration(sources, paths, group.declared, message);
+        }
+    }
+}
+
+void warnOfUnsetUniforms() {
+    if (!warningStepAdded) {
+        addAfterLinkStep(warnUnsetUniforms);
+        warningStepAdded = true;
+    }
+}
+
+namespace {
+
+// The active uniforms of the linked program current now that nothing gives a value or an
+// image, grouped as --check notes them.
+std::vector<NoteGroup> unsetGroups(GLuint program) {
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     const std::string pass = programPass(program);
     std::vector<NoteGroup> groups;
@@ -828,9 +853,52 @@ void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragm
         }
     }
     mergeMembers(groups, uniforms);
-    for (const NoteGroup &group : groups) {
+    return groups;
+}
+
+// The name a note is about: the text between its first two quotes.
+std::string quotedName(const std::string &message) {
+    const size_t open = message.find('\'');
+    const size_t close = message.find('\'', open + 1);
+    return message.substr(open, close - open + 1);
+}
+
+// "uniforms 'a', 'b' are given no value; they read 0 (--uniform NAME=VALUES gives one)".
+std::string unsetPart(const std::vector<std::string> &names, bool sampler) {
+    if (names.empty()) {
+        return {};
+    }
+    std::string list;
+    for (const std::string &name : names) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    const bool one = names.size() == 1;
+    if (sampler) {
+        return (one ? "sampler " : "samplers ") + list + (one ? " is" : " are") +
+               " given no image; " + (one ? "it reads" : "they read") +
+               " black (--texture NAME=FILE gives one)";
+    }
+    return (one ? "uniform " : "uniforms ") + list + (one ? " is" : " are") + " given no value; " +
+           (one ? "it reads" : "they read") + " 0 (--uniform NAME=VALUES gives one)";
+}
+
+// After each link on screen and in frames: one line for the uniforms nothing feeds, as
+// --check notes them at their declarations. Found from the program itself, so it is said on
+// every run alike, whatever a driver's cache of compiled shaders keeps of its own warnings.
+void warnUnsetUniforms(GLuint program) {
+    std::vector<std::string> values;
+    std::vector<std::string> samplers;
+    for (const NoteGroup &group : unsetGroups(program)) {
         for (const std::string &message : messagesOf(group)) {
-            noteAtDeclaration(sources, paths, group.declared, message);
+            (group.sampler ? samplers : values).push_back(quotedName(message));
         }
     }
+    const std::string valuePart = unsetPart(values, false);
+    const std::string samplerPart = unsetPart(samplers, true);
+    if (!valuePart.empty() || !samplerPart.empty()) {
+        inputWarning(valuePart + (!valuePart.empty() && !samplerPart.empty() ? "; " : "") +
+                     samplerPart);
+    }
 }
+
+} // namespace

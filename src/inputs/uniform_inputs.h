@@ -67,6 +67,10 @@ void addUniformsReloadStep(UniformsReloadStep step);
 // declaration in the shader's source as GL holds it; for a sampler given no image, "sampler
 // 'env' is given no image; it reads black".
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);
+// On screen and in frames: after each link, one warning line naming the uniforms that
+// noteUnsetUniforms would note ("uniforms 'lightPos', 'viewPos' are given no value; they read
+// 0 ..."). Call once, after setUpUniformInputs, so that it runs after the values are given.
+void warnOfUnsetUniforms();
 // --check: each uniform fed without an option that nothing given replaced, "FILE: note: iTime is
 // fed seconds" (FILE:LINE: where the file declares it itself).
 void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath);

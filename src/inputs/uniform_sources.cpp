@@ -240,6 +240,27 @@ void mvpMatrix(GLfloat *m) {
     multiply(matrices.projection, matrices.modelView, m);
 }
 
+// Light 0 in world coordinates. GL keeps it in eye coordinates, as the camera's view placed
+// it: the quad's identity view does not move it.
+void worldLight(GLfloat *value) {
+    GLfloat eye[4];
+    GLfloat view[16];
+    GLfloat viewInverse[16];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, eye);
+    cameraViewMatrix(view);
+    invert(view, viewInverse);
+    transform(viewInverse, eye, value);
+}
+
+// A world point or direction in the model's own coordinates.
+void toModel(const GLfloat *world, GLfloat *value) {
+    GLfloat model[16];
+    GLfloat modelInverse[16];
+    modelMatrix(model);
+    invert(model, modelInverse);
+    transform(modelInverse, world, value);
+}
+
 // Takes what a uniform of type reads from a source's full value: the first components of a
 // vec4, the upper left of a mat4; a vec2 @mouse the pointer, kept after the click state.
 void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
@@ -500,16 +521,22 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         }
         value[3] = 1.0f;
         break;
-    case LiveSource::light: {
-        // GL keeps the light in eye coordinates, as the camera's view placed it: the quad's
-        // identity view does not move it.
-        GLfloat eye[4];
-        GLfloat view[16];
-        GLfloat viewInverse[16];
-        glGetLightfv(GL_LIGHT0, GL_POSITION, eye);
-        cameraViewMatrix(view);
-        invert(view, viewInverse);
-        transform(viewInverse, eye, value);
+    case LiveSource::light:
+        worldLight(value);
+        break;
+    case LiveSource::modelCamera: {
+        // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
+        // matrix, for a shader that lights the model in its own coordinates.
+        const GLfloat eye[4] = {static_cast<GLfloat>(camera.eye[0]),
+                                static_cast<GLfloat>(camera.eye[1]),
+                                static_cast<GLfloat>(camera.eye[2]), 1.0f};
+        toModel(eye, value);
+        break;
+    }
+    case LiveSource::modelLight: {
+        GLfloat world[4];
+        worldLight(world);
+        toModel(world, value);
         break;
     }
     case LiveSource::identity:
@@ -578,6 +605,8 @@ bool liveSourceFits(LiveSource source, GLenum type) {
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:
+    case LiveSource::modelCamera:
+    case LiveSource::modelLight:
         return type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
     case LiveSource::modelView:
     case LiveSource::projection:
@@ -626,6 +655,8 @@ const char *liveSourceGives(LiveSource source) {
     case LiveSource::lightPosition:
     case LiveSource::light:
     case LiveSource::camera:
+    case LiveSource::modelCamera:
+    case LiveSource::modelLight:
         return "a vec3 or a vec4";
     case LiveSource::modelView:
     case LiveSource::projection:

@@ -37,6 +37,8 @@ const LiveSourceName liveSources[] = {
     {"@projectioninverse", LiveSource::projectionInverse},
     {"@modelviewinverse", LiveSource::modelViewInverse},
     {"@mvpinverse", LiveSource::mvpInverse},
+    {"@modelcamera", LiveSource::modelCamera},
+    {"@modellight", LiveSource::modelLight},
     {"@delta", LiveSource::delta},
     {"@framerate", LiveSource::frameRate},
 };
@@ -166,13 +168,33 @@ std::string knownSources() {
 
 bool parseSource(const std::string &values, UniformSetting &setting, std::string &problem) {
     size_t end = 1;
-    while (end < values.size() && !isSpace(values[end])) {
+    while (end < values.size() && !isSpace(values[end]) && values[end] != '(') {
         ++end;
     }
     const std::string word = values.substr(0, end);
+    // "@WORD(SETTINGS) ARGUMENT": the settings end at the first ')', so that an argument (a
+    // file's name) may hold parentheses of its own.
+    std::string settingsText;
+    bool settingsWritten = false;
+    if (end < values.size() && values[end] == '(') {
+        const size_t close = values.find(')', end);
+        if (close == std::string::npos) {
+            problem = "'(' after " + word + " has no ')' (" + word + "(SETTINGS))";
+            return false;
+        }
+        settingsWritten = true;
+        settingsText = values.substr(end + 1, close - end - 1);
+        end = close + 1;
+    }
     const std::string rest = trim(values.substr(end));
     for (const LiveSourceName &live : liveSources) {
         if (word == live.name) {
+            if (settingsWritten) {
+                problem = word;
+                problem += " is not an image: it takes no channel settings ('(";
+                problem += settingsText + ")')";
+                return false;
+            }
             if (!rest.empty()) {
                 problem = word;
                 problem += " takes nothing after it, given '" + rest + "'";
@@ -189,6 +211,10 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
                 return false;
             }
             if (source.check != nullptr && !source.check(rest, problem)) {
+                return false;
+            }
+            if (settingsWritten && !parseChannelSettings(settingsText, setting.channel, problem)) {
+                problem.insert(0, word + ": ");
                 return false;
             }
             setting.source = source.word;
@@ -228,7 +254,107 @@ bool parseNumbers(const std::string &values, UniformSetting &setting, std::strin
     }
 }
 
+struct SettingWord {
+    const char *word;
+    ChannelFilter filter;
+    ChannelWrap wrap;
+};
+
+const SettingWord settingWords[] = {
+    {"nearest", ChannelFilter::nearest, ChannelWrap::unset},
+    {"linear", ChannelFilter::linear, ChannelWrap::unset},
+    {"mipmap", ChannelFilter::mipmap, ChannelWrap::unset},
+    {"repeat", ChannelFilter::unset, ChannelWrap::repeat},
+    {"clamp", ChannelFilter::unset, ChannelWrap::clamp},
+    {"mirror", ChannelFilter::unset, ChannelWrap::mirror},
+    {"flip", ChannelFilter::unset, ChannelWrap::unset},
+};
+
+const char *filterWord(ChannelFilter filter) {
+    for (const SettingWord &known : settingWords) {
+        if (known.filter == filter && filter != ChannelFilter::unset) {
+            return known.word;
+        }
+    }
+    return "";
+}
+
+const char *wrapWord(ChannelWrap wrap) {
+    for (const SettingWord &known : settingWords) {
+        if (known.wrap == wrap && wrap != ChannelWrap::unset) {
+            return known.word;
+        }
+    }
+    return "";
+}
+
 } // namespace
+
+bool parseChannelSettings(const std::string &text, ChannelSettings &settings,
+                          std::string &problem) {
+    settings = ChannelSettings();
+    settings.written = true;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (isSpace(text[at]) || text[at] == ',') {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !isSpace(text[end]) && text[end] != ',') {
+            ++end;
+        }
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        const SettingWord *found = nullptr;
+        for (const SettingWord &known : settingWords) {
+            if (word == known.word) {
+                found = &known;
+            }
+        }
+        if (found == nullptr) {
+            problem = "unknown channel setting '" + word +
+                      "' (filters: nearest, linear, mipmap; wraps: repeat, clamp, mirror; flip)";
+            return false;
+        }
+        if (found->filter != ChannelFilter::unset) {
+            if (settings.filter != ChannelFilter::unset) {
+                problem = "two filters, '" + std::string(filterWord(settings.filter)) + "' and '" +
+                          word + "': a channel has one";
+                return false;
+            }
+            settings.filter = found->filter;
+        } else if (found->wrap != ChannelWrap::unset) {
+            if (settings.wrap != ChannelWrap::unset) {
+                problem = "two wraps, '" + std::string(wrapWord(settings.wrap)) + "' and '" + word +
+                          "': a channel has one";
+                return false;
+            }
+            settings.wrap = found->wrap;
+        } else {
+            if (settings.flip) {
+                problem = "'flip' given twice";
+                return false;
+            }
+            settings.flip = true;
+        }
+    }
+    return true;
+}
+
+std::string channelSettingsText(const ChannelSettings &settings) {
+    if (!settings.written) {
+        return "";
+    }
+    std::string text;
+    for (const char *word :
+         {filterWord(settings.filter), wrapWord(settings.wrap), settings.flip ? "flip" : ""}) {
+        if (*word != '\0') {
+            text += (text.empty() ? "" : ", ") + std::string(word);
+        }
+    }
+    return "(" + text + ")";
+}
 
 const char *liveSourceName(LiveSource source) {
     for (const LiveSourceName &live : liveSources) {

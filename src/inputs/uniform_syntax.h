@@ -32,6 +32,8 @@ enum class LiveSource {
     projectionInverse,
     modelViewInverse,
     mvpInverse,
+    modelCamera, // the eye's position in the model's own coordinates (@modelinverse applied)
+    modelLight,  // light 0's position in the model's own coordinates
     // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
     siteDate,           // year, month counted from 0, day, seconds since midnight
     mouseFraction,      // the pointer, 0 to 1 across the drawing
@@ -44,6 +46,27 @@ enum class LiveSource {
 
 // "@seconds" for LiveSource::seconds; "" for none.
 const char *liveSourceName(LiveSource source);
+
+// How a sampler reads an image value, written in parentheses after its word:
+// "@texture(nearest, clamp, flip) FILE", "@buffer(mipmap) A", "@keyboard(flip)". What is not
+// written stays the kind's own (unset).
+enum class ChannelFilter { unset, nearest, linear, mipmap };
+enum class ChannelWrap { unset, repeat, clamp, mirror };
+struct ChannelSettings {
+    ChannelFilter filter = ChannelFilter::unset;
+    ChannelWrap wrap = ChannelWrap::unset;
+    // Upside down: the image's top row at t = 0 instead of 1.
+    bool flip = false;
+    // Whether anything was written (even "()").
+    bool written = false;
+};
+
+// Reads the words between the parentheses, separated by commas or spaces: one filter
+// (nearest, linear, mipmap), one wrap (repeat, clamp, mirror), flip. False with problem set
+// (one line) for an unknown word or two of one kind.
+bool parseChannelSettings(const std::string &text, ChannelSettings &settings, std::string &problem);
+// The settings as written back, "(nearest, clamp)"; empty when none was written.
+std::string channelSettingsText(const ChannelSettings &settings);
 
 struct UniformSetting {
     // As written: "Zoom", "w[2]", "light.colour".
@@ -61,6 +84,8 @@ struct UniformSetting {
     // word without its @, and the rest of the line. Empty for numbers and live values.
     std::string source;
     std::string argument;
+    // The channel's settings written after the source's word (images only).
+    ChannelSettings channel;
     // The pass it is for, written "PASS:NAME" (fragment-only mode: a buffer's name, or image
     // for the file's own pass); empty for every pass that has the uniform.
     std::string pass;

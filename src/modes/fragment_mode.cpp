@@ -17,6 +17,7 @@
 #include "inputs/render_passes.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
+#include "modes/build_report.h"
 #include "modes/shader_watch.h"
 #include "program/build_messages.h"
 #include "program/fragment_inputs.h"
@@ -257,10 +258,12 @@ void initFragmentScene(const Options & /*options*/) {
     readCommon(true);
     for (const Pass &pass : passes) {
         // Read as the plain run reads its files; the text lives until the process ends.
-        const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str()));
+        bool read = true;
+        const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str(), read));
         const GLuint program = buildPass(pass, text.get());
         adopt(pass, program, true);
         printInfoLog(program);
+        reportFailedPass(program, pass.file.c_str(), read);
     }
     warnOfWhatNoPassTakes();
 }

@@ -487,6 +487,9 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
         addEncoderIfBehind(pipeline);
         showProgress(pipeline, false);
     }
+    // The last frame's count of samples, when a build's first frame was the last drawn: its
+    // pixels have been read back, so the result is there.
+    settleSampleCount();
     {
         std::lock_guard<std::mutex> lock(pipeline.mutex);
         pipeline.noMoreJobs = true;

@@ -70,6 +70,11 @@ const char help[] =
     "                  upright: --up z for most STL files\n"
     "  --orbit         let the mouse move the camera even when the shader reads\n"
     "                  @mouse\n"
+    "  --depth FUNC    the depth test: less (default), lequal (a skybox at the far\n"
+    "                  plane, gl_Position = p.xyww), always or off\n"
+    "  --light X,Y,Z[,W]\n"
+    "                  hold light 0 at X,Y,Z in eye coordinates instead of the\n"
+    "                  orbit (W 0: a direction towards it, W 1 by default)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end of the options: every word after it is a path\n"
@@ -94,7 +99,10 @@ const char help[] =
     "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
     "                  or an image: @texture FILE, @cubemap PATTERN, @noise3d [SIZE],\n"
     "                  @material KIND (the model's own: diffuse, normal, specular,\n"
-    "                  emissive, occlusion, roughness; a vec3/vec4 takes its colour)\n"
+    "                  emissive, occlusion, roughness; a vec3/vec4 takes its colour),\n"
+    "                  @keyboard (the keys, 256 x 3, for a sampler2D); an image's\n"
+    "                  sampling after its word: @texture(nearest|linear|mipmap,\n"
+    "                  repeat|clamp|mirror, flip) FILE\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
     "                  change under --watch; options and files apply in order;\n"
     "                  NAME = @texture FILE and the other images as in --uniform\n"
@@ -106,7 +114,8 @@ const char help[] =
     "                  FILE with {} is a stack of images 0, 1, 2 ... for a sampler3D;\n"
     "                  NAME=@noise3d [SIZE] a tiling noise volume (128 a side), and\n"
     "                  NAME=@material KIND the model's own (repeatable; texture units\n"
-    "                  in the order given, from 0)\n"
+    "                  in the order given, from 0); NAME=@texture(SETTINGS) FILE\n"
+    "                  with a channel's settings, as in --uniform\n"
     "  --cubemap NAME=PATTERN\n"
     "                  give six images to the samplerCube uniform NAME: PATTERN\n"
     "                  holds {}, replaced by px nx py ny pz nz (or posx negx ... posz\n"
@@ -215,6 +224,8 @@ const OptionName knownOptions[] = {
     {"orbit", Kind::flag, false, false},
     {"buffer", Kind::value, true},
     {"common", Kind::value},
+    {"depth", Kind::value},
+    {"light", Kind::value},
 };
 
 // One finite number, nothing before or after it.
@@ -300,6 +311,51 @@ bool parseUp(const std::string &value, Options &options, std::string &problem) {
     }
     problem = "bad value for --up: '" + value + "' (x, y, z, -x, -y or -z)";
     return false;
+}
+
+bool parseDepth(const std::string &value, Options &options, std::string &problem) {
+    const struct {
+        const char *name;
+        GLenum function;
+    } functions[] = {{"less", GL_LESS}, {"lequal", GL_LEQUAL}, {"always", GL_ALWAYS}};
+    for (const auto &function : functions) {
+        if (value == function.name) {
+            options.depthFunction = function.function;
+            options.depthTested = true;
+            return true;
+        }
+    }
+    if (value == "off") {
+        options.depthTested = false;
+        return true;
+    }
+    problem = "bad value for --depth: '" + value + "' (less, lequal, always or off)";
+    return false;
+}
+
+// --light X,Y,Z[,W].
+bool parseLight(const std::string &value, Options &options, std::string &problem) {
+    const std::vector<std::string> numbers = split(value, ',');
+    double parts[4] = {0.0, 0.0, 0.0, 1.0};
+    bool good = numbers.size() == 3 || numbers.size() == 4;
+    for (size_t i = 0; good && i < numbers.size(); ++i) {
+        good = parseReal(numbers[i], parts[i]);
+    }
+    if (!good) {
+        problem = "bad value for --light: '" + value +
+                  "' (X,Y,Z[,W] in eye coordinates, W 1 a position or 0 a direction, such as "
+                  "0,0,1,0)";
+        return false;
+    }
+    if (parts[3] == 0.0 && parts[0] == 0.0 && parts[1] == 0.0 && parts[2] == 0.0) {
+        problem = "bad value for --light: '" + value + "' (a direction of length 0 lights nothing)";
+        return false;
+    }
+    options.lightGiven = true;
+    for (int i = 0; i < 4; ++i) {
+        options.light[i] = static_cast<GLfloat>(parts[i]);
+    }
+    return true;
 }
 
 // A C compiler's -D: a macro name, then optionally '=' and the text it stands for.
@@ -388,12 +444,42 @@ bool applyTextureOption(const std::string &name, const std::string &value, Optio
             bad + (cube ? " (a file name pattern after the =)" : " (a file name after the =)");
         return false;
     }
-    if (!cube && texture.file[0] == '@') {
-        const size_t space = texture.file.find(' ');
-        texture.source = texture.file.substr(1, space == std::string::npos ? space : space - 1);
-        texture.file = space == std::string::npos ? "" : texture.file.substr(space + 1);
+    // A cube map's PATTERN may begin with '@' (a file's name): only @cubemap is a value there.
+    const bool cubeValue = cube && (texture.file.compare(0, 9, "@cubemap ") == 0 ||
+                                    texture.file.compare(0, 9, "@cubemap(") == 0);
+    if ((!cube && texture.file[0] == '@') || cubeValue) {
+        const size_t end = texture.file.find_first_of(" (");
+        texture.source = texture.file.substr(1, end == std::string::npos ? end : end - 1);
+        texture.file = end == std::string::npos ? "" : texture.file.substr(end);
+        // The channel's settings, as in --uniform: @texture(nearest, clamp) FILE.
+        if (!texture.file.empty() && texture.file[0] == '(') {
+            const size_t close = texture.file.find(')');
+            if (close == std::string::npos) {
+                problem = "bad value for --" + name + ": '(' after @" + texture.source +
+                          " has no ')' (@" + texture.source + "(SETTINGS))";
+                return false;
+            }
+            if (!parseChannelSettings(texture.file.substr(1, close - 1), texture.channel,
+                                      problem)) {
+                problem = "bad value for --" + name + ": @" + texture.source + ": " + problem;
+                return false;
+            }
+            texture.file.erase(0, close + 1);
+        }
         texture.file.erase(0, texture.file.find_first_not_of(' '));
-        if (!validTextureValue(texture.source, texture.file, problem)) {
+        const std::string imageWord = cube ? "cubemap" : "texture";
+        if (texture.source == imageWord) {
+            texture.source.clear();
+            if (texture.file.empty()) {
+                problem = "bad value for --" + name + ": @" + imageWord + " needs " +
+                          (cube ? "a file or a pattern" : "a file") + " after it";
+                return false;
+            }
+            if (!validImagePattern(texture.file, cube, problem)) {
+                problem = "bad value for --" + name + ": " + problem;
+                return false;
+            }
+        } else if (!validTextureValue(texture.source, texture.file, problem)) {
             problem = "bad value for --texture: " + problem;
             return false;
         }
@@ -648,6 +734,10 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.common = value;
+    } else if (name == "depth") {
+        return parseDepth(value, options, problem);
+    } else if (name == "light") {
+        return parseLight(value, options, problem);
     }
     return true;
 }

@@ -69,6 +69,9 @@ struct Options {
         std::size_t uniformInputsBefore = 0;
         // PASS:NAME=FILE: the one pass it is for (fragment-only mode); empty for every pass.
         std::string pass;
+        // NAME=@texture(SETTINGS) FILE, NAME=@cubemap(SETTINGS) PATTERN, @noise3d(SETTINGS):
+        // how the sampler reads it.
+        ChannelSettings channel;
     };
     std::vector<TextureOption> textures;
     // --mesh FILE|SHAPE: what is drawn in the teapot's place (empty: the teapot).
@@ -83,6 +86,12 @@ struct Options {
     UpAxis up = UpAxis::y;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
+    // --depth FUNC: the depth test's function (less, lequal, always) or off.
+    GLenum depthFunction = GL_LESS;
+    bool depthTested = true;
+    // --light X,Y,Z[,W]: light 0 held there in eye coordinates (W 0: a direction).
+    bool lightGiven = false;
+    GLfloat light[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.
     struct BufferOption {
         std::string name;

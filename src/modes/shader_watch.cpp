@@ -416,9 +416,9 @@ void poll(int value) {
 }
 
 void onWatchedKey(unsigned char key, int x, int y) {
-    if (key == 'f') {
+    if (keyIsViewers(key) && key == 'f') {
         fixedFunctionChosen = true;
-    } else if (key == 's') {
+    } else if (keyIsViewers(key) && key == 's') {
         fixedFunctionChosen = false;
     }
     onKey(key, x, y);

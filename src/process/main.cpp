@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "inputs/textures.h"
 #include "inputs/mesh_input.h"
 #include "inputs/vertex_attributes.h"
+#include "modes/build_report.h"
 #include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
 #include "modes/headless_context.h"
@@ -166,6 +168,12 @@ int main(int argc, char **argv) {
         setHomeCamera(options.camera);
     }
     modelUp = options.up;
+    depthFunction = options.depthFunction;
+    depthTested = options.depthTested;
+    if (options.lightGiven) {
+        lightFixed = true;
+        std::copy(options.light, options.light + 4, fixedLight);
+    }
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
@@ -198,7 +206,7 @@ int main(int argc, char **argv) {
                                      : texture.cube          ? "cubemap"
                                                              : "texture";
             addTextureValue(texture.name, word, texture.file, origin,
-                            2 * texture.uniformInputsBefore, texture.pass);
+                            2 * texture.uniformInputsBefore, texture.pass, texture.channel);
         }
         addTextureSettings();
         setUpTextures(options.watch);
@@ -211,6 +219,16 @@ int main(int argc, char **argv) {
     if (fragmentOnly) {
         setUpFragmentPasses(options);
     }
+    // The viewer's own checks of every build: none in the plain run, whose output and calls
+    // stay as they were. Fragment-only mode's inputs are the mode's own.
+    if (options.check && !fragmentOnly) {
+        noteStageInputsInCheck();
+    } else if (!options.check && (options.anyOption || fragmentOnly)) {
+        warnOfUnsetUniforms();
+        if (!fragmentOnly && glslAvailable) {
+            checkEveryBuild(vertexPath, fragmentPath);
+        }
+    }
     if (options.check) {
         return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);
     }
@@ -220,6 +238,7 @@ int main(int argc, char **argv) {
         initWatchedScene(vertexPath, fragmentPath);
     } else {
         initScene(vertexPath, fragmentPath);
+        reportStartUpBuild(vertexPath, fragmentPath, !options.anyOption);
     }
     if (options.render) {
         return renderFrames(options);
@@ -228,6 +247,7 @@ int main(int argc, char **argv) {
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
     followPointerIfUsed();
+    followKeyboardIfGiven();
     startCameraControl(options.orbit);
     if (options.watch) {
         if (fragmentOnly) {

@@ -139,6 +139,9 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                     : 0;
         }
     }
+    if (program == 0) {
+        return messages;
+    }
     const std::string log = programLog(program);
     // The viewer's own vertex shader (fragment-only mode) has no file to name.
     const std::vector<std::string> linkFiles =

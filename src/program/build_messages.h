@@ -34,7 +34,8 @@ void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShade
 // The messages of one build. A shader of 0 contributes nothing (its file could not be read,
 // so its log would only describe an empty source); a vertexPath of null is the viewer's own
 // vertex shader (fragment-only mode), whose log is not the user's and whose link messages
-// name the fragment file alone. A message in a file the shader includes names that file.
+// name the fragment file alone. A message in a file the shader includes names that file. A
+// program of 0 leaves the link log out: the shaders' compile logs alone.
 BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                                    const char *fragmentPath, GLuint fragmentShader, GLuint program);
 

@@ -2,15 +2,69 @@
 #include "viewer/keyboard.h"
 
 #include <GL/glew.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/standard_output.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
 #include "viewer/scene_state.h"
+
+namespace {
+
+std::vector<KeyListener> keyListeners;
+bool (*keysOwned)() = nullptr;
+
+void tellDown(int key, bool special) {
+    for (const KeyListener &listener : keyListeners) {
+        if (listener.down != nullptr) {
+            listener.down(key, special);
+        }
+    }
+}
+
+void tellUp(int key, bool special) {
+    for (const KeyListener &listener : keyListeners) {
+        if (listener.up != nullptr) {
+            listener.up(key, special);
+        }
+    }
+}
+
+void onKeyUp(unsigned char key, int /*x*/, int /*y*/) {
+    tellUp(key, false);
+}
+
+void onSpecial(int key, int /*x*/, int /*y*/) {
+    tellDown(key, true);
+}
+
+void onSpecialUp(int key, int /*x*/, int /*y*/) {
+    tellUp(key, true);
+}
+
+} // namespace
+
+void listenToKeys(const KeyListener &listener, bool (*shaderOwnsKeys)()) {
+    if (keyListeners.empty()) {
+        glutKeyboardUpFunc(onKeyUp);
+        glutSpecialFunc(onSpecial);
+        glutSpecialUpFunc(onSpecialUp);
+        glutIgnoreKeyRepeat(1);
+    }
+    keyListeners.push_back(listener);
+    if (shaderOwnsKeys != nullptr) {
+        keysOwned = shaderOwnsKeys;
+    }
+}
+
+bool keyIsViewers(unsigned char key) {
+    return key == 27 || keysOwned == nullptr || !keysOwned();
+}
 
 std::string cameraOptionLine() {
     std::string line = cameraOption(camera);
@@ -39,6 +93,12 @@ std::string cameraOptionLine() {
 // Frames are redrawn continuously, so no key requests a redisplay: every change shows in the
 // next frame anyway.
 void onKey(unsigned char key, int /*x*/, int /*y*/) {
+    if (key != 27) {
+        tellDown(key, false);
+    }
+    if (!keyIsViewers(key)) {
+        return;
+    }
     switch (key) {
     case 27:
         // exit, not _exit: handlers run and buffered output reaches its file or pipe.

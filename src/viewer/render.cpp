@@ -38,7 +38,43 @@ void turnUpright() {
     }
 }
 
+// The occlusion query of countNextDraw: asked for, running, or waiting to be read.
+GLuint sampleQuery = 0;
+bool countWanted = false;
+bool countPending = false;
+
+void readSampleCount(bool wait) {
+    if (!countPending) {
+        return;
+    }
+    GLuint available = GL_FALSE;
+    if (!wait) {
+        glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available != GL_TRUE) {
+            return;
+        }
+    }
+    GLuint samples = 0;
+    glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT, &samples);
+    countPending = false;
+    if (samplesCounted != nullptr) {
+        samplesCounted(samples);
+    }
+}
+
 } // namespace
+
+void countNextDraw() {
+    // GL 1.5's queries; GL_SAMPLES_PASSED is there on every context that has them.
+    if (glBeginQuery == nullptr || glGetQueryObjectuiv == nullptr) {
+        return;
+    }
+    countWanted = true;
+}
+
+void settleSampleCount() {
+    readSampleCount(true);
+}
 
 void drawScene() {
     const float angle =
@@ -54,6 +90,9 @@ void drawScene() {
     lpos[2] = 2.0f;
     lpos[3] = 1.0f;
 
+    if (countPending) {
+        readSampleCount(false);
+    }
     if (beforeScene != nullptr) {
         beforeScene();
     }
@@ -66,9 +105,15 @@ void drawScene() {
     }
 
     glLoadIdentity();
+    // --light: before the camera, so that GL takes the position in eye coordinates.
+    if (lightFixed) {
+        glLightfv(GL_LIGHT0, GL_POSITION, fixedLight);
+    }
     placeCamera();
     // After the camera and before the spin: the light stays put in world space.
-    glLightfv(GL_LIGHT0, GL_POSITION, lpos);
+    if (!lightFixed) {
+        glLightfv(GL_LIGHT0, GL_POSITION, lpos);
+    }
     if (rotateTeapot) {
         glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
     }
@@ -76,10 +121,24 @@ void drawScene() {
     if (beforeDraw != nullptr) {
         beforeDraw();
     }
+    // One query a build, and only while no result is waiting: a new build's draw is counted
+    // once the one before has been read.
+    const bool counting = countWanted && !countPending;
+    if (counting) {
+        if (sampleQuery == 0) {
+            glGenQueries(1, &sampleQuery);
+        }
+        glBeginQuery(GL_SAMPLES_PASSED, sampleQuery);
+        countWanted = false;
+    }
     if (drawModel != nullptr) {
         drawModel();
     } else {
         glutSolidTeapot(1.0);
+    }
+    if (counting) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        countPending = true;
     }
 }
 
@@ -89,6 +148,9 @@ void drawFrame() {
     drawMessageOverlay();
     glFlush();
     glutSwapBuffers();
+    if (afterFrame != nullptr) {
+        afterFrame();
+    }
     if (!clockPaused()) {
         frameTime = frameTime + 1.0f;
     }

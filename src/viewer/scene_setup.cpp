@@ -18,6 +18,7 @@ namespace {
 // leak checker sees no loss; freeing them at exit touches no GL.
 std::unique_ptr<char[]> vertexSource;
 std::unique_ptr<char[]> fragmentSource;
+StartUpBuild startUp;
 
 // Every entry point the viewer calls through GLEW, 2.0 and ARB names alike.
 bool shaderEntryPointsPresent() {
@@ -77,6 +78,12 @@ void setFixedFunctionState() {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 50.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
+    // --depth; without it GL's own GL_LESS, and no more calls.
+    if (!depthTested) {
+        glDisable(GL_DEPTH_TEST);
+    } else if (depthFunction != GL_LESS) {
+        glDepthFunc(depthFunction);
+    }
 }
 
 void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
@@ -86,26 +93,30 @@ void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentSha
         compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr, vertexPath, fragmentPath), true);
 }
 
-void printProgramLog() {
-    printInfoLog(shaderProgram);
+bool printProgramLog(std::string *text) {
+    return printInfoLog(shaderProgram, text);
 }
 
-void printInfoLog(GLuint program) {
+bool printInfoLog(GLuint program, std::string *text) {
     GLint infologLength = 0;
     GLsizei charsWritten = 0;
     glGetObjectParameterivARB(program, GL_OBJECT_INFO_LOG_LENGTH_ARB, &infologLength);
     if (infologLength <= 0) {
-        return;
+        return false;
     }
     // Sized to the reported length, so a long log arrives whole.
     std::vector<GLcharARB> infoLog(static_cast<size_t>(infologLength) + 1, '\0');
     glGetInfoLogARB(program, infologLength, &charsWritten, infoLog.data());
+    if (text != nullptr) {
+        *text = infoLog.data();
+    }
     if (charsWritten != 0) {
         std::printf("InfoLog:\n%s\n\n", infoLog.data());
         // The log is the only diagnostic: keep it if we are killed with output in a pipe, and
         // say at once when it could not be written.
         flushStandardOutput();
     }
+    return true;
 }
 
 void initScene(const char *vertexPath, const char *fragmentPath) {
@@ -114,8 +125,12 @@ void initScene(const char *vertexPath, const char *fragmentPath) {
         return;
     }
     // Both files are read before any shader object exists.
-    vertexSource.reset(readTextFile(vertexPath));
-    fragmentSource.reset(readTextFile(fragmentPath));
+    vertexSource.reset(readTextFile(vertexPath, startUp.read[0]));
+    fragmentSource.reset(readTextFile(fragmentPath, startUp.read[1]));
     buildShaderProgram(vertexSource.get(), fragmentSource.get(), vertexPath, fragmentPath);
-    printProgramLog();
+    printProgramLog(&startUp.log);
+}
+
+const StartUpBuild &startUpBuild() {
+    return startUp;
 }

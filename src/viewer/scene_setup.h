@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 // Decides from glewInit's result and the context whether the shader entry points can be
 // used, sets glslAvailable, and when they cannot, says so on standard error.
 bool checkGlslSupport(GLenum glewResult);
@@ -20,7 +22,16 @@ void setFixedFunctionState();
 // were read from, for the source steps (#include).
 void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
                         const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
-// Writes the program's information log, whole, to standard output when there is one.
-void printProgramLog();
+// Writes the program's information log, whole, to standard output when there is one; true
+// when there was one, its text in text when given.
+bool printProgramLog(std::string *text = nullptr);
 // The same for another program (a pass's of fragment-only mode).
-void printInfoLog(GLuint program);
+bool printInfoLog(GLuint program, std::string *text = nullptr);
+
+// What initScene found, for the messages said after it without asking GL again: whether each
+// file was read whole, and the program's log as printed (empty when there was none).
+struct StartUpBuild {
+    bool read[2] = {true, true};
+    std::string log;
+};
+const StartUpBuild &startUpBuild();

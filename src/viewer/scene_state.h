@@ -37,3 +37,18 @@ inline void (*drawModel)() = nullptr;
 // here, into pictures of their own, and leaves the framebuffer, the viewport and the current
 // program as it found them. Null in every other run.
 inline void (*beforeScene)() = nullptr;
+// Runs after each frame shown in the window (swapped): @keyboard forgets the presses that
+// frame showed. Null in every other run.
+inline void (*afterFrame)() = nullptr;
+
+// --depth: the depth test's function, and whether there is a depth test at all. GL_LESS and
+// on, as the scene has always drawn, leave the fixed-function state's calls as they were.
+inline GLenum depthFunction = GL_LESS;
+inline bool depthTested = true;
+// --light: light 0 held at this position in eye coordinates (w 0: a direction) instead of
+// orbiting; false in every run without the option, which keeps the orbit.
+inline bool lightFixed = false;
+inline GLfloat fixedLight[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+// Called once the samples written by a counted draw (countNextDraw, viewer/render.h) are
+// known, with their number; null unless a check set it.
+inline void (*samplesCounted)(unsigned long samples) = nullptr;

@@ -9,11 +9,17 @@
 #include "base/source_file.h"
 
 char *readTextFile(const char *path) {
+    bool whole = true;
+    return readTextFile(path, whole);
+}
+
+char *readTextFile(const char *path, bool &whole) {
     // Read whole first, bounded: a device or a FIFO may never end or never produce. A file
     // that cannot be read, or crosses a limit, arrives as no text at all.
     std::string text;
     std::string reason;
-    switch (readBoundedFile(path, text, reason)) {
+    const FileRead outcome = readBoundedFile(path, text, reason);
+    switch (outcome) {
     case FileRead::limitCrossed:
         std::fprintf(stderr, "shader-viewer: %s: %s; read as an empty shader\n", path,
                      reason.c_str());
@@ -22,11 +28,17 @@ char *readTextFile(const char *path) {
         // A line read in part is no line: the text ends after the last line end before the
         // failure, as a line-by-line read that stops at its first failed read ends it.
         text.erase(text.find_last_of('\n') + 1);
+        std::fprintf(stderr, "shader-viewer: cannot read %s: %s; its lines before are built\n",
+                     path, reason.c_str());
+        break;
+    case FileRead::notOpened:
+        // As --check says it: the build that follows only says what an empty shader lacks.
+        std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", path, reason.c_str());
         break;
     case FileRead::whole:
-    case FileRead::notOpened:
         break;
     }
+    whole = outcome == FileRead::whole;
     std::istringstream in(text);
     std::string line;
     std::string strbuf;

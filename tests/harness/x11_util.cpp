@@ -360,6 +360,15 @@ void typeKey(Display *display, Window window, const char *keysymName, bool shift
     XSync(display, False);
 }
 
+void pressKey(Display *display, Window window, const char *keysymName, bool down) {
+    const XErrorsNoted errors(display);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
 void requestClose(Display *display, Window window) {
     const XErrorsNoted errors(display);
     XEvent event{};

@@ -78,6 +78,9 @@ void resizeWindow(Display *display, Window window, int width, int height);
 // Types one key as a keyboard would (XTest), with Shift held when shift is set; the window
 // gets the input focus first.
 void typeKey(Display *display, Window window, const char *keysymName, bool shift = false);
+// Presses (down) or releases one key (XTest), the window given the input focus first: a key
+// held across frames.
+void pressKey(Display *display, Window window, const char *keysymName, bool down);
 
 // Asks the window to close as a window manager does when its close button is pressed: a
 // WM_DELETE_WINDOW message.
