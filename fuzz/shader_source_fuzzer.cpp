@@ -21,9 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     }
     const std::unique_ptr<char[]> text(readTextFile(path.c_str()));
-    // The text line for line: the file itself, with a line end added to a last line that
-    // has none. Compared up to and including the NUL, so a short buffer is an overflow.
+    // The text line for line: the file as saved (a leading byte-order mark dropped, each CRLF
+    // and then each lone CR one '\n'), with a line end added to a last line that has none.
+    // Compared up to and including the NUL, so a short buffer is an overflow.
     std::string expected(reinterpret_cast<const char *>(data), size);
+    if (expected.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        expected.erase(0, 3);
+    }
+    for (std::size_t at = expected.find("\r\n"); at != std::string::npos;
+         at = expected.find("\r\n", at)) {
+        expected.erase(at, 1);
+    }
+    for (char &c : expected) {
+        c = c == '\r' ? '\n' : c;
+    }
     if (!expected.empty() && expected.back() != '\n') {
         expected += '\n';
     }

@@ -58,8 +58,14 @@ const LoaderCase loaderCases[] = {
     {"ThreeEmptyLines", "\n\n\n", "\n\n\n", "\n\n\n"},
     {"NulInsideHidesTheRestFromTheCompiler", std::string("ab\0cd\nef", 8),
      std::string("ab\0cd\nef\n", 9), "ab"},
-    // Text mode on this platform translates nothing: CR stays in front of each '\n'.
-    {"CrlfKeptAsItIs", "a\r\nb\r\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+    // Every editor's line end is one '\n', whatever the platform's text mode does.
+    {"CrlfIsOneLineEnd", "a\r\nb\r\n", "a\nb\n", "a\nb\n"},
+    {"LoneCrIsOneLineEnd", "a\rb\r\rc", "a\nb\n\nc\n", "a\nb\n\nc\n"},
+    {"MixedLineEnds", "a\r\n\rb\n\r\nc", "a\n\nb\n\nc\n", "a\n\nb\n\nc\n"},
+    {"ByteOrderMarkDropped", "\xEF\xBB\xBFvoid main() {}\r\n", "void main() {}\n",
+     "void main() {}\n"},
+    // Only at the start: elsewhere it is the text's own (an error the compiler names).
+    {"ByteOrderMarkLaterKept", "a\n\xEF\xBB\xBF", "a\n\xEF\xBB\xBF\n", "a\n\xEF\xBB\xBF\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadTextFileTest, testing::ValuesIn(loaderCases),

@@ -64,6 +64,38 @@ bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
 
 #endif
 
+// The text as its editor shows it: a UTF-8 byte-order mark (which editors on Windows put at the
+// start) dropped, and every line end, CRLF or a lone CR (older Mac files), made one '\n'. Every
+// reader of the text (mainImage's form, #version, #include, the compiler) then sees the same
+// lines, and the columns of the first line are those the editor counts.
+void asSavedText(std::string &text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
+    if (text.find('\r') == std::string::npos) {
+        return;
+    }
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r') {
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n') {
+                ++in;
+            }
+        } else {
+            text[out++] = text[in];
+        }
+    }
+    text.resize(out);
+}
+
+FileRead asSaved(FileRead outcome, std::string &text) {
+    if (outcome == FileRead::whole || outcome == FileRead::cutShort) {
+        asSavedText(text);
+    }
+    return outcome;
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -89,7 +121,7 @@ FileRead readBoundedFile(const char *path, std::string &text, std::string &reaso
         outcome = failed(FileRead::cutShort, errno != 0 ? errno : EIO, reason);
     }
     std::fclose(file);
-    return outcome;
+    return asSaved(outcome, text);
 }
 
 #else
@@ -148,7 +180,7 @@ FileRead readBoundedFile(const char *path, std::string &text, std::string &reaso
     }
     const FileRead outcome = readDescriptor(fd, text, reason);
     close(fd);
-    return outcome;
+    return asSaved(outcome, text);
 }
 
 #endif

@@ -28,6 +28,8 @@ enum class FileRead {
 };
 
 // Reads the file at path into text, in text mode, within the limits above; says nothing.
+// The text is given as saved: a UTF-8 byte-order mark at its start dropped, and CRLF and lone
+// CR line ends each made one '\n', so that every later reader counts the lines alike.
 // Unless the file was read whole, reason says why not: the C library's text, or the limit
 // crossed ("larger than 16 MiB, the limit for a shader source"). Each caller decides what a
 // text cut short is worth: the plain loader keeps its complete lines, --check and --watch

@@ -461,6 +461,15 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         value[1] = viewport[3] > 0 ? mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
         break;
     }
+    case LiveSource::surfaceSize: {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        value[0] = viewport[3] > 0
+                       ? static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(viewport[3])
+                       : 1.0f;
+        value[1] = 1.0f;
+        break;
+    }
     case LiveSource::channel0Resolution:
     case LiveSource::channel1Resolution:
     case LiveSource::channel2Resolution:
@@ -586,6 +595,7 @@ bool liveSourceFits(LiveSource source, GLenum type) {
     case LiveSource::siteDate:
         return type == GL_FLOAT_VEC4;
     case LiveSource::mouseFraction:
+    case LiveSource::surfaceSize:
         return type == GL_FLOAT_VEC2;
     case LiveSource::channel0Resolution:
     case LiveSource::channel1Resolution:
@@ -635,6 +645,7 @@ const char *liveSourceGives(LiveSource source) {
     case LiveSource::siteDate:
         return "a vec4";
     case LiveSource::mouseFraction:
+    case LiveSource::surfaceSize:
         return "a vec2";
     case LiveSource::channel0Resolution:
     case LiveSource::channel1Resolution:

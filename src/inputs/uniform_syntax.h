@@ -37,6 +37,7 @@ enum class LiveSource {
     // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
     siteDate,           // year, month counted from 0, day, seconds since midnight
     mouseFraction,      // the pointer, 0 to 1 across the drawing
+    surfaceSize,        // a surface of height 1 with the drawing's aspect: (width / height, 1)
     channel0Resolution, // the size of the image iChannel0 reads in the pass drawn (z = 1)
     channel1Resolution,
     channel2Resolution,

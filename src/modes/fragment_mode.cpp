@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "modes/build_report.h"
 #include "modes/shader_watch.h"
 #include "program/build_messages.h"
+#include "program/fragment_inputs.h"
 #include "program/main_image.h"
 #include "program/shader_defines.h"
+#include "program/shader_includes.h"
 #include "viewer/program_builder.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -37,6 +40,10 @@ struct Pass {
 };
 
 std::vector<Pass> passes;
+// --common FILE; empty without it.
+std::string commonPath;
+// What each pass's inputs were fed in its last build, by the pass's name, for --check's notes.
+std::map<std::string, std::vector<FedInput>> fedInputs;
 
 std::vector<Pass> passesOf(const Options &options) {
     std::vector<Pass> list;
@@ -90,6 +97,8 @@ std::vector<UniformSetting> conventionSettings() {
     settings.push_back(fed("time", LiveSource::seconds, "seconds"));
     settings.push_back(fed("resolution", LiveSource::resolution, size, 2));
     settings.push_back(fed("mouse", LiveSource::mouseFraction, "the pointer, 0 to 1 across"));
+    settings.push_back(fed("surfaceSize", LiveSource::surfaceSize,
+                           "a surface of height 1 with the drawing's aspect (aspect, 1)"));
     UniformSetting backbuffer = fed("backbuffer", LiveSource::none, "the frame before");
     backbuffer.source = "buffer";
     backbuffer.argument = "image";
@@ -126,10 +135,54 @@ unsigned cubeChannels(const std::string &pass) {
     return mask;
 }
 
+// Reads the common file for the builds that follow; said once read fails when say.
+void readCommon(bool say) {
+    if (commonPath.empty()) {
+        return;
+    }
+    std::string text;
+    std::string reason;
+    const bool readable = readWholeSource(commonPath.c_str(), text, reason);
+    if (!readable && say) {
+        inputError("cannot read " + commonPath + ": " + reason);
+    }
+    setCommonSource(commonPath, readable, text);
+}
+
+std::string typeText(const FragmentInput &input) {
+    return input.type + (input.array ? "[]" : "");
+}
+
+// The viewer's vertex shader for the text the pass's fragment shader is compiled from; an input
+// it cannot feed is an error.
+std::string vertexShaderFor(const Pass &pass, const std::string &prepared) {
+    std::vector<FedInput> fed = feedsOf(declaredInputs(prepared));
+    for (const FedInput &one : fed) {
+        if (one.feed != InputFeed::nothing) {
+            continue;
+        }
+        const bool block = one.input.type == "block";
+        inputError(pass.file + ": " + (block ? "input block '" : "input '") + one.input.name +
+                   (block ? "'" : "' (" + typeText(one.input) + ")") +
+                   " is written by nothing: the viewer's vertex shader writes texture "
+                   "coordinates (vec2 to vec4: uv, vUv, texCoord...), colours (vec3, vec4: "
+                   "vColor, fragColor...), positions (vec2 to vec4: vPosition...) and "
+                   "surfacePosition (vec2)");
+    }
+    int line = 0;
+    int version = 110;
+    bool es = false;
+    const bool es300 =
+        versionLineEnd(prepared, line, version, es) != std::string::npos && es && version >= 300;
+    fedInputs[pass.name] = fed;
+    return feedingVertexShader(fed, es300, version);
+}
+
 GLuint buildPass(const Pass &pass, const char *fragmentText) {
     setCubeChannels(cubeChannels(pass.name));
-    const std::string vertex = fragmentOnlyVertexShader(fragmentText);
-    const GLuint program = compileAndLink(vertex.c_str(), fragmentText, nullptr, pass.file.c_str());
+    const GLuint program = compileAndLinkFor(
+        [&pass](const std::string &prepared) { return vertexShaderFor(pass, prepared); },
+        fragmentText, pass.file.c_str());
     // Before its after-link steps: the settings scoped to its pass reach it.
     setProgramPass(program, pass.name);
     return program;
@@ -170,19 +223,16 @@ std::string fragmentOnlyVertexShader(const std::string &fragmentText) {
     int line = 0;
     int version = 110;
     bool es = false;
-    if (versionLineEnd(fragmentText, line, version, es) != std::string::npos && es &&
-        version >= 300) {
-        // GL does not link an ES shader with a desktop one. The quad's corners reach attribute
-        // 0 as gl_Vertex does.
-        return "#version " + std::to_string(version) +
-               " es\nlayout(location = 0) in vec4 corner;\nvoid main() { gl_Position = corner; "
-               "}\n";
-    }
-    return "void main() { gl_Position = gl_Vertex; }\n";
+    // GL does not link an ES shader with a desktop one. The quad's corners reach attribute 0 as
+    // gl_Vertex does.
+    const bool es300 = versionLineEnd(fragmentText, line, version, es) != std::string::npos && es &&
+                       version >= 300;
+    return feedingVertexShader(feedsOf(declaredInputs(fragmentText)), es300, version);
 }
 
 void setUpFragmentMode(const Options &options) {
     passes = passesOf(options);
+    commonPath = options.common;
     if (glslAvailable) {
         useMainImagePrelude(mainImageVersion());
     }
@@ -207,6 +257,7 @@ void initFragmentScene(const Options & /*options*/) {
     if (!glslAvailable) {
         return;
     }
+    readCommon(true);
     for (const Pass &pass : passes) {
         // Read as the plain run reads its files; the text lives until the process ends.
         bool read = true;
@@ -220,6 +271,7 @@ void initFragmentScene(const Options & /*options*/) {
 }
 
 void initWatchedFragmentScene(const Options & /*options*/) {
+    readCommon(true);
     std::vector<WatchedProgram> programs;
     for (const Pass &pass : passes) {
         WatchedProgram program;
@@ -229,6 +281,8 @@ void initWatchedFragmentScene(const Options & /*options*/) {
                                        ? ", the fixed-function picture is shown until a save links"
                                        : ", the buffer stays black until a save links";
         program.build = [pass](const char * /*vertex*/, const char *fragment) {
+            // As the watch reads it now: a save of it rebuilds every pass.
+            readCommon(false);
             return buildPass(pass, fragment);
         };
         program.adopt = [pass](GLuint built, bool makeCurrent) { adopt(pass, built, makeCurrent); };
@@ -264,6 +318,8 @@ int runFragmentCheck(const Options & /*options*/) {
     if (!glslAvailable) {
         return 1;
     }
+    // Once, for every pass: a pipe gives its text to the first read only.
+    readCommon(true);
     setFixedFunctionState();
     bool allLinked = true;
     for (std::size_t i = 0; i < passes.size(); ++i) {
@@ -280,6 +336,13 @@ int runFragmentCheck(const Options & /*options*/) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
         addCheckNotes(program, nullptr, pass.file.c_str());
+        for (const FedInput &one : fedInputs[pass.name]) {
+            if (one.feed != InputFeed::nothing) {
+                inputNoteIn(pass.file, "input '" + one.input.name + "' (" + typeText(one.input) +
+                                           ") fed by the viewer's vertex shader: " +
+                                           feedDescription(one.feed));
+            }
+        }
         allLinked = allLinked && linked(program);
     }
     warnOfWhatNoPassTakes();

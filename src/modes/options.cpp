@@ -144,6 +144,9 @@ const char help[] =
     "                  to the passes after it, the frame before's to its own and\n"
     "                  those before); PASS:NAME=VALUES is a setting for one pass\n"
     "                  (the file's own: image)\n"
+    "  --common FILE   fragment-only mode: FILE's text put into every pass (each\n"
+    "                  buffer and the file's own), before the pass's own text;\n"
+    "                  its messages name FILE and its lines\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -236,6 +239,7 @@ const OptionName knownOptions[] = {
     {"quality", Kind::value},
     // -o stays --output's.
     {"own-coordinates", Kind::flag, false, false},
+    {"common", Kind::value},
     {"depth", Kind::value},
     {"light", Kind::value},
 };
@@ -751,6 +755,12 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.orbit = true;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
+    } else if (name == "common") {
+        if (value.empty()) {
+            problem = "bad value for --common: a file name is needed";
+            return false;
+        }
+        options.common = value;
     } else if (name == "depth") {
         return parseDepth(value, options, problem);
     } else if (name == "light") {
@@ -989,6 +999,10 @@ bool checkModeOptions(const Options &options, std::string &problem) {
     }
     if (!fragmentOnly && !options.buffers.empty()) {
         problem = "--buffer goes with one file, a fragment shader (fragment-only mode)";
+        return false;
+    }
+    if (!fragmentOnly && !options.common.empty()) {
+        problem = "--common goes with one file, a fragment shader (fragment-only mode)";
         return false;
     }
     // The passes a setting can name, and the buffers a @buffer can.

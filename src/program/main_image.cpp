@@ -2,7 +2,9 @@
 #include "program/main_image.h"
 
 #include <cstddef>
+#include <vector>
 
+#include "program/shader_defines.h"
 #include "program/shader_includes.h"
 
 namespace {
@@ -74,9 +76,130 @@ void scanTokens(const std::string &text, Word word, Mark mark) {
     }
 }
 
+// The words of a directive line after its '#': "ifdef GL_ES" gives {"ifdef", "GL_ES"}.
+std::vector<std::string> directiveWords(const std::string &line) {
+    std::vector<std::string> words;
+    std::size_t at = line.find('#') + 1;
+    while (at < line.size()) {
+        if (isLetter(line[at])) {
+            const std::size_t start = at;
+            while (at < line.size() && (isLetter(line[at]) || isDigit(line[at]))) {
+                ++at;
+            }
+            words.push_back(line.substr(start, at - start));
+        } else {
+            ++at;
+        }
+    }
+    return words;
+}
+
+// The text with its comments made blanks, its line ends kept.
+std::string withoutComments(const std::string &text) {
+    std::string out = text;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        std::size_t end = at;
+        if (out.compare(at, 2, "//") == 0) {
+            end = out.find('\n', at);
+            end = end == std::string::npos ? out.size() : end;
+        } else if (out.compare(at, 2, "/*") == 0) {
+            const std::size_t close = out.find("*/", at + 2);
+            end = close == std::string::npos ? out.size() : close + 2;
+        } else {
+            ++at;
+            continue;
+        }
+        for (; at < end; ++at) {
+            if (out[at] != '\n') {
+                out[at] = ' ';
+            }
+        }
+    }
+    return out;
+}
+
+bool isEsWord(const std::string &word) {
+    return word == "precision" || word == "highp" || word == "mediump" || word == "lowp";
+}
+
+} // namespace
+
+bool usesEsForms(const std::string &text) {
+    // One level a conditional: whether its branch now is for GL ES only (GL_ES defined), and
+    // whether it tests GL_ES at all (#ifdef GL_ES, #ifndef GL_ES, #if defined(GL_ES), #if GL_ES).
+    struct Level {
+        bool esOnly = false;
+        bool aboutEs = false;
+        bool negated = false;
+    };
+    std::vector<Level> levels;
+    const std::string code = withoutComments(text);
+    std::size_t start = 0;
+    while (start < code.size()) {
+        std::size_t end = code.find('\n', start);
+        end = end == std::string::npos ? code.size() : end;
+        const std::string line = code.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t\r\f\v");
+        if (first == std::string::npos) {
+            continue;
+        }
+        bool inEsBranch = false;
+        for (const Level &level : levels) {
+            inEsBranch = inEsBranch || level.esOnly;
+        }
+        if (line[first] == '#') {
+            const std::vector<std::string> words = directiveWords(line);
+            const std::string name = words.empty() ? std::string() : words[0];
+            const bool testsEs =
+                words.size() >= 2 &&
+                (words[1] == "GL_ES" ||
+                 (words[1] == "defined" && words.size() == 3 && words[2] == "GL_ES"));
+            if (name == "ifdef" || name == "ifndef" || name == "if") {
+                Level level;
+                level.aboutEs = testsEs && (name != "if" || words.size() <= 3);
+                level.negated = name == "ifndef";
+                level.esOnly = level.aboutEs && !level.negated;
+                levels.push_back(level);
+            } else if ((name == "else" || name == "elif") && !levels.empty()) {
+                Level &level = levels.back();
+                level.esOnly = level.aboutEs && level.negated && name == "else";
+                level.aboutEs = level.aboutEs && name == "else";
+            } else if (name == "endif" && !levels.empty()) {
+                levels.pop_back();
+            }
+            continue;
+        }
+        if (inEsBranch) {
+            continue;
+        }
+        bool found = false;
+        scanTokens(
+            line,
+            [&](const std::string &word, bool /*defined*/) { found = found || isEsWord(word); },
+            [](char /*c*/) {});
+        if (found) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 Prelude mainImagePrelude(const std::string &text, const char * /*path*/) {
     Prelude prelude;
     if (!inMainImageForm(text)) {
+        // A file of its own main, written with GL ES's forms and no #version, is compiled as
+        // the desktop GLSL the prelude names, which takes them (and leaves GL_ES undefined).
+        int line = 0;
+        int version = 0;
+        bool es = false;
+        if (versionLineEnd(text, line, version, es) == std::string::npos && usesEsForms(text)) {
+            prelude.wanted = true;
+            prelude.version = preludeVersion;
+        }
         return prelude;
     }
     prelude.wanted = true;

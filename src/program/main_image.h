@@ -9,6 +9,11 @@
 
 // Whether text, comments aside, defines mainImage and has no main of its own.
 bool inMainImageForm(const std::string &text);
+// Whether text, comments aside, uses a form of GL ES that GLSL 1.10 does not take (a precision
+// statement, a highp, mediump or lowp qualifier) outside a branch for GL ES alone (#ifdef
+// GL_ES, the #else of #ifndef GL_ES): a file of its own main without #version that does is
+// compiled as the prelude's version.
+bool usesEsForms(const std::string &text);
 
 // The inputs the site gives, each with its exact type, in the order the prelude declares them;
 // iChannel0 to iChannel3 are sampler2D unless cubeChannels has their bit (1 << channel).

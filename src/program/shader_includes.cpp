@@ -47,6 +47,13 @@ struct Prepared {
 std::map<std::string, Prepared> prepared;
 PreludeStep preludeStep = nullptr;
 
+struct CommonSource {
+    std::string path;
+    bool readable = false;
+    std::string text;
+};
+CommonSource common;
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -255,7 +262,11 @@ bool namesNextLine(const std::string &mainText, const Prelude &prelude) {
     return lineDirectiveNamesNextLine(version, es);
 }
 
-std::string emit(const std::string &mainText, const Expansion &expansion, const Prelude &prelude,
+// The text the compiler is given: the #version line (the file's or the prelude's), the prelude's
+// declarations, the common text's segments (commonSegments), the file's own with its includes,
+// the prelude's main; a #line directive before each run of lines.
+std::string emit(const std::string &mainText, const Expansion &expansion,
+                 const std::vector<Segment> &commonSegments, const Prelude &prelude,
                  SourceNames &names) {
     long longest = lineCount(mainText);
     for (const IncludedFile &file : expansion.files) {
@@ -265,9 +276,10 @@ std::string emit(const std::string &mainText, const Expansion &expansion, const 
     while (stride <= longest) {
         stride *= 10;
     }
-    const long viewerSource = prelude.wanted ? static_cast<long>(expansion.names.size()) : -1;
-    const long lastSource =
-        prelude.wanted ? viewerSource : static_cast<long>(expansion.names.size()) - 1;
+    // What comes before the file's own text: a prelude, or the common text.
+    const bool head = prelude.wanted || !commonSegments.empty();
+    const long viewerSource = head ? static_cast<long>(expansion.names.size()) : -1;
+    const long lastSource = head ? viewerSource : static_cast<long>(expansion.names.size()) - 1;
     names.files = expansion.names;
     names.stride = stride;
     names.viewerSource = viewerSource;
@@ -292,7 +304,7 @@ std::string emit(const std::string &mainText, const Expansion &expansion, const 
     const std::vector<Segment> &segments = expansion.segments;
     const bool headIsMain =
         !segments.empty() && segments[0].source == 0 && segments[0].firstLine == 1;
-    if (prelude.wanted) {
+    if (head) {
         // The #version line, the file's or the prelude's, stays first; the prelude follows it.
         int versionLine = 0;
         int version = 0;
@@ -305,10 +317,15 @@ std::string emit(const std::string &mainText, const Expansion &expansion, const 
             out = head.substr(0, at);
             rest = head.substr(at);
             restFirst = versionLine + 1;
-        } else {
+        } else if (!prelude.version.empty()) {
             out = prelude.version + "\n";
         }
-        append(directive(viewerSource, 1) + prelude.declarations);
+        if (!prelude.declarations.empty()) {
+            append(directive(viewerSource, 1) + prelude.declarations);
+        }
+        for (const Segment &segment : commonSegments) {
+            append(directive(segment.source, segment.firstLine) + segment.text);
+        }
         if (!rest.empty()) {
             append(directive(0, restFirst) + rest);
         }
@@ -322,7 +339,7 @@ std::string emit(const std::string &mainText, const Expansion &expansion, const 
             append(directive(segment.source, segment.firstLine) + segment.text);
         }
     }
-    if (prelude.wanted) {
+    if (!prelude.mainFunction.empty()) {
         append(directive(viewerSource, lineCount(prelude.declarations)) + prelude.mainFunction);
     }
     return out;
@@ -334,6 +351,12 @@ void setPreludeStep(PreludeStep step) {
     preludeStep = step;
 }
 
+void setCommonSource(const std::string &path, bool readable, const std::string &text) {
+    common = {path, readable, text};
+    // The compiler is handed a C string, as for an included file.
+    common.text.resize(std::char_traits<char>::length(common.text.c_str()));
+}
+
 std::string withIncludes(const std::string &text, GLenum type, const char *path) {
     if (path == nullptr) {
         return text;
@@ -343,31 +366,58 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
     record.names.files = {path};
     Expansion expansion;
     expansion.names = {path};
+    expansion.bytes = text.size();
     // Most shaders include nothing: only a text that holds the word is read line by line.
-    if (text.find("include") != std::string::npos) {
+    const bool mayInclude = text.find("include") != std::string::npos;
+    const bool withCommon = !common.path.empty() && type == GL_FRAGMENT_SHADER;
+    if (mayInclude || (withCommon && common.readable)) {
+        expansion.identities = {identityOf(path)};
+    }
+    // The common text first, so that a file both it and the shader include is taken in where
+    // the common text needs it.
+    std::vector<Segment> commonSegments;
+    if (withCommon) {
+        expansion.files.push_back({common.path, common.readable, common.text});
+    }
+    if (withCommon && common.readable) {
+        const long number = static_cast<long>(expansion.names.size());
+        expansion.names.push_back(common.path);
+        std::vector<std::string> chain = {common.path};
+        std::vector<std::string> chainIdentities = {identityOf(common.path)};
+        expansion.identities.push_back(chainIdentities[0]);
+        expansion.bytes += common.text.size();
+        if (common.text.find("include") != std::string::npos) {
+            expandFile(common.text, number, common.path, chain, chainIdentities, expansion);
+        } else if (!common.text.empty()) {
+            expansion.segments.push_back({number, 1, common.text});
+        }
+        commonSegments.swap(expansion.segments);
+    }
+    expansion.changed = false;
+    if (mayInclude) {
         std::vector<std::string> chain = {path};
-        std::vector<std::string> chainIdentities = {identityOf(path)};
-        expansion.identities = chainIdentities;
-        expansion.bytes = text.size();
+        std::vector<std::string> chainIdentities = {expansion.identities[0]};
         expandFile(text, 0, path, chain, chainIdentities, expansion);
     }
     const bool included = expansion.changed;
-    Prelude prelude;
-    if (preludeStep != nullptr && type == GL_FRAGMENT_SHADER) {
-        std::string whole;
-        for (const Segment &segment : expansion.segments) {
-            whole += segment.text;
-        }
-        prelude = preludeStep(included ? whole : text, path);
-    }
-    record.files = expansion.files;
-    if (!included && !prelude.wanted) {
-        return text;
-    }
     if (!included) {
         expansion.segments = {Segment{0, 1, text}};
     }
-    return emit(text, expansion, prelude, record.names);
+    Prelude prelude;
+    if (preludeStep != nullptr && type == GL_FRAGMENT_SHADER) {
+        std::string whole;
+        for (const std::vector<Segment> *list : {&commonSegments, &expansion.segments}) {
+            for (const Segment &segment : *list) {
+                whole += segment.text;
+            }
+        }
+        prelude = preludeStep(whole, path);
+    }
+    record.files = expansion.files;
+    if (!included && !prelude.wanted && commonSegments.empty()) {
+        return text;
+    }
+    return emit(text, expansion, commonSegments, prelude, record.names);
 }
 
 SourceNames sourceNamesOf(const std::string &path) {

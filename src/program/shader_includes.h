@@ -40,20 +40,29 @@ struct Prelude {
     // The main that calls mainImage, placed after the text.
     std::string mainFunction;
 };
-// Given a fragment shader's text with its includes in place and its file, the prelude it gets.
+// Given a fragment shader's text with its includes in place (the common text's first) and its
+// file, the prelude it gets.
 using PreludeStep = Prelude (*)(const std::string &text, const char *path);
 void setPreludeStep(PreludeStep step);
+
+// Fragment-only mode's common text (--common FILE): put into every fragment shader read from a
+// file, after the prelude's declarations and before the file's own text, its own #include lines
+// expanded, its lines named by path. readable false: it could not be read, and nothing is put
+// in (the caller says so); the builds record it as read, so that --watch waits for it. An empty
+// path puts none in.
+void setCommonSource(const std::string &path, bool readable, const std::string &text);
 
 // The first source step of every build (viewer/program_builder.h): each #include "FILE" line
 // replaced by FILE's text, relative to the including file, nested, each file once per shader; a
 // file that cannot be read, an #include of a file that includes it (a cycle, named file by file),
 // a directive without a quoted name, or a text that would cross the source size limit becomes an
-// #error line the compiler reports at the directive. Then a fragment shader's prelude. A path of
-// null (the viewer's own text) is left as it is; so is a text with neither.
+// #error line the compiler reports at the directive. Then a fragment shader's common text and
+// prelude. A path of null (the viewer's own text) is left as it is; so is a text with none of
+// them.
 std::string withIncludes(const std::string &text, GLenum type, const char *path);
 
 // What the last preparation of the file at path numbered, and the files its #include lines
-// named; {path} and none when it had none.
+// named (the common file first, when there is one); {path} and none when it had none.
 SourceNames sourceNamesOf(const std::string &path);
 std::vector<IncludedFile> includedFilesOf(const std::string &path);
 // Forgets every preparation, for tests.

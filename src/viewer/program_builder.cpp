@@ -12,6 +12,13 @@ std::vector<ProgramStep> beforeLinkSteps;
 std::vector<ProgramStep> afterLinkSteps;
 std::vector<SourceStep> sourceSteps;
 
+GLuint compileText(GLenum type, const char *text) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
 GLuint compileShader(GLenum type, const char *text, const char *path) {
     const GLuint shader = glCreateShader(type);
     // What the options put into a source (included files, --define's lines) goes in here, on
@@ -24,6 +31,18 @@ GLuint compileShader(GLenum type, const char *text, const char *path) {
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     return shader;
+}
+
+// A new program of the two shaders, its before-link steps run, linked.
+GLuint linkShaders(GLuint vertexShader, GLuint fragmentShader) {
+    const GLuint program = glCreateProgram();
+    glAttachObjectARB(program, vertexShader);
+    glAttachObjectARB(program, fragmentShader);
+    for (const ProgramStep step : beforeLinkSteps) {
+        step(program);
+    }
+    glLinkProgram(program);
+    return program;
 }
 
 bool linked(GLuint program) {
@@ -83,14 +102,18 @@ GLuint compileAndLink(const char *vertexText, const char *fragmentText, const ch
     // shader-object names, as the plain run has always done.
     const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexText, vertexPath);
     const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentPath);
-    const GLuint program = glCreateProgram();
-    glAttachObjectARB(program, vertexShader);
-    glAttachObjectARB(program, fragmentShader);
-    for (const ProgramStep step : beforeLinkSteps) {
-        step(program);
-    }
-    glLinkProgram(program);
-    return program;
+    return linkShaders(vertexShader, fragmentShader);
+}
+
+GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
+                         const char *fragmentText, const char *fragmentPath) {
+    const std::string fragment =
+        sourceSteps.empty() ? std::string(fragmentText)
+                            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
+    const std::string vertex = vertexFor(fragment);
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex.c_str(), nullptr);
+    const GLuint fragmentShader = compileText(GL_FRAGMENT_SHADER, fragment.c_str());
+    return linkShaders(vertexShader, fragmentShader);
 }
 
 void adoptProgram(GLuint program, bool makeCurrent) {

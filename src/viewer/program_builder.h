@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
 
 // A step given the program being built. Before-link steps see it with both shaders attached;
@@ -31,6 +32,11 @@ void clearProgramSteps();
 // null for a text of the viewer's own.
 GLuint compileAndLink(const char *vertexText, const char *fragmentText,
                       const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
+
+// The same for a vertex shader made for the fragment shader it goes with (fragment-only mode's):
+// the fragment text is prepared first, and vertexFor is given the text the compiler gets.
+GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
+                         const char *fragmentText, const char *fragmentPath);
 
 // Makes program the one on screen: shaderProgram and timeLoc follow it, it becomes current
 // when makeCurrent (otherwise the program current before stays current), and the after-link
