@@ -127,9 +127,11 @@ test-plain: build-tests
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 # Mesa's softpipe instead of llvmpipe: what holds on one driver only is not the viewer's.
+# The documented commands check the pages, not the driver: llvmpipe runs them in test-plain,
+# and softpipe would take minutes over their many frames.
 test-softpipe: build-tests
 	cd $(BUILD_DIR) && GALLIUM_DRIVER=softpipe $(CURDIR)/scripts/xvfb.sh \
-	    ctest --output-on-failure -j $(JOBS) -L 'gl|e2e'
+	    ctest --output-on-failure -j $(JOBS) -L 'gl|e2e' -E '^Pages/DocumentedCommands\.'
 
 windows:
 	@scripts/deps.sh $(WINDOWS_PACKAGES)
@@ -140,8 +142,11 @@ test-windows: build-tests windows
 	@scripts/deps.sh $(WINE_PACKAGES)
 	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS)
 
+# The many starts on a resetting X server test a race with the server, not memory: test-plain
+# runs them.
 test-sanitize: build-sanitize
-	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh \
+	    ctest --output-on-failure -j $(JOBS) -E '^DisplayStart\.'
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && env $(TSAN_ENV) $(CURDIR)/scripts/xvfb.sh \

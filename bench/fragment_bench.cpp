@@ -3,8 +3,9 @@
 // loop of four framebuffer passes with the same programs; and the allocations a frame. Each
 // part runs in a process of its own (the viewer's set-up is made once a process), the parts
 // started by the first. Prints figures; asserts nothing.
-// The third part: an effect reading four channels given filters, wraps and a flip, one of
-// them the keyboard, against the same effect reading them with their own sampling.
+// The third part: an effect with a Common file reading four channels given filters, wraps and
+// a flip, one of them the keyboard, against the same effect reading them with their own
+// sampling (the Common file is text compiled once, so both sides share it).
 // usage: sv-fragment-bench [single|chain|channels]
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -335,9 +336,10 @@ int runChain(const std::string &dir) {
 }
 
 // Four channels: an image nearest and clamped, the keyboard, a buffer linear and mirrored, the
-// image again mipmapped, repeating and flipped.
+// image again mipmapped, repeating and flipped; the coordinates come from a Common file's
+// function, as shared effects keep their helpers.
 const char *channelsBody = "void mainImage(out vec4 o, in vec2 p) {\n"
-                           "    vec2 uv = p / iResolution.xy * 3.0 - 1.0;\n"
+                           "    vec2 uv = spread(p / iResolution.xy);\n"
                            "    float key = texelFetch(iChannel1, ivec2(65, 0), 0).r;\n"
                            "    o = vec4(texture(iChannel0, uv).rgb * 0.4 + "
                            "texture(iChannel2, uv).rgb * 0.3 +\n"
@@ -387,13 +389,16 @@ int runChannels(const std::string &dir) {
     writeFile(buffer, bufferBody);
     const std::string effect = dir + "/channels.frag";
     writeFile(effect, channelsBody);
+    const std::string common = dir + "/common.glsl";
+    writeFile(common, "vec2 spread(vec2 uv) { return uv * 3.0 - 1.0; }\n");
     Options options;
-    setUpViewer(
-        {"sv-fragment-bench", "--buffer", "A=" + buffer, "--uniform", "A:iChannel0=@buffer A",
-         "--uniform", "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
-         "image:iChannel1=@keyboard", "--uniform", "image:iChannel2=@buffer(linear, mirror) A",
-         "--uniform", "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
-        options);
+    setUpViewer({"sv-fragment-bench", "--common", common, "--buffer", "A=" + buffer, "--uniform",
+                 "A:iChannel0=@buffer A", "--uniform",
+                 "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
+                 "image:iChannel1=@keyboard", "--uniform",
+                 "image:iChannel2=@buffer(linear, mirror) A", "--uniform",
+                 "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
+                options);
     followKeyboardIfGiven();
     keyboardAfterFrame = afterFrame;
     fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
@@ -419,10 +424,10 @@ int runChannels(const std::string &dir) {
     const Comparison cost = compare(withSettings, withoutSettings, 40, 100);
     withSettings();
     const double news = newCallsPerFrame();
-    std::printf("\nFour channels given settings (nearest and clamp, the keyboard, a buffer linear "
-                "and mirrored,\nmipmap, repeat and flip) against the same effect reading them "
-                "with their own sampling,\n500 x 500 (40 pairs of 100-frame blocks, AB BA ..., "
-                "medians)\n");
+    std::printf("\nA Common file and four channels given settings (nearest and clamp, the "
+                "keyboard, a buffer\nlinear and mirrored, mipmap, repeat and flip) against the "
+                "same effect reading them with\ntheir own sampling, 500 x 500 (40 pairs of "
+                "100-frame blocks, AB BA ..., medians)\n");
     std::printf("  %-40s %9.3f ms/frame\n", "four channels with settings", cost.a * 1e3);
     std::printf("  %-40s %9.3f ms/frame\n", "the same without them", cost.b * 1e3);
     std::printf("  %-40s %9.3f      (goal 0)\n", "operator new calls per frame", news);
