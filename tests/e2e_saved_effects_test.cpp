@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -375,9 +376,14 @@ TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
          "varying vec2 vUv;\nvarying vec3 vColor;\nuniform sampler2D texture0;\n"
          "void main() { gl_FragColor = vec4(texture2D(texture0, vUv).rgb * vColor, 1.0); }\n"},
         {"other names",
-         "#version 420\nlayout(location = 1) smooth in highp vec4 v_texcoord;\n"
+         "#version 330\nsmooth in highp vec4 v_texcoord;\n"
          "in vec2 TexCoords;\nin vec4 v_color;\nuniform sampler2D texture0;\nout vec4 c;\n"
          "void main() { c = texture(texture0, (v_texcoord.xy + TexCoords) / 2.0) * v_color; }\n"},
+        // An input's location is copied to the output that feeds it (GLSL 4.10 and later;
+        // Mesa's softpipe stops at 3.30, and the case is left out there).
+        {"a location", "#version 420\nlayout(location = 1) smooth in highp vec4 v_texcoord;\n"
+                       "uniform sampler2D texture0;\nout vec4 c;\n"
+                       "void main() { c = texture(texture0, v_texcoord.xy); }\n"},
         {"declarations in both branches of an #if",
          "#version 330\n#if __VERSION__ >= 130\nin vec2 vTexCoord;\nout vec4 c;\n#define PIXEL c\n"
          "#else\nvarying vec2 vTexCoord;\n#define PIXEL gl_FragColor\n#endif\n"
@@ -397,9 +403,16 @@ TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
         for (const char *name : {"/one.png", "/two.png"}) {
             const Outcome drawn = run({"--frame", "0", "--size", "8x4", "--output", dir.path + name,
                                        "--texture", "texture0=" + image, effect});
+            if (drawn.err.find("GLSL 4.20 is not supported") != std::string::npos) {
+                break;
+            }
             ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
             EXPECT_EQ(drawn.err, "");
             runs.push_back(readBytes(dir.path + name));
+        }
+        if (runs.size() < 2) {
+            std::printf("the driver has no GLSL 4.20: case '%s' left out\n", c.what);
+            continue;
         }
         EXPECT_EQ(runs[0], runs[1]);
         const PngFile drawn = readPng(dir.path + "/one.png");
