@@ -519,6 +519,15 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
                                 picture, flatVert, frag});
     expectThreeSamplersRead(result, picture);
 
+    // Six files apart by commas: each of them the file's neighbour.
+    writeText(dir.path + "/set/six.uniforms",
+              "a = @texture a.png\n"
+              "c = @cubemap c-px.png,c-nx.png,c-py.png,c-ny.png,c-pz.png,c-nz.png\n");
+    const Outcome six = run({"--uniforms", dir.path + "/set/six.uniforms", "--uniform",
+                             "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
+                             picture, flatVert, frag});
+    expectThreeSamplersRead(six, picture);
+
     // A line of the file in error names the file and its line.
     writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
     const Outcome bad =

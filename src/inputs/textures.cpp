@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "inputs/image_file.h"
@@ -860,6 +862,33 @@ bool validKind(const std::string &argument, std::string &problem) {
     return true;
 }
 
+// A file's name given in the uniforms file at uniforms: a relative one is the file's neighbour.
+// So is each of a cube map's six files apart by commas, unless the whole value names a file
+// there.
+std::string besideUniformsFile(const std::string &given, const std::string &uniforms, bool cube) {
+    const std::filesystem::path folder = filePath(uniforms).parent_path();
+    const auto beside = [&](const std::string &name) {
+        return name.empty() || filePath(name).is_absolute() ? name
+                                                            : (folder / filePath(name)).u8string();
+    };
+    std::string whole = beside(given);
+    std::error_code error;
+    if (!cube || given.find(',') == std::string::npos || given.find("{}") != std::string::npos ||
+        std::filesystem::is_regular_file(filePath(whole), error)) {
+        return whole;
+    }
+    std::string listed;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = given.find(',', start);
+        listed += beside(given.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (comma == std::string::npos) {
+            return listed;
+        }
+        listed += ',';
+        start = comma + 1;
+    }
+}
+
 } // namespace
 
 void registerTextureSources() {
@@ -908,9 +937,9 @@ void addTextureSettings() {
             // In a uniforms file (origin FILE:LINE) a relative name is the file's neighbour,
             // so the file works from any folder; on the command line it is the user's own.
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
-            if (isFile && fromFile && !given.empty() && !filePath(given).is_absolute()) {
+            if (isFile && fromFile && !given.empty()) {
                 const std::string uniforms = setting.origin.substr(0, setting.origin.rfind(':'));
-                given = (filePath(uniforms).parent_path() / filePath(given)).u8string();
+                given = besideUniformsFile(given, uniforms, kind.source == TextureSource::cube);
             }
             // The arguments' syntax was checked as the lines were read.
             if (kind.source == TextureSource::material && !modelGivenForMaterials()) {

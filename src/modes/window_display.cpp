@@ -14,13 +14,19 @@ namespace {
 #ifndef _WIN32
 Display *probe = nullptr;
 
-// Xlib's default handler too ends the process with status 1 on any error it is handed; the
+// Xlib's default handler too ends the process with status 1 on any error it is handed but
+// BadImplementation (a request the server does not implement), after which it goes on; the
 // driver and GLUT set their own around the requests whose errors they expect.
 int onXError(Display *display, XErrorEvent *event) {
     char text[256] = "";
     XGetErrorText(display, event->error_code, text, sizeof text);
-    std::fprintf(stderr, "shader-viewer: X error: %s (request %d.%d)\n", text,
-                 static_cast<int>(event->request_code), static_cast<int>(event->minor_code));
+    const bool goesOn = event->error_code == BadImplementation;
+    std::fprintf(stderr, "shader-viewer: X error: %s (request %d.%d)%s\n", text,
+                 static_cast<int>(event->request_code), static_cast<int>(event->minor_code),
+                 goesOn ? "; the run goes on" : "");
+    if (goesOn) {
+        return 0;
+    }
     std::exit(1);
 }
 

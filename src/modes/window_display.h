@@ -18,7 +18,8 @@ void closeDisplayProbe();
 
 // Makes the X errors that end the process (a request the server refused, a connection lost)
 // say so in one line of the viewer's, as Xlib's own handlers would in several; the status
-// stays 1. Nothing where there is no X.
+// stays 1. A request the server does not implement is said and the run goes on, as with
+// Xlib's own. Nothing where there is no X.
 void reportXErrorsAsTheViewer();
 
 // Why there is no display, for --verbose: "no X display: DISPLAY is not set" or
