@@ -650,6 +650,9 @@ TEST(FragmentOnly, BadBuffersAndScopesAreUsageErrorsFoundWithoutADisplay) {
          "rectangle"},
         {{"--attribute", "p=@position", effect},
          "--attribute goes with a vertex shader: with one file the viewer gives its own"},
+        {{"--depth", "lequal", effect},
+         "--depth goes with a vertex shader: with one file the viewer draws the full-window "
+         "rectangle, which has no depth to test"},
     };
     for (const auto &[args, problem] : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -330,6 +330,7 @@ bool parseUp(const std::string &value, Options &options, std::string &problem) {
 }
 
 bool parseDepth(const std::string &value, Options &options, std::string &problem) {
+    options.depthGiven = true;
     const struct {
         const char *name;
         GLenum function;
@@ -991,6 +992,11 @@ bool checkModeOptions(const Options &options, std::string &problem) {
     if (fragmentOnly && !options.mesh.empty()) {
         problem = "--mesh goes with a vertex shader: with one file the viewer draws the "
                   "full-window rectangle";
+        return false;
+    }
+    if (fragmentOnly && options.depthGiven) {
+        problem = "--depth goes with a vertex shader: with one file the viewer draws the "
+                  "full-window rectangle, which has no depth to test";
         return false;
     }
     if (fragmentOnly && !options.attributes.empty()) {

@@ -94,6 +94,7 @@ struct Options {
     // --depth FUNC: the depth test's function (less, lequal, always) or off.
     GLenum depthFunction = GL_LESS;
     bool depthTested = true;
+    bool depthGiven = false;
     // --light X,Y,Z[,W]: light 0 held there in eye coordinates (W 0: a direction).
     bool lightGiven = false;
     GLfloat light[4] = {0.0f, 0.0f, 0.0f, 1.0f};
