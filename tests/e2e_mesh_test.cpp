@@ -95,8 +95,8 @@ TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
 TEST(Mesh, WithoutTheOptionOrWithTheTeapotTheTeapotIsUnchanged) {
     const Rendered plain = renderFrame({}, phongVert, phongFrag, 30);
     const Rendered teapot = renderFrame({"--mesh", "teapot"}, phongVert, phongFrag, 30);
-    ASSERT_EQ(plain.exitCode, 0);
-    ASSERT_EQ(teapot.exitCode, 0);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(teapot.exitCode, 0) << teapot.err;
     EXPECT_TRUE(samePixels(plain.image, teapot.image));
 }
 

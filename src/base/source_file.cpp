@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <system_error>
+
+#include "base/utf8_path.h"
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -105,7 +109,12 @@ FileRead readBoundedFile(const char *path, std::string &text, std::string &reaso
     // The path is UTF-8, which the manifest makes the ANSI functions take (src/process/windows/).
     std::FILE *file = std::fopen(path, "r");
     if (file == nullptr) {
-        return failed(FileRead::notOpened, errno, reason);
+        const int error = errno;
+        // Windows' C library refuses a folder as it refuses a file it may not read (EACCES):
+        // say which it is, as the POSIX reader does.
+        std::error_code ignored;
+        const bool folder = std::filesystem::is_directory(filePath(path), ignored);
+        return failed(FileRead::notOpened, folder ? EISDIR : error, reason);
     }
     FileRead outcome = FileRead::whole;
     char chunk[65536];
