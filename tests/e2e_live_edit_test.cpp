@@ -499,9 +499,9 @@ TEST(Check, StatusAndMessagesOnTheRealDriver) {
     const std::string unmatchedFrag = fixturePath("unmatched.frag");
     const std::string missing = fixturePath("no-such.frag");
     const std::string directory = SV_FIXTURES;
-    // The C library's own words: Windows refuses to open a directory as a file.
-    const std::string directoryReason =
-        testingWindowsBuild() ? "Permission denied" : "Is a directory";
+    // The same words on Windows, whose C library refuses a directory as a file it may not
+    // read: the viewer tells the two apart.
+    const std::string directoryReason = "Is a directory";
     struct Case {
         std::string vert;
         std::string frag;
