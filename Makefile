@@ -142,11 +142,11 @@ test-windows: build-tests windows
 	@scripts/deps.sh $(WINE_PACKAGES)
 	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS)
 
-# The many starts on a resetting X server test a race with the server, not memory: test-plain
-# runs them.
+# The many starts on a resetting X server test a race with the server, not memory, and the
+# documented commands check the pages: test-plain runs them.
 test-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh \
-	    ctest --output-on-failure -j $(JOBS) -E '^DisplayStart\.'
+	    ctest --output-on-failure -j $(JOBS) -E '^(DisplayStart|Pages/DocumentedCommands)\.'
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && env $(TSAN_ENV) $(CURDIR)/scripts/xvfb.sh \
