@@ -137,10 +137,12 @@ windows:
 	@scripts/deps.sh $(WINDOWS_PACKAGES)
 	JOBS=$(JOBS) scripts/windows.sh $(WINDOWS_DIR) $(CMAKE_FLAGS)
 
-# The end-to-end suite against the zip's .exe under wine, and the zip's own checks.
+# The end-to-end suite against the zip's .exe under wine, and the zip's own checks; the
+# documented commands, which check the pages, run in test-plain.
 test-windows: build-tests windows
 	@scripts/deps.sh $(WINE_PACKAGES)
-	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS)
+	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
+	    -E '^Pages/DocumentedCommands\.'
 
 # The many starts on a resetting X server test a race with the server, not memory, and the
 # documented commands check the pages: test-plain runs them.
