@@ -61,17 +61,6 @@ int height(const Box &box) {
     return box.bottom - box.top + 1;
 }
 
-// Pixels that differ by more than a step of rounding in any channel.
-int differingPixels(const Image &a, const Image &b) {
-    int count = 0;
-    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        const Rgb p = a.pixels[i];
-        const Rgb q = b.pixels[i];
-        count += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
-    }
-    return count;
-}
-
 TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
     const Rendered reference =
         renderFrame({"--mesh", meshFixture("cube.obj")}, phongVert, phongFrag, 30);
@@ -88,7 +77,7 @@ TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
         ASSERT_EQ(other.exitCode, 0) << other.err;
         EXPECT_EQ(other.err, "");
         // Only the pixels along a face's diagonal may fall the other way.
-        EXPECT_LE(differingPixels(reference.image, other.image), 200);
+        EXPECT_LE(differingBeyondRounding(reference.image, other.image), 200);
     }
 }
 
@@ -294,7 +283,7 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
             if (twin.differing == 0) {
                 EXPECT_TRUE(samePixels(builtIn.image, own.image));
             } else {
-                EXPECT_LE(differingPixels(builtIn.image, own.image), twin.differing);
+                EXPECT_LE(differingBeyondRounding(builtIn.image, own.image), twin.differing);
             }
         }
     }
@@ -381,10 +370,6 @@ struct ErrorCase {
     std::string (*make)(const std::string &dir);
     const char *reason;
 };
-
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string makeFile(const std::string &dir, const char *name, const std::string &bytes) {
     writeFile(dir + "/" + name, bytes);

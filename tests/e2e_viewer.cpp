@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "png_file.h"
+
 namespace {
 
 std::string windowsExe() {
@@ -178,4 +180,18 @@ int Viewer::waitForExit(int timeoutMs) {
 int Viewer::waitForExitCode(int timeoutMs) {
     const int status = waitForExit(timeoutMs);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                  int timeoutMs) {
+    Viewer viewer(args, env);
+    const int status = viewer.waitForExit(timeoutMs);
+    return {status, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            viewer.standardOutput(), viewer.standardError()};
+}
+
+Rgb centreOf(const std::string &png) {
+    const PngFile file = readPng(png);
+    EXPECT_TRUE(file.complete) << png;
+    return file.complete ? file.image.at(file.image.width / 2, file.image.height / 2) : Rgb{};
 }

@@ -68,3 +68,12 @@ class Viewer {
     // Only wine's active window receives keys: a click makes it active before the first key.
     mutable bool activated = false;
 };
+
+// Runs the viewer under test with args (as a Viewer) to its end, or kills it after timeoutMs:
+// the wait status, exit code and what it wrote (as standardOutput and standardError read it).
+Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                  int timeoutMs = 60000);
+
+// The centre pixel of a PNG file the viewer wrote; a failure, and black, if the file does not
+// decode whole.
+Rgb centreOf(const std::string &png);
