@@ -54,13 +54,6 @@ Rendered renderFrame(const std::vector<std::string> &options, const std::string 
 const std::string phongVert = examplePath("phong.vert");
 const std::string phongFrag = examplePath("phong.frag");
 
-int width(const Box &box) {
-    return box.right - box.left + 1;
-}
-int height(const Box &box) {
-    return box.bottom - box.top + 1;
-}
-
 TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
     const Rendered reference =
         renderFrame({"--mesh", meshFixture("cube.obj")}, phongVert, phongFrag, 30);

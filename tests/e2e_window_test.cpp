@@ -30,12 +30,6 @@ const std::string phongFrag = examplePath("phong.frag");
 const std::string greenVert = fixturePath("green.vert");
 const std::string greenFrag = fixturePath("green.frag");
 
-int width(const Box &box) {
-    return box.right - box.left + 1;
-}
-int height(const Box &box) {
-    return box.bottom - box.top + 1;
-}
 double centreX(const Box &box) {
     return (box.left + box.right) / 2.0;
 }

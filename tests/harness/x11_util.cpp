@@ -175,6 +175,13 @@ Box litBox(const Image &image) {
     return box;
 }
 
+int width(const Box &box) {
+    return box.right - box.left + 1;
+}
+int height(const Box &box) {
+    return box.bottom - box.top + 1;
+}
+
 bool samePixels(const Image &a, const Image &b) {
     if (a.width != b.width || a.height != b.height) {
         return false;

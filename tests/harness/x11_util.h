@@ -46,6 +46,9 @@ struct Box {
     int bottom = -1;
 };
 Box litBox(const Image &image);
+// A box's size in pixels, its edges included.
+int width(const Box &box);
+int height(const Box &box);
 // Whether two images are the same size and every pixel agrees exactly.
 bool samePixels(const Image &a, const Image &b);
 
