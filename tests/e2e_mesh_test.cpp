@@ -29,28 +29,6 @@ std::string meshFixture(const std::string &name) {
     return fixturePath("mesh/" + name);
 }
 
-struct Rendered {
-    int exitCode;
-    std::string err;
-    Image image;
-};
-
-// Frame `frame` of the pair with the options, as a PNG file read back.
-Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
-                     const std::string &frag, long frame = 0) {
-    const TempDir dir;
-    const std::string path = dir.path + "/frame.png";
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"--frame", std::to_string(frame), "--output", path, vert, frag});
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    Rendered rendered{code, viewer.standardError(), {}};
-    if (code == 0) {
-        rendered.image = readPng(path).image;
-    }
-    return rendered;
-}
-
 const std::string phongVert = examplePath("phong.vert");
 const std::string phongFrag = examplePath("phong.frag");
 

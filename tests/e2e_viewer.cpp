@@ -195,3 +195,23 @@ Rgb centreOf(const std::string &png) {
     EXPECT_TRUE(file.complete) << png;
     return file.complete ? file.image.at(file.image.width / 2, file.image.height / 2) : Rgb{};
 }
+
+Rendered renderFrame(std::vector<std::string> args, long frame) {
+    const TempDir dir;
+    const std::string path = dir.path + "/frame.png";
+    args.insert(args.end() - 2, {"--frame", std::to_string(frame), "--output", path});
+    Viewer viewer(args);
+    const int code = viewer.waitForExitCode(60000);
+    Rendered rendered{code, viewer.standardError(), {}};
+    if (code == 0) {
+        rendered.image = readPng(path).image;
+    }
+    return rendered;
+}
+
+Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
+                     const std::string &frag, long frame) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {vert, frag});
+    return renderFrame(args, frame);
+}

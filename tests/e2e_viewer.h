@@ -77,3 +77,15 @@ Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::s
 // The centre pixel of a PNG file the viewer wrote; a failure, and black, if the file does not
 // decode whole.
 Rgb centreOf(const std::string &png);
+
+// One frame of the viewer under test, written to a PNG and read back (the picture is empty
+// unless the viewer exited with 0).
+struct Rendered {
+    int exitCode;
+    std::string err;
+    Image image;
+};
+// args end with the two shader paths; frame is the frame's number.
+Rendered renderFrame(std::vector<std::string> args, long frame = 0);
+Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
+                     const std::string &frag, long frame = 0);

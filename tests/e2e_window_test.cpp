@@ -317,25 +317,6 @@ TEST(WindowCamera, TheWorldSpaceSourcesFollowTheCameraTheMouseMoves) {
     EXPECT_LE(differingBeyondRounding(pictures[0], pictures[1]), 60);
 }
 
-struct Rendered {
-    int exitCode;
-    std::string err;
-    Image image;
-};
-
-Rendered renderFrame(std::vector<std::string> args, long frame = 0) {
-    const TempDir dir;
-    const std::string path = dir.path + "/frame.png";
-    args.insert(args.end() - 2, {"--frame", std::to_string(frame), "--output", path});
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    Rendered rendered{code, viewer.standardError(), {}};
-    if (code == 0) {
-        rendered.image = readPng(path).image;
-    }
-    return rendered;
-}
-
 // A square pyramid standing on the xy plane with its apex up z, as a model for 3D printing is
 // drawn (an ASCII STL file): its base a 1.6-unit square, its apex 2 units above.
 std::string writePyramid(const std::string &dir) {
