@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/file_watch.h"
+#include "base/run.h"
 #include "base/source_file.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_sources.h"
@@ -71,15 +72,23 @@ struct Program {
     bool failed = false;
 };
 
-std::map<std::string, WatchedFile> files;
-std::vector<Program> programs;
+struct WatchState {
+    std::map<std::string, WatchedFile> files;
+    std::vector<Program> programs;
+    // Set by f and cleared by s: a rebuilt program becomes current only while shaders are
+    // shown.
+    bool fixedFunctionChosen = false;
+    double buildSeconds = 0.0;
+    // Each start of watching gets a number of its own; a timer left over from an earlier one
+    // (or from after stopWatching) sees a different number and ends its chain. GLUT's timers
+    // outlive a run: one left by a run before this one may still fire once into it, and poll
+    // once more.
+    int generation = 0;
+};
 
-// Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
-bool fixedFunctionChosen = false;
-double buildSeconds = 0.0;
-// Each start of watching gets a number of its own; a timer left over from an earlier one
-// (or from after stopWatching) sees a different number and ends its chain.
-int generation = 0;
+WatchState &watch() {
+    return runPart<WatchState>();
+}
 
 std::string nullTerminated(std::string text) {
     // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
@@ -146,7 +155,7 @@ bool differs(const WatchedFile &file, const BuiltFrom &built) {
 std::string changedFiles(const Program &program) {
     std::string names;
     for (const auto &[path, built] : program.built) {
-        const WatchedFile &file = files[path];
+        const WatchedFile &file = watch().files[path];
         if (differs(file, built)) {
             names += (names.empty() ? "" : " and ") + path;
         }
@@ -162,8 +171,8 @@ void recordBuild(Program &program, const std::map<std::string, BuiltFrom> &shade
     for (const std::string &path : shaderFiles(program)) {
         for (const IncludedFile &included : includedFilesOf(path)) {
             program.built[included.path] = {included.readable, included.text};
-            if (files.count(included.path) == 0) {
-                WatchedFile &file = files[included.path];
+            if (watch().files.count(included.path) == 0) {
+                WatchedFile &file = watch().files[included.path];
                 file.status = fileStatus(included.path);
                 file.readable = included.readable;
                 file.content = included.text;
@@ -202,7 +211,7 @@ constexpr size_t overlayMessages = 4;
 // The line of a watched file that message ("FILE:LINE[:COLUMN]: ...") points at, and the
 // column; false when it names no line of a watched file (a shader or a file it includes).
 bool sourceLineOf(const std::string &message, std::string &text, int &column) {
-    for (const auto &[path, file] : files) {
+    for (const auto &[path, file] : watch().files) {
         if (message.compare(0, path.size() + 1, path + ":") != 0) {
             continue;
         }
@@ -297,14 +306,16 @@ GLuint build(const Program &program, const std::string &vertexText, const std::s
 }
 
 void rebuild(Program &program, Clock::time_point now) {
+    WatchState &state = watch();
     const std::string names = changedFiles(program);
     const bool ownVertex = !program.given.vertexPath.empty();
     const std::string vertexText =
-        ownVertex ? files[program.given.vertexPath].content : program.given.vertexText;
-    const std::string fragmentText = files[program.given.fragmentPath].content;
+        ownVertex ? state.files[program.given.vertexPath].content : program.given.vertexText;
+    const std::string fragmentText = state.files[program.given.fragmentPath].content;
     const bool readable[2] = {true, true};
     BuildMessages messages;
-    const GLuint built = build(program, vertexText, fragmentText, readable, messages, buildSeconds);
+    const GLuint built =
+        build(program, vertexText, fragmentText, readable, messages, state.buildSeconds);
     std::map<std::string, BuiltFrom> shaders;
     if (ownVertex) {
         shaders[program.given.vertexPath] = {true, vertexText};
@@ -313,16 +324,16 @@ void rebuild(Program &program, Clock::time_point now) {
     recordBuild(program, shaders, now);
     const bool linked = linkedProgram(built);
     const std::string status = reportBuild(withLabel(names + " changed", program), linked, messages,
-                                           ", the last good program stays", buildSeconds);
+                                           ", the last good program stays", state.buildSeconds);
     program.failed = !linked;
     if (linked) {
         // The band goes once every program's last build linked.
-        if (std::none_of(programs.begin(), programs.end(),
+        if (std::none_of(state.programs.begin(), state.programs.end(),
                          [](const Program &other) { return other.failed; })) {
             hideMessageOverlay();
         }
         const GLuint old = program.current;
-        program.given.adopt(built, !fixedFunctionChosen);
+        program.given.adopt(built, !state.fixedFunctionChosen);
         program.current = built;
         if (old != 0) {
             deleteProgramAndShaders(old);
@@ -341,7 +352,7 @@ void reportUnreadable(WatchedFile &file, const std::string &path) {
 
 bool needsAttention(const Program &program) {
     for (const auto &[path, built] : program.built) {
-        const WatchedFile &file = files[path];
+        const WatchedFile &file = watch().files[path];
         if (isShaderFile(program, path) && !file.readable) {
             if (!file.reportedUnreadable) {
                 return true;
@@ -360,13 +371,13 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     }
     // Every file of the program is read again before a build, the quiet ones too.
     for (const auto &entry : program.built) {
-        WatchedFile &file = files[entry.first];
+        WatchedFile &file = watch().files[entry.first];
         if (now >= file.readUntil) {
             readInto(file, entry.first, now);
         }
     }
     for (const auto &entry : program.built) {
-        const WatchedFile &file = files[entry.first];
+        const WatchedFile &file = watch().files[entry.first];
         const bool empty = !file.readable || file.content.empty();
         if (now - file.contentSince < (empty ? settleEmptyTime : settleTime)) {
             return true;
@@ -374,7 +385,7 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     }
     bool readable = true;
     for (const std::string &path : shaderFiles(program)) {
-        WatchedFile &file = files[path];
+        WatchedFile &file = watch().files[path];
         if (!file.readable) {
             readable = false;
             if (!file.reportedUnreadable) {
@@ -384,7 +395,7 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     }
     bool changed = false;
     for (const auto &[path, built] : program.built) {
-        changed = changed || differs(files[path], built);
+        changed = changed || differs(watch().files[path], built);
     }
     if (readable && changed) {
         rebuild(program, now);
@@ -393,11 +404,12 @@ bool considerRebuild(Program &program, Clock::time_point now) {
 }
 
 void poll(int value) {
-    if (value != generation) {
+    WatchState &state = watch();
+    if (value != state.generation) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    for (auto &[path, file] : files) {
+    for (auto &[path, file] : state.files) {
         const FileStatus status = fileStatus(path);
         if (!(status == file.status)) {
             file.status = status;
@@ -408,18 +420,18 @@ void poll(int value) {
         }
     }
     bool rebuilding = false;
-    for (Program &program : programs) {
+    for (Program &program : state.programs) {
         rebuilding = considerRebuild(program, now) || rebuilding;
     }
     const bool settling = pollWatchedFiles(now) || rebuilding;
-    glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
+    glutTimerFunc(settling ? settlePollMs : pollMs, poll, state.generation);
 }
 
 void onWatchedKey(unsigned char key, int x, int y) {
     if (keyIsViewers(key) && key == 'f') {
-        fixedFunctionChosen = true;
+        watch().fixedFunctionChosen = true;
     } else if (keyIsViewers(key) && key == 's') {
-        fixedFunctionChosen = false;
+        watch().fixedFunctionChosen = false;
     }
     onKey(key, x, y);
 }
@@ -465,7 +477,7 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
         if (paths[i].empty()) {
             continue;
         }
-        WatchedFile &file = files[paths[i]];
+        WatchedFile &file = watch().files[paths[i]];
         if (!file.read) {
             file.read = true;
             file.readable = readWholeSource(paths[i].c_str(), file.content, file.reason);
@@ -503,7 +515,7 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
 
 void beginPolling() {
     const Clock::time_point now = Clock::now();
-    for (auto &[path, file] : files) {
+    for (auto &[path, file] : watch().files) {
         file.status = fileStatus(path);
         file.readUntil = now + readWindow;
         readInto(file, path, now);
@@ -511,7 +523,7 @@ void beginPolling() {
     }
     startWatchingFiles(now);
     glutKeyboardFunc(onWatchedKey);
-    ++generation;
+    const int generation = ++watch().generation;
     glutTimerFunc(pollMs, poll, generation);
 }
 
@@ -522,9 +534,10 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     if (!glslAvailable) {
         return;
     }
-    files.clear();
-    programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-    buildAtStartUp(programs[0], Clock::now());
+    WatchState &state = watch();
+    state.files.clear();
+    state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+    buildAtStartUp(state.programs[0], Clock::now());
     printProgramLog();
 }
 
@@ -533,12 +546,13 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     if (!glslAvailable) {
         return;
     }
-    files.clear();
-    programs.clear();
+    WatchState &state = watch();
+    state.files.clear();
+    state.programs.clear();
     const Clock::time_point now = Clock::now();
     for (const WatchedProgram &program : programsGiven) {
-        programs.push_back(withDefaults(program));
-        buildAtStartUp(programs.back(), now);
+        state.programs.push_back(withDefaults(program));
+        buildAtStartUp(state.programs.back(), now);
     }
 }
 
@@ -547,11 +561,11 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
-    if (programs.empty()) {
+    if (watch().programs.empty()) {
         // Built by initScene: what it compiled, as GL holds it, is what the files held when
         // they give that text now; otherwise a change made since is seen as one.
-        programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-        Program &pair = programs[0];
+        watch().programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+        Program &pair = watch().programs[0];
         pair.current = shaderProgram;
         GLuint shaders[2] = {0, 0};
         attachedShaders(shaderProgram, shaders[0], shaders[1]);
@@ -563,7 +577,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
                                              ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                           glGetShaderiv, glGetShaderSource)
                                              : std::string();
-            WatchedFile &file = files[paths[i]];
+            WatchedFile &file = watch().files[paths[i]];
             file.readable = readWholeSource(paths[i], file.content, file.reason);
             file.content = nullTerminated(file.content);
             const bool same = file.readable &&
@@ -584,9 +598,9 @@ void startWatchingPrograms() {
 }
 
 void stopWatching() {
-    ++generation;
+    ++watch().generation;
 }
 
 double lastBuildSeconds() {
-    return buildSeconds;
+    return watch().buildSeconds;
 }
