@@ -62,6 +62,7 @@ TEST_P(PlatformChoice, FollowsTheOptionsAndTheDisplay) {
     std::vector<std::string> storage = {"shader-viewer"};
     storage.insert(storage.end(), c.words.begin(), c.words.end());
     std::vector<char *> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string &word : storage) {
         argv.push_back(word.data());
     }

@@ -154,8 +154,9 @@ bool differs(const WatchedFile &file, const BuiltFrom &built) {
 // The files whose content differs from what the program was built from, for the status line.
 std::string changedFiles(const Program &program) {
     std::string names;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const auto &[path, built] : program.built) {
-        const WatchedFile &file = watch().files[path];
+        const WatchedFile &file = files[path];
         if (differs(file, built)) {
             names += (names.empty() ? "" : " and ") + path;
         }
@@ -168,11 +169,12 @@ std::string changedFiles(const Program &program) {
 void recordBuild(Program &program, const std::map<std::string, BuiltFrom> &shaders,
                  Clock::time_point now) {
     program.built = shaders;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const std::string &path : shaderFiles(program)) {
         for (const IncludedFile &included : includedFilesOf(path)) {
             program.built[included.path] = {included.readable, included.text};
-            if (watch().files.count(included.path) == 0) {
-                WatchedFile &file = watch().files[included.path];
+            if (files.count(included.path) == 0) {
+                WatchedFile &file = files[included.path];
                 file.status = fileStatus(included.path);
                 file.readable = included.readable;
                 file.content = included.text;
@@ -351,8 +353,9 @@ void reportUnreadable(WatchedFile &file, const std::string &path) {
 }
 
 bool needsAttention(const Program &program) {
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const auto &[path, built] : program.built) {
-        const WatchedFile &file = watch().files[path];
+        const WatchedFile &file = files[path];
         if (isShaderFile(program, path) && !file.readable) {
             if (!file.reportedUnreadable) {
                 return true;
@@ -369,15 +372,16 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     if (!needsAttention(program)) {
         return false;
     }
+    std::map<std::string, WatchedFile> &files = watch().files;
     // Every file of the program is read again before a build, the quiet ones too.
     for (const auto &entry : program.built) {
-        WatchedFile &file = watch().files[entry.first];
+        WatchedFile &file = files[entry.first];
         if (now >= file.readUntil) {
             readInto(file, entry.first, now);
         }
     }
     for (const auto &entry : program.built) {
-        const WatchedFile &file = watch().files[entry.first];
+        const WatchedFile &file = files[entry.first];
         const bool empty = !file.readable || file.content.empty();
         if (now - file.contentSince < (empty ? settleEmptyTime : settleTime)) {
             return true;
@@ -385,7 +389,7 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     }
     bool readable = true;
     for (const std::string &path : shaderFiles(program)) {
-        WatchedFile &file = watch().files[path];
+        WatchedFile &file = files[path];
         if (!file.readable) {
             readable = false;
             if (!file.reportedUnreadable) {
@@ -395,7 +399,7 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     }
     bool changed = false;
     for (const auto &[path, built] : program.built) {
-        changed = changed || differs(watch().files[path], built);
+        changed = changed || differs(files[path], built);
     }
     if (readable && changed) {
         rebuild(program, now);
@@ -473,11 +477,12 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
     std::string texts[2] = {program.given.vertexText, {}};
     const std::string paths[2] = {program.given.vertexPath, program.given.fragmentPath};
     std::map<std::string, BuiltFrom> shaders;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (int i = 0; i < 2; ++i) {
         if (paths[i].empty()) {
             continue;
         }
-        WatchedFile &file = watch().files[paths[i]];
+        WatchedFile &file = files[paths[i]];
         if (!file.read) {
             file.read = true;
             file.readable = readWholeSource(paths[i].c_str(), file.content, file.reason);
@@ -561,11 +566,12 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
-    if (watch().programs.empty()) {
+    WatchState &state = watch();
+    if (state.programs.empty()) {
         // Built by initScene: what it compiled, as GL holds it, is what the files held when
         // they give that text now; otherwise a change made since is seen as one.
-        watch().programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-        Program &pair = watch().programs[0];
+        state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+        Program &pair = state.programs[0];
         pair.current = shaderProgram;
         GLuint shaders[2] = {0, 0};
         attachedShaders(shaderProgram, shaders[0], shaders[1]);
@@ -577,7 +583,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
                                              ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                           glGetShaderiv, glGetShaderSource)
                                              : std::string();
-            WatchedFile &file = watch().files[paths[i]];
+            WatchedFile &file = state.files[paths[i]];
             file.readable = readWholeSource(paths[i], file.content, file.reason);
             file.content = nullTerminated(file.content);
             const bool same = file.readable &&
