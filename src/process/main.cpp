@@ -63,7 +63,8 @@ int main(int argc, char **argv) {
     // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
     registerValueSource("buffer", "a buffer's name");
     Options &options = runOptions();
-    // Checked before GLUT so that a usage error needs no display...
+    // Checked before GLUT so that a usage error needs no display (the window's platform parses
+    // them again once GLUT has taken its own words).
     if (!parseOptions(argc, argv, options, problem)) {
         return usageError(problem);
     }
