@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "image_writers.h"
 #include "inputs/block_formats.h"
@@ -28,15 +29,14 @@ namespace {
 
 class TextureKinds : public testing::Test {
   protected:
+    FreshRun fresh;
     void SetUp() override {
         resetSceneState();
-        clearProgramSteps();
         clearTextures();
         resetInputErrors();
     }
     void TearDown() override {
         clearTextures();
-        clearProgramSteps();
         resetSceneState();
     }
     // The texels of level of the texture on unit 0 as target (a face's for a cube map), RGBA.

@@ -415,13 +415,16 @@ void poll(int value) {
     glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
 }
 
-void onWatchedKey(unsigned char key, int x, int y) {
-    if (keyIsViewers(key) && key == 'f') {
+// Follows the keys after the viewer's own commands, to know whether f is in effect.
+void onWatchedKey(int key, bool special) {
+    if (special || !keyIsViewers(static_cast<unsigned char>(key))) {
+        return;
+    }
+    if (key == 'f') {
         fixedFunctionChosen = true;
-    } else if (keyIsViewers(key) && key == 's') {
+    } else if (key == 's') {
         fixedFunctionChosen = false;
     }
-    onKey(key, x, y);
 }
 
 // The defaults of a program given without its own build or adoption: the pair's.
@@ -510,7 +513,9 @@ void beginPolling() {
         file.contentSince = now;
     }
     startWatchingFiles(now);
-    glutKeyboardFunc(onWatchedKey);
+    KeyListener keys;
+    keys.down = onWatchedKey;
+    listenToKeys(keys);
     ++generation;
     glutTimerFunc(pollMs, poll, generation);
 }
@@ -519,7 +524,7 @@ void beginPolling() {
 
 void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     files.clear();
@@ -530,7 +535,7 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
 
 void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     files.clear();
@@ -543,7 +548,7 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
 }
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
@@ -552,9 +557,9 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         // they give that text now; otherwise a change made since is seen as one.
         programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
         Program &pair = programs[0];
-        pair.current = shaderProgram;
+        pair.current = scene().shaderProgram;
         GLuint shaders[2] = {0, 0};
-        attachedShaders(shaderProgram, shaders[0], shaders[1]);
+        attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
         const char *paths[2] = {vertexPath, fragmentPath};
         const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
         std::map<std::string, BuiltFrom> built;
@@ -576,7 +581,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
 }
 
 void startWatchingPrograms() {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
