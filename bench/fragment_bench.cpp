@@ -407,7 +407,8 @@ int runChannels(const std::string &dir) {
     for (int i = 0; i < 4; ++i) {
         const std::string name = "iChannel" + std::to_string(i);
         GLint unit = 0;
-        glGetUniformiv(scene().shaderProgram, glGetUniformLocation(scene().shaderProgram, name.c_str()), &unit);
+        glGetUniformiv(scene().shaderProgram,
+                       glGetUniformLocation(scene().shaderProgram, name.c_str()), &unit);
         channelUnits[i] = static_cast<GLuint>(unit);
         glActiveTexture(GL_TEXTURE0 + channelUnits[i]);
         GLint sampler = 0;

@@ -129,7 +129,8 @@ UniformFrameCost measure(const char *vertex, const char *fragment, const char *c
     setUpUniformInputs(inputs, true, 60.0, false);
     const GLuint old = scene().shaderProgram;
     adoptProgram(compileAndLink(vertex, fragment), true);
-    void (*const hook)() = frameListeners().beforeDraw.empty() ? nullptr : frameListeners().beforeDraw.back();
+    void (*const hook)() =
+        frameListeners().beforeDraw.empty() ? nullptr : frameListeners().beforeDraw.back();
 
     block(hook, 200);
     const long newBefore = newCalls();

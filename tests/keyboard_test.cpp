@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/run.h"
 #include "fresh_run.h"
 #include "gl_environment.h"
 #include "viewer/camera.h"
@@ -69,7 +72,8 @@ TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
         scene().rotateTeapot = true;
         scene().orbitLight = true;
         press(c.keys);
-        EXPECT_EQ(currentProgram(), c.shaderCurrent ? static_cast<GLint>(scene().shaderProgram) : 0);
+        EXPECT_EQ(currentProgram(),
+                  c.shaderCurrent ? static_cast<GLint>(scene().shaderProgram) : 0);
         EXPECT_EQ(scene().rotateTeapot, c.spin);
         EXPECT_EQ(scene().orbitLight, c.orbit);
     }
@@ -134,6 +138,25 @@ TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt)
     scene().modelUp = UpAxis::y;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "--camera 0,0,5:0,0,0:0,1,0\n--camera 1.5,0,-2:0,0.25,0:0,0,1:50 --up -z\n");
+}
+
+// The keys a listener heard, each with the program current when it heard it.
+struct HeardKeys {
+    std::vector<std::pair<int, GLint>> keys;
+};
+
+TEST_F(KeyboardTest, AListenerHearsEachKeyAfterTheViewersOwnCommands) {
+    KeyListener listener;
+    listener.down = [](int key, bool special) {
+        EXPECT_FALSE(special);
+        runPart<HeardKeys>().keys.emplace_back(key, currentProgram());
+    };
+    listenToKeys(listener);
+    press("fqs");
+    const auto program = static_cast<GLint>(scene().shaderProgram);
+    // f has already made the fixed function current, s the program again.
+    const std::vector<std::pair<int, GLint>> expected = {{'f', 0}, {'q', 0}, {'s', program}};
+    EXPECT_EQ(runPart<HeardKeys>().keys, expected);
 }
 
 TEST_F(KeyboardTest, PipelineKeysDoNothingWithoutGlsl) {

@@ -38,9 +38,7 @@ class ProgramBuilderTest : public testing::Test {
         resetSceneState();
         linkStatusBeforeLink = currentDuringAfterLink = -1;
     }
-    void TearDown() override {
-        resetSceneState();
-    }
+    void TearDown() override { resetSceneState(); }
     FreshRun fresh;
 };
 

@@ -6,8 +6,10 @@
 #include <vector>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
+#include "base/run.h"
 #include "fresh_run.h"
 #include "gl_environment.h"
 #include "teapot_pose.h"
@@ -360,6 +362,36 @@ TEST_F(RenderTest, CounterGrowsByOneAFrameUntilFloatPrecisionRunsOut) {
     EXPECT_EQ(scene().frameTime, 16777216.0f);
     drawFrame();
     EXPECT_EQ(scene().frameTime, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
+}
+
+// What the frame listeners below were called for, in order: a part of the test's run.
+struct FrameCalls {
+    std::string calls;
+};
+
+void record(char call) {
+    runPart<FrameCalls>().calls += call;
+}
+
+TEST_F(RenderTest, TheFrameListenersRunInTheOrderAddedAndASecondDrawerReplacesTheFirst) {
+    addAfterFrame([] { record('F'); });
+    addBeforeDraw([] { record('a'); });
+    void (*const second)() = [] { record('b'); };
+    addBeforeDraw(second);
+    addBeforeDraw(second);
+    surroundBeforeDraw([] { record('('); }, [] { record(')'); });
+    addBeforeScene([] { record('S'); });
+    setModelDrawer([] { record('D'); });
+    setModelDrawer([] { record('E'); });
+    glClearColor(0, 0, 0, 0);
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(runPart<FrameCalls>().calls, "S(ab)EFS(ab)EF");
+    EXPECT_TRUE(isBlack(grabTestWindow().at(250, 250), 0)) << "the teapot drawn with a drawer";
+
+    setModelDrawer(nullptr);
+    drawFrame();
+    EXPECT_FALSE(isBlack(grabTestWindow().at(250, 250))) << "no teapot without a drawer";
 }
 
 TEST_F(RenderTest, TeapotCoversTheCentreAndCornersShowTheClearColour) {

@@ -97,7 +97,7 @@ InputReload reloadFile(const std::string &path) {
         return result;
     }
     return {reason + (frameListeners().drawModel == drawUploadedMesh ? ", the last good model stays"
-                                                    : ", the teapot stays"),
+                                                                     : ", the teapot stays"),
             {}};
 }
 

@@ -407,7 +407,8 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         break;
     case LiveSource::seconds:
         if (fixedRate) {
-            value[0] = static_cast<GLfloat>(static_cast<double>(scene().frameTime) / framesPerSecond);
+            value[0] =
+                static_cast<GLfloat>(static_cast<double>(scene().frameTime) / framesPerSecond);
         } else {
             // The window's clock, which Space stops.
             value[0] = static_cast<GLfloat>(clockSeconds());

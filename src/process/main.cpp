@@ -194,8 +194,8 @@ int main(int argc, char **argv) {
                        options.watch);
     // Before the first build: the bindings are a step of every link.
     // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
-    useVertexAttributes(options.attributes, options.anyOption && scene().glslAvailable && !fragmentOnly,
-                        options.check);
+    useVertexAttributes(options.attributes,
+                        options.anyOption && scene().glslAvailable && !fragmentOnly, options.check);
     if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
         setUpMesh(options.mesh, options.watch, options.ownCoordinates);
     }

@@ -109,8 +109,9 @@ GLuint compileAndLink(const char *vertexText, const char *fragmentText, const ch
 GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
                          const char *fragmentText, const char *fragmentPath) {
     const std::string fragment =
-        programSteps().sourceSteps.empty() ? std::string(fragmentText)
-                            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
+        programSteps().sourceSteps.empty()
+            ? std::string(fragmentText)
+            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
     const std::string vertex = vertexFor(fragment);
     const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex.c_str(), nullptr);
     const GLuint fragmentShader = compileText(GL_FRAGMENT_SHADER, fragment.c_str());
