@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run.h"
 #include "inputs/input_report.h"
 #include "program/build_messages.h"
 #include "program/stage_inputs.h"
@@ -18,8 +19,15 @@
 
 namespace {
 
-std::string checkedVertexPath;
-std::string checkedFragmentPath;
+// The pair every build is checked for, named in the warning of a first frame that drew nothing.
+struct CheckedPair {
+    std::string vertexPath;
+    std::string fragmentPath;
+};
+
+CheckedPair &checkedPair() {
+    return runPart<CheckedPair>();
+}
 
 bool linked(GLuint program) {
     GLint status = GL_FALSE;
@@ -69,8 +77,9 @@ void warnUnwrittenInputs(GLuint program) {
         names += (names.empty() ? "" : ", ") + shown(input);
     }
     const bool one = unwritten.size() == 1;
-    inputWarning(checkedFragmentPath + ": fragment input" + (one ? " " : "s ") + names +
-                 (one ? " is" : " are") + " written by nothing in " + checkedVertexPath + ", so " +
+    const CheckedPair &pair = checkedPair();
+    inputWarning(pair.fragmentPath + ": fragment input" + (one ? " " : "s ") + names +
+                 (one ? " is" : " are") + " written by nothing in " + pair.vertexPath + ", so " +
                  (one ? "it reads an undefined value" : "they read undefined values"));
 }
 
@@ -107,7 +116,8 @@ void sayNothingDrawn(unsigned long samples) {
     // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
     // depth of 1, and passes lequal, always and no test at all.
     const bool depthMayFail = scene().depthTested && scene().depthFunction == GL_LESS;
-    inputWarning(checkedVertexPath + " and " + checkedFragmentPath +
+    const CheckedPair &pair = checkedPair();
+    inputWarning(pair.vertexPath + " and " + pair.fragmentPath +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +
                  (depthMayFail ? std::string(", or every depth at the far plane (as "
@@ -147,8 +157,7 @@ void reportFailedPass(GLuint program, const char *fragmentPath, bool read) {
 }
 
 void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {
-    checkedVertexPath = vertexPath;
-    checkedFragmentPath = fragmentPath;
+    checkedPair() = {vertexPath, fragmentPath};
     addAfterLinkStep(warnUnwrittenInputs);
     addAfterLinkStep(countFirstFrame);
     addSamplesCounted(sayNothingDrawn);

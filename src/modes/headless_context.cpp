@@ -62,7 +62,7 @@ void onGlutError(const char *format, va_list arguments) {
     std::exit(1);
 }
 
-const char *eglErrorName(EGLint error) {
+std::string eglErrorName(EGLint error) {
     switch (error) {
     case EGL_SUCCESS:
         return "EGL_SUCCESS";
@@ -87,7 +87,7 @@ const char *eglErrorName(EGLint error) {
     default:
         break;
     }
-    static char text[32];
+    char text[32];
     std::snprintf(text, sizeof text, "EGL error 0x%04x", static_cast<unsigned>(error));
     return text;
 }
