@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "image_writers.h"
 #include "inputs/block_formats.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"

@@ -62,7 +62,7 @@ bool constantArrayAtZero(unsigned location, const float fallback[4]) {
 void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bool normalise,
                    const float fallback[4]) {
     unsigned location = 0;
-    if (!glslAvailable || !attributeFor(source, location)) {
+    if (!scene().glslAvailable || !attributeFor(source, location)) {
         return;
     }
     if (at < 0) {
@@ -77,7 +77,7 @@ void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bo
 
 void stopAttribute(VertexSource source, GLintptr at) {
     unsigned location = 0;
-    if (!glslAvailable || !attributeFor(source, location)) {
+    if (!scene().glslAvailable || !attributeFor(source, location)) {
         return;
     }
     if (at >= 0) {

@@ -28,12 +28,12 @@ bool tangentsWanted() {
 // (tangents, or any attribute without GLUT's window), when it is drawn from buffers holding
 // GLUT's own vertices.
 void useTeapot() {
-    drawModel = nullptr;
+    setModelDrawer(nullptr);
     if (vertexAttributes().empty()) {
         return;
     }
-    drawModel = drawTeapotWithAttributes;
-    if (!tangentsWanted() && contextHasGlutWindow) {
+    setModelDrawer(drawTeapotWithAttributes);
+    if (!tangentsWanted() && scene().contextHasGlutWindow) {
         return;
     }
     MeshData teapot;
@@ -48,7 +48,7 @@ void useTeapot() {
         inputError("the teapot: " + reason);
         return;
     }
-    drawModel = drawUploadedMesh;
+    setModelDrawer(drawUploadedMesh);
 }
 
 // What --mesh named, and the materials of the model file on screen (none for the teapot and
@@ -59,18 +59,6 @@ bool ownCoordinates = false;
 std::string modelPath;
 ModelMaterials materials;
 std::vector<std::string> (*modelReloaded)() = nullptr;
-
-// The hook before the draw as the uniforms left it (the live values), for the quad's own.
-void (*liveValuesBeforeDraw)() = nullptr;
-
-// The quad is drawn with identity matrices, so the live values that read the matrices
-// (@mvp, @modelview, @projection, @normalmatrix) are taken under them too: a shader without
-// the built-in matrices then fills the drawing as ftransform() does.
-void beforeQuadDraw() {
-    pushIdentityMatrices();
-    liveValuesBeforeDraw();
-    popMatrices();
-}
 
 bool canDrawBuffers() {
     return GLEW_VERSION_1_5 != 0;
@@ -92,7 +80,7 @@ bool loadFile(const std::string &path, std::string &reason) {
     if (!uploadMesh(mesh, false, reason)) {
         return false;
     }
-    drawModel = drawUploadedMesh;
+    setModelDrawer(drawUploadedMesh);
     modelPath = path;
     materials = std::move(read);
     return true;
@@ -108,8 +96,8 @@ InputReload reloadFile(const std::string &path) {
         }
         return result;
     }
-    return {reason + (drawModel == drawUploadedMesh ? ", the last good model stays"
-                                                    : ", the teapot stays"),
+    return {reason + (frameListeners().drawModel == drawUploadedMesh ? ", the last good model stays"
+                                                                     : ", the teapot stays"),
             {}};
 }
 
@@ -142,12 +130,14 @@ void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
             computeTangents(data);
         }
         if (uploadMesh(data, shape == Shape::quad, reason)) {
-            drawModel = drawUploadedMesh;
+            setModelDrawer(drawUploadedMesh);
             useIdentityView(shape == Shape::quad);
-            // The uniforms are set up first, their hook included.
-            if (shape == Shape::quad && beforeDraw != nullptr) {
-                liveValuesBeforeDraw = beforeDraw;
-                beforeDraw = beforeQuadDraw;
+            // The quad is drawn with identity matrices, so the live values that read the
+            // matrices (@mvp, @modelview, @projection, @normalmatrix) are taken under them too:
+            // a shader without the built-in matrices then fills the drawing as ftransform()
+            // does. The uniforms are set up first, their listener included.
+            if (shape == Shape::quad && !frameListeners().beforeDraw.empty()) {
+                surroundBeforeDraw(pushIdentityMatrices, popMatrices);
             }
         } else {
             inputError(mesh + ": " + reason);
@@ -170,7 +160,7 @@ bool meshOptionGiven() {
 }
 
 const ModelMaterials *modelMaterials(std::string *path) {
-    if (drawModel != drawUploadedMesh || modelPath.empty()) {
+    if (frameListeners().drawModel != drawUploadedMesh || modelPath.empty()) {
         return nullptr;
     }
     if (path != nullptr) {

@@ -39,7 +39,6 @@ bool noFramebuffers = false;
 // The file's own pass's picture of the frame before (backbuffer), copied after its draw.
 GLuint imageTexture = 0;
 GLuint imageFramebuffer = 0;
-void (*drawQuad)() = nullptr;
 
 const char *statusText(GLenum status) {
     switch (status) {
@@ -166,7 +165,7 @@ void drawPasses() {
         glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffers[next]);
         glUseProgram(buffer.program);
         sendProgramLiveValues();
-        drawQuad();
+        drawUploadedMesh();
         buffer.latest = next;
         bindBufferTexture(buffer.name, buffer.textures[next], width, height);
     }
@@ -177,7 +176,7 @@ void drawPasses() {
 
 // The file's own pass, and its picture kept for the next frame when a sampler reads it.
 void drawImagePass() {
-    drawQuad();
+    drawUploadedMesh();
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     if (current == 0 || !programReadsBuffer(static_cast<GLuint>(current), "image")) {
@@ -259,15 +258,14 @@ void startBufferPasses() {
     if (noFramebuffers || (floatsRefused && !buffers.empty())) {
         return;
     }
-    drawQuad = drawModel;
-    drawModel = drawImagePass;
+    setModelDrawer(drawImagePass);
     if (!buffers.empty()) {
-        beforeScene = drawPasses;
+        addBeforeScene(drawPasses);
     } else {
         // Without buffers, the frame before is the one picture kept: made for the drawing's
         // size whenever it changes.
-        beforeScene = [] {
-            if (!programReadsBuffer(shaderProgram, "image")) {
+        addBeforeScene([] {
+            if (!programReadsBuffer(scene().shaderProgram, "image")) {
                 return;
             }
             GLint viewport[4] = {0, 0, 0, 0};
@@ -275,10 +273,10 @@ void startBufferPasses() {
             if (viewport[2] != width || viewport[3] != height) {
                 makePictures(viewport[2], viewport[3]);
             }
-        };
+        });
     }
 }
 
 bool framesCarryOver() {
-    return !buffers.empty() || programReadsBuffer(shaderProgram, "image");
+    return !buffers.empty() || programReadsBuffer(scene().shaderProgram, "image");
 }

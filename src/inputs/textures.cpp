@@ -1032,7 +1032,7 @@ bool keyboardReadNow() {
         return program != 0 && std::find(keyboardReaders.begin(), keyboardReaders.end(), program) !=
                                    keyboardReaders.end();
     };
-    if (reads(shaderProgram)) {
+    if (reads(scene().shaderProgram)) {
         return true;
     }
     const std::vector<GLuint> passes = passPrograms();

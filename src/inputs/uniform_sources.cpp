@@ -210,22 +210,22 @@ struct SceneMatrices {
     GLfloat view[16];
     GLfloat viewInverse[16];
 };
-SceneMatrices scene;
+SceneMatrices matrices;
 
 const SceneMatrices &sceneMatrices() {
-    if (!scene.read) {
-        glGetFloatv(GL_MODELVIEW_MATRIX, scene.modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, scene.projection);
+    if (!matrices.read) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrices.modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, matrices.projection);
         // The view the shaders see: the camera's, or identity for the quad.
         if (identityView) {
-            setIdentity(scene.view);
+            setIdentity(matrices.view);
         } else {
-            cameraViewMatrix(scene.view);
+            cameraViewMatrix(matrices.view);
         }
-        invert(scene.view, scene.viewInverse);
-        scene.read = true;
+        invert(matrices.view, matrices.viewInverse);
+        matrices.read = true;
     }
-    return scene;
+    return matrices;
 }
 
 // The model matrix: the view undone from the model-view matrix GL holds at the draw, so that
@@ -367,7 +367,7 @@ void sendCurrentValues() {
     }
     valuesProgram = static_cast<GLuint>(current);
     std::memset(computed, 0, sizeof computed);
-    scene.read = false;
+    matrices.read = false;
     for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
         if (!computed[index]) {
@@ -403,11 +403,12 @@ void sendLiveValues() {
 void computeFull(LiveSource source, GLfloat value[16]) {
     switch (source) {
     case LiveSource::frame:
-        value[0] = frameTime;
+        value[0] = scene().frameTime;
         break;
     case LiveSource::seconds:
         if (fixedRate) {
-            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / framesPerSecond);
+            value[0] =
+                static_cast<GLfloat>(static_cast<double>(scene().frameTime) / framesPerSecond);
         } else {
             // The window's clock, which Space stops.
             value[0] = static_cast<GLfloat>(clockSeconds());
@@ -486,10 +487,10 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         break;
     }
     case LiveSource::modelView:
-        std::memcpy(value, sceneMatrices().modelView, sizeof scene.modelView);
+        std::memcpy(value, sceneMatrices().modelView, sizeof matrices.modelView);
         break;
     case LiveSource::projection:
-        std::memcpy(value, sceneMatrices().projection, sizeof scene.projection);
+        std::memcpy(value, sceneMatrices().projection, sizeof matrices.projection);
         break;
     case LiveSource::mvp:
         mvpMatrix(value);
@@ -513,11 +514,11 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         modelMatrix(value);
         break;
     case LiveSource::view:
-        std::memcpy(value, sceneMatrices().view, sizeof scene.view);
+        std::memcpy(value, sceneMatrices().view, sizeof matrices.view);
         break;
     case LiveSource::camera:
         for (int i = 0; i < 3; ++i) {
-            value[i] = static_cast<GLfloat>(camera.eye[i]);
+            value[i] = static_cast<GLfloat>(cameraState().camera.eye[i]);
         }
         value[3] = 1.0f;
         break;
@@ -527,9 +528,9 @@ void computeFull(LiveSource source, GLfloat value[16]) {
     case LiveSource::modelCamera: {
         // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
         // matrix, for a shader that lights the model in its own coordinates.
-        const GLfloat eye[4] = {static_cast<GLfloat>(camera.eye[0]),
-                                static_cast<GLfloat>(camera.eye[1]),
-                                static_cast<GLfloat>(camera.eye[2]), 1.0f};
+        const GLfloat eye[4] = {static_cast<GLfloat>(cameraState().camera.eye[0]),
+                                static_cast<GLfloat>(cameraState().camera.eye[1]),
+                                static_cast<GLfloat>(cameraState().camera.eye[2]), 1.0f};
         toModel(eye, value);
         break;
     }
@@ -549,7 +550,7 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         break;
     }
     case LiveSource::viewInverse:
-        std::memcpy(value, sceneMatrices().viewInverse, sizeof scene.viewInverse);
+        std::memcpy(value, sceneMatrices().viewInverse, sizeof matrices.viewInverse);
         break;
     case LiveSource::projectionInverse:
         invert(sceneMatrices().projection, value);
@@ -729,7 +730,7 @@ bool hasLiveBindings() {
 }
 
 void startLiveValues() {
-    beforeDraw = sendLiveValues;
+    addBeforeDraw(sendLiveValues);
 }
 
 void useFixedFrameRate(double fps) {
@@ -744,7 +745,7 @@ void followPointer() {
     listener.drag = onDrag;
     listener.move = onPointer;
     listenToPointer(listener);
-    shaderReadsPointer = mouseBound;
+    pointerOwner().shaderReadsPointer = mouseBound;
 }
 
 void useIdentityView(bool identity) {
@@ -752,7 +753,7 @@ void useIdentityView(bool identity) {
 }
 
 void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
-    scene.read = false;
+    matrices.read = false;
     GLfloat full[16] = {};
     computeFull(source, full);
     narrow(source, full, type, value);

@@ -115,7 +115,7 @@ void sayNothingDrawn(unsigned long samples) {
     // The far plane is a likely cause only under GL_LESS: a vertex shader that puts every
     // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
     // depth of 1, and passes lequal, always and no test at all.
-    const bool depthMayFail = depthTested && depthFunction == GL_LESS;
+    const bool depthMayFail = scene().depthTested && scene().depthFunction == GL_LESS;
     const CheckedPair &pair = checkedPair();
     inputWarning(pair.vertexPath + " and " + pair.fragmentPath +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
@@ -128,7 +128,7 @@ void sayNothingDrawn(unsigned long samples) {
 } // namespace
 
 void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     const StartUpBuild &build = startUpBuild();
@@ -137,11 +137,11 @@ void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool p
     if (plain && !mentionsError(build.log)) {
         return;
     }
-    if (!plain && linked(shaderProgram)) {
+    if (!plain && linked(scene().shaderProgram)) {
         return;
     }
     GLuint shaders[2] = {0, 0};
-    attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
     // The compilers' messages only: the link log is the "InfoLog:" block already printed.
     printLines(collectBuildMessages(vertexPath, build.read[0] ? shaders[0] : 0, fragmentPath,
                                     build.read[1] ? shaders[1] : 0, 0));
@@ -160,7 +160,7 @@ void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {
     checkedPair() = {vertexPath, fragmentPath};
     addAfterLinkStep(warnUnwrittenInputs);
     addAfterLinkStep(countFirstFrame);
-    samplesCounted = sayNothingDrawn;
+    addSamplesCounted(sayNothingDrawn);
 }
 
 void noteStageInputsInCheck() {

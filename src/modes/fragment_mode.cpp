@@ -242,7 +242,7 @@ std::string fragmentOnlyVertexShader(const std::string &fragmentText) {
 void setUpFragmentMode(const Options &options) {
     mode().passes = passesOf(options);
     mode().commonPath = options.common;
-    if (glslAvailable) {
+    if (scene().glslAvailable) {
         useMainImagePrelude(mainImageVersion());
     }
     feedWithoutOptions(conventionSettings());
@@ -255,7 +255,7 @@ void setUpFragmentPasses(const Options &options) {
     for (const Options::BufferOption &buffer : options.buffers) {
         names.push_back(buffer.name);
     }
-    if (glslAvailable) {
+    if (scene().glslAvailable) {
         setUpBuffers(names);
         startBufferPasses();
     }
@@ -263,7 +263,7 @@ void setUpFragmentPasses(const Options &options) {
 
 void initFragmentScene(const Options & /*options*/) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     readCommon(true);
@@ -324,7 +324,7 @@ int runFragmentCheck(const Options & /*options*/) {
         texts.push_back(text);
         readable.push_back(read);
     }
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return 1;
     }
     // Once, for every pass: a pipe gives its text to the first read only.

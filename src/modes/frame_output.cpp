@@ -56,7 +56,7 @@ std::string glVersionText() {
 // Whether this context can render the user's program off-screen at the requested size; says
 // why not on standard error.
 bool canRender(const Options &options) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         // checkGlslSupport has said what is missing; without a program there is nothing of the
         // user's to render.
         std::fprintf(stderr,
@@ -64,7 +64,7 @@ bool canRender(const Options &options) {
         return false;
     }
     GLint linked = GL_FALSE;
-    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         // The log is on standard output already; pictures of the fixed-function teapot would
         // hide the failure.
@@ -464,7 +464,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
             if (!carryOver) {
                 continue;
             }
-            frameTime = static_cast<float>(frame);
+            scene().frameTime = static_cast<float>(frame);
             drawScene();
             if (!frameSucceeded(frame)) {
                 std::lock_guard<std::mutex> lock(pipeline.mutex);
@@ -486,7 +486,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
         }
         // Each frame from its own number: frame N is the viewer's frame N however the sequence
         // starts.
-        frameTime = static_cast<float>(frame);
+        scene().frameTime = static_cast<float>(frame);
         drawScene();
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pipeline.buffers[buffer].data());

@@ -273,7 +273,7 @@ bool createHeadlessContext(bool verbose, const std::string &why, GLenum &glewRes
         return false;
     }
     glutInitErrorFunc(onGlutError);
-    contextHasGlutWindow = false;
+    scene().contextHasGlutWindow = false;
     glewResult = glewInit();
     if (glewResult == GLEW_ERROR_NO_GLX_DISPLAY) {
         glewResult = GLEW_OK;

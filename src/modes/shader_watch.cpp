@@ -431,13 +431,16 @@ void poll(int value) {
     glutTimerFunc(settling ? settlePollMs : pollMs, poll, state.generation);
 }
 
-void onWatchedKey(unsigned char key, int x, int y) {
-    if (keyIsViewers(key) && key == 'f') {
+// Follows the keys after the viewer's own commands, to know whether f is in effect.
+void onWatchedKey(int key, bool special) {
+    if (special || !keyIsViewers(static_cast<unsigned char>(key))) {
+        return;
+    }
+    if (key == 'f') {
         watch().fixedFunctionChosen = true;
-    } else if (keyIsViewers(key) && key == 's') {
+    } else if (key == 's') {
         watch().fixedFunctionChosen = false;
     }
-    onKey(key, x, y);
 }
 
 // The defaults of a program given without its own build or adoption: the pair's.
@@ -527,7 +530,9 @@ void beginPolling() {
         file.contentSince = now;
     }
     startWatchingFiles(now);
-    glutKeyboardFunc(onWatchedKey);
+    KeyListener keys;
+    keys.down = onWatchedKey;
+    listenToKeys(keys);
     const int generation = ++watch().generation;
     glutTimerFunc(pollMs, poll, generation);
 }
@@ -536,7 +541,7 @@ void beginPolling() {
 
 void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     WatchState &state = watch();
@@ -548,7 +553,7 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
 
 void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     WatchState &state = watch();
@@ -562,7 +567,7 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
 }
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
@@ -572,9 +577,9 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
         // they give that text now; otherwise a change made since is seen as one.
         state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
         Program &pair = state.programs[0];
-        pair.current = shaderProgram;
+        pair.current = scene().shaderProgram;
         GLuint shaders[2] = {0, 0};
-        attachedShaders(shaderProgram, shaders[0], shaders[1]);
+        attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
         const char *paths[2] = {vertexPath, fragmentPath};
         const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
         std::map<std::string, BuiltFrom> built;
@@ -596,7 +601,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
 }
 
 void startWatchingPrograms() {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }

@@ -117,20 +117,20 @@ int main(int argc, char **argv) {
     const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
     const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
     // A full-window effect reads the pointer as its own; --orbit still gives it to the camera.
-    pointerBelongsToShader = fragmentOnly;
+    pointerOwner().pointerBelongsToShader = fragmentOnly;
     // Before the first reshape, which loads the camera's projection, and the first frame.
     if (options.cameraGiven) {
         setHomeCamera(options.camera);
     }
     // The plain run keeps its square frustum stretched over the window; every other run draws
     // a round thing round in a picture of any shape.
-    projectionFollowsAspect = options.anyOption || fragmentOnly;
-    modelUp = options.up;
-    depthFunction = options.depthFunction;
-    depthTested = options.depthTested;
+    cameraState().projectionFollowsAspect = options.anyOption || fragmentOnly;
+    scene().modelUp = options.up;
+    scene().depthFunction = options.depthFunction;
+    scene().depthTested = options.depthTested;
     if (options.lightGiven) {
-        lightFixed = true;
-        std::copy(options.light, options.light + 4, fixedLight);
+        scene().lightFixed = true;
+        std::copy(options.light, options.light + 4, scene().fixedLight);
     }
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
@@ -149,15 +149,15 @@ int main(int argc, char **argv) {
                        options.watch);
     // Before the first build: the bindings are a step of every link.
     // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
-    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
-                        options.check);
+    useVertexAttributes(options.attributes,
+                        options.anyOption && scene().glslAvailable && !fragmentOnly, options.check);
     if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
         setUpMesh(options.mesh, options.watch, options.ownCoordinates);
     }
     // The images before the program (every link, the first included, points the samplers at
     // their units) and after the model, whose own textures @material reads. Without GLSL
     // nothing samples them.
-    if (glslAvailable) {
+    if (scene().glslAvailable) {
         for (const Options::TextureOption &texture : options.textures) {
             const char *origin = texture.cube ? "--cubemap" : "--texture";
             const std::string word = !texture.source.empty() ? texture.source
@@ -183,7 +183,7 @@ int main(int argc, char **argv) {
         noteStageInputsInCheck();
     } else if (!options.check && (options.anyOption || fragmentOnly)) {
         warnOfUnsetUniforms();
-        if (!fragmentOnly && glslAvailable) {
+        if (!fragmentOnly && scene().glslAvailable) {
             checkEveryBuild(vertexPath, fragmentPath);
         }
     }
