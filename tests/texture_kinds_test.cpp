@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "image_writers.h"
 #include "inputs/block_formats.h"
@@ -28,14 +29,14 @@ namespace {
 
 class TextureKinds : public testing::Test {
   protected:
+    FreshRun fresh;
     void SetUp() override {
         resetSceneState();
         clearProgramSteps();
-        clearTextures();
-        resetInputErrors();
     }
     void TearDown() override {
-        clearTextures();
+        // The images' GL objects, which the run does not own, out of the shared context.
+        releaseTextures();
         clearProgramSteps();
         resetSceneState();
     }
@@ -248,7 +249,7 @@ TEST_F(TextureKinds, ACompressedDdsReadsUprightWithItsOwnTexels) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTextures();
+        releaseTextures();
         // 8 x 8: four blocks alike, so that the image's rows are the block's rows over and
         // over, top row first.
         DdsSpec spec;

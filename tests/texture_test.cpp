@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"
@@ -31,14 +32,14 @@ const char *fragmentText = "#version 120\n"
 
 class TextureTest : public testing::Test {
   protected:
+    FreshRun fresh;
     void SetUp() override {
         resetSceneState();
         clearProgramSteps();
-        clearTextures();
-        resetInputErrors();
     }
     void TearDown() override {
-        clearTextures();
+        // The images' GL objects, which the run does not own, out of the shared context.
+        releaseTextures();
         clearProgramSteps();
         resetSceneState();
     }
