@@ -12,6 +12,7 @@
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
+#include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
 #include "viewer/frame_clock.h"
@@ -41,54 +42,82 @@ struct ProgramBindings {
     GLuint program = 0;
     std::vector<LiveBinding> bindings;
 };
-std::vector<ProgramBindings> programs;
-// The program whose bindings are being made.
-std::size_t target = 0;
+
+// What several sources are made of, read or computed once a frame: GL's two matrices, the
+// view and its inverse.
+struct SceneMatrices {
+    bool read = false;
+    GLfloat modelView[16];
+    GLfloat projection[16];
+    GLfloat view[16];
+    GLfloat viewInverse[16];
+};
+
+// The bindings of each program, and what the values are computed from.
+struct LiveValues {
+    // Made after each link, for each program drawn (fragment-only mode draws one a pass); the
+    // frame only reads and updates them in place.
+    std::vector<ProgramBindings> programs;
+    // The program whose bindings are being made.
+    std::size_t target = 0;
+
+    // Each source is computed once a frame in its full form (a vec4, a mat4), however many
+    // uniforms it feeds and of whatever types.
+    GLfloat frameValues[sourceCount][16];
+    bool computed[sourceCount];
+
+    bool fixedRate = false;
+    double framesPerSecond = 60.0;
+    std::time_t fixedDate = 0;
+    GLfloat mouseX = 0.0f;
+    GLfloat mouseY = 0.0f;
+    // The quad's identity matrices: the view is identity for it.
+    bool identityView = false;
+
+    // The frame's clock, moved on once a frame: @delta, the window's clock's seconds since the
+    // frame before (0 while Space holds it), and @framerate, the frames drawn a second.
+    bool frameTicked = false;
+    Clock::time_point lastFrame;
+    double lastClockSeconds = 0.0;
+    double frameDelta = 0.0;
+    double smoothedDelta = 0.0;
+
+    // The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
+    // the press began; pressShown is set once a frame has shown the press.
+    GLfloat dragX = 0.0f;
+    GLfloat dragY = 0.0f;
+    GLfloat pressX = 0.0f;
+    GLfloat pressY = 0.0f;
+    bool buttonHeld = false;
+    bool pressPending = false;
+    bool pressFresh = false;
+
+    // The local date of the last whole second asked for, kept so that the C library's time-zone
+    // work is done once a second, not once a frame.
+    std::time_t dateSecond = -1;
+    GLfloat dateParts[4];
+    // What several sources are made of, read once a frame.
+    SceneMatrices frameMatrices;
+    // Set when the frame's clock was moved on ahead of the frame's draw (fragment-only mode's
+    // buffer passes, drawn first), so that the draw does not move it again.
+    bool tickedAhead = false;
+    // The program whose values are being computed: a channel's image is its pass's.
+    GLuint valuesProgram = 0;
+};
+
+LiveValues &liveValues() {
+    return runPart<LiveValues>();
+}
 
 ProgramBindings *bindingsOf(GLuint program) {
-    for (ProgramBindings &entry : programs) {
+    auto &live = liveValues();
+    for (ProgramBindings &entry : live.programs) {
         if (entry.program == program) {
             return &entry;
         }
     }
     return nullptr;
 }
-
-// Each source is computed once a frame in its full form (a vec4, a mat4), however many
-// uniforms it feeds and of whatever types.
-GLfloat frameValues[sourceCount][16];
-bool computed[sourceCount];
-
-bool fixedRate = false;
-double framesPerSecond = 60.0;
-std::time_t fixedDate = 0;
-GLfloat mouseX = 0.0f;
-GLfloat mouseY = 0.0f;
-// The quad's identity matrices: the view is identity for it.
-bool identityView = false;
-
-// The frame's clock, moved on once a frame: @delta, the window's clock's seconds since the
-// frame before (0 while Space holds it), and @framerate, the frames drawn a second.
-bool frameTicked = false;
-Clock::time_point lastFrame;
-double lastClockSeconds = 0.0;
-double frameDelta = 0.0;
-double smoothedDelta = 0.0;
-
-// The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
-// the press began; pressShown is set once a frame has shown the press.
-GLfloat dragX = 0.0f;
-GLfloat dragY = 0.0f;
-GLfloat pressX = 0.0f;
-GLfloat pressY = 0.0f;
-bool buttonHeld = false;
-bool pressPending = false;
-bool pressFresh = false;
-
-// The local date of the last whole second asked for, kept so that the C library's time-zone
-// work is done once a second, not once a frame.
-std::time_t dateSecond = -1;
-GLfloat dateParts[4];
 
 int componentsOf(GLenum type) {
     switch (type) {
@@ -109,24 +138,25 @@ int componentsOf(GLenum type) {
 }
 
 void localDate(std::time_t seconds, double fraction, GLfloat value[4]) {
-    if (seconds != dateSecond) {
+    auto &live = liveValues();
+    if (seconds != live.dateSecond) {
         std::tm local{};
 #ifdef _WIN32
         localtime_s(&local, &seconds);
 #else
         localtime_r(&seconds, &local);
 #endif
-        dateParts[0] = static_cast<GLfloat>(local.tm_year + 1900);
-        dateParts[1] = static_cast<GLfloat>(local.tm_mon + 1);
-        dateParts[2] = static_cast<GLfloat>(local.tm_mday);
-        dateParts[3] =
+        live.dateParts[0] = static_cast<GLfloat>(local.tm_year + 1900);
+        live.dateParts[1] = static_cast<GLfloat>(local.tm_mon + 1);
+        live.dateParts[2] = static_cast<GLfloat>(local.tm_mday);
+        live.dateParts[3] =
             static_cast<GLfloat>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-        dateSecond = seconds;
+        live.dateSecond = seconds;
     }
-    value[0] = dateParts[0];
-    value[1] = dateParts[1];
-    value[2] = dateParts[2];
-    value[3] = dateParts[3] + static_cast<GLfloat>(fraction);
+    value[0] = live.dateParts[0];
+    value[1] = live.dateParts[1];
+    value[2] = live.dateParts[2];
+    value[3] = live.dateParts[3] + static_cast<GLfloat>(fraction);
 }
 
 // out = a * b, 4 x 4, column by column.
@@ -201,31 +231,21 @@ void invert(const GLfloat *m, GLfloat *out) {
     }
 }
 
-// What several sources are made of, read or computed once a frame: GL's two matrices, the
-// view and its inverse.
-struct SceneMatrices {
-    bool read = false;
-    GLfloat modelView[16];
-    GLfloat projection[16];
-    GLfloat view[16];
-    GLfloat viewInverse[16];
-};
-SceneMatrices scene;
-
 const SceneMatrices &sceneMatrices() {
-    if (!scene.read) {
-        glGetFloatv(GL_MODELVIEW_MATRIX, scene.modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, scene.projection);
+    auto &live = liveValues();
+    if (!live.frameMatrices.read) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, live.frameMatrices.modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, live.frameMatrices.projection);
         // The view the shaders see: the camera's, or identity for the quad.
-        if (identityView) {
-            setIdentity(scene.view);
+        if (live.identityView) {
+            setIdentity(live.frameMatrices.view);
         } else {
-            cameraViewMatrix(scene.view);
+            cameraViewMatrix(live.frameMatrices.view);
         }
-        invert(scene.view, scene.viewInverse);
-        scene.read = true;
+        invert(live.frameMatrices.view, live.frameMatrices.viewInverse);
+        live.frameMatrices.read = true;
     }
-    return scene;
+    return live.frameMatrices;
 }
 
 // The model matrix: the view undone from the model-view matrix GL holds at the draw, so that
@@ -288,73 +308,76 @@ void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
 void computeFull(LiveSource source, GLfloat value[16]);
 
 void onPointer(int x, int y) {
-    mouseX = static_cast<GLfloat>(x);
-    mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
+    auto &live = liveValues();
+    live.mouseX = static_cast<GLfloat>(x);
+    live.mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
 }
 
 void onDrag(int x, int y) {
+    auto &live = liveValues();
     onPointer(x, y);
-    if (buttonHeld) {
-        dragX = mouseX;
-        dragY = mouseY;
+    if (live.buttonHeld) {
+        live.dragX = live.mouseX;
+        live.dragY = live.mouseY;
     }
 }
 
 // Only the left button makes a click, as the shaders written for a click state expect; the
 // other buttons are left to the window's own uses.
 void onButton(int button, int state, int x, int y) {
+    auto &live = liveValues();
     onPointer(x, y);
     if (button != GLUT_LEFT_BUTTON) {
         return;
     }
     if (state == GLUT_DOWN) {
-        buttonHeld = true;
-        pressPending = true;
-        dragX = pressX = mouseX;
-        dragY = pressY = mouseY;
+        live.buttonHeld = true;
+        live.pressPending = true;
+        live.dragX = live.pressX = live.mouseX;
+        live.dragY = live.pressY = live.mouseY;
     } else {
-        buttonHeld = false;
+        live.buttonHeld = false;
     }
 }
 
 // Once a frame, whether or not a program takes the values: the frame's own clock.
 void tickFrame() {
+    auto &live = liveValues();
     const Clock::time_point now = Clock::now();
     // @seconds counts from the first frame, even when a uniforms file gives it later.
     startClock();
     const double seconds = clockSeconds();
-    frameDelta = frameTicked ? seconds - lastClockSeconds : 0.0;
-    lastClockSeconds = seconds;
-    const double drawn = frameTicked ? std::chrono::duration<double>(now - lastFrame).count() : 0.0;
+    live.frameDelta = live.frameTicked ? seconds - live.lastClockSeconds : 0.0;
+    live.lastClockSeconds = seconds;
+    const double drawn =
+        live.frameTicked ? std::chrono::duration<double>(now - live.lastFrame).count() : 0.0;
     // About the last ten frames: steady enough to read, quick to follow a change.
     if (drawn > 0.0) {
-        smoothedDelta = smoothedDelta > 0.0 ? 0.9 * smoothedDelta + 0.1 * drawn : drawn;
+        live.smoothedDelta =
+            live.smoothedDelta > 0.0 ? 0.9 * live.smoothedDelta + 0.1 * drawn : drawn;
     }
-    lastFrame = now;
-    frameTicked = true;
-    pressFresh = pressPending;
-    pressPending = false;
+    live.lastFrame = now;
+    live.frameTicked = true;
+    live.pressFresh = live.pressPending;
+    live.pressPending = false;
 }
 
 // Whether a program in use reads the pointer: then it is the shader's, not the camera's.
 bool mouseBound() {
-    return std::any_of(programs.begin(), programs.end(), [](const ProgramBindings &entry) {
-        return std::any_of(
-            entry.bindings.begin(), entry.bindings.end(),
-            [](const LiveBinding &binding) { return binding.source == LiveSource::mouse; });
-    });
+    auto &live = liveValues();
+    return std::any_of(live.programs.begin(), live.programs.end(),
+                       [](const ProgramBindings &entry) {
+                           return std::any_of(entry.bindings.begin(), entry.bindings.end(),
+                                              [](const LiveBinding &binding) {
+                                                  return binding.source == LiveSource::mouse;
+                                              });
+                       });
 }
-
-// Set when the frame's clock was moved on ahead of the frame's draw (fragment-only mode's buffer
-// passes, drawn first), so that the draw does not move it again.
-bool tickedAhead = false;
-
-// The program whose values are being computed: a channel's image is its pass's.
-GLuint valuesProgram = 0;
 
 // The current program's values, as the frame's clock gives them.
 void sendCurrentValues() {
-    if (programs.empty()) {
+    auto &live = liveValues();
+    if (live.programs.empty()) {
         return;
     }
     // With the fixed function chosen (key f) no program takes them: they are sent once the
@@ -365,17 +388,17 @@ void sendCurrentValues() {
     if (entry == nullptr) {
         return;
     }
-    valuesProgram = static_cast<GLuint>(current);
-    std::memset(computed, 0, sizeof computed);
-    scene.read = false;
+    live.valuesProgram = static_cast<GLuint>(current);
+    std::memset(live.computed, 0, sizeof live.computed);
+    live.frameMatrices.read = false;
     for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
-        if (!computed[index]) {
-            computeFull(binding.source, frameValues[index]);
-            computed[index] = true;
+        if (!live.computed[index]) {
+            computeFull(binding.source, live.frameValues[index]);
+            live.computed[index] = true;
         }
         GLfloat value[16];
-        narrow(binding.source, frameValues[index], binding.type, value);
+        narrow(binding.source, live.frameValues[index], binding.type, value);
         const size_t bytes = static_cast<size_t>(binding.components) * sizeof(GLfloat);
         if (binding.sent && std::memcmp(binding.last, value, bytes) == 0) {
             continue;
@@ -393,32 +416,36 @@ void sendCurrentValues() {
 }
 
 void sendLiveValues() {
-    if (!tickedAhead) {
+    auto &live = liveValues();
+    if (!live.tickedAhead) {
         tickFrame();
     }
-    tickedAhead = false;
+    live.tickedAhead = false;
     sendCurrentValues();
 }
 
 void computeFull(LiveSource source, GLfloat value[16]) {
+    auto &live = liveValues();
     switch (source) {
     case LiveSource::frame:
         value[0] = frameTime;
         break;
     case LiveSource::seconds:
-        if (fixedRate) {
-            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / framesPerSecond);
+        if (live.fixedRate) {
+            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / live.framesPerSecond);
         } else {
             // The window's clock, which Space stops.
             value[0] = static_cast<GLfloat>(clockSeconds());
         }
         break;
     case LiveSource::delta:
-        value[0] = static_cast<GLfloat>(fixedRate ? 1.0 / framesPerSecond : frameDelta);
+        value[0] =
+            static_cast<GLfloat>(live.fixedRate ? 1.0 / live.framesPerSecond : live.frameDelta);
         break;
     case LiveSource::frameRate:
         value[0] = static_cast<GLfloat>(
-            fixedRate ? framesPerSecond : (smoothedDelta > 0.0 ? 1.0 / smoothedDelta : 0.0));
+            live.fixedRate ? live.framesPerSecond
+                           : (live.smoothedDelta > 0.0 ? 1.0 / live.smoothedDelta : 0.0));
         break;
     case LiveSource::resolution: {
         GLint viewport[4] = {0, 0, 0, 0};
@@ -431,16 +458,16 @@ void computeFull(LiveSource source, GLfloat value[16]) {
     case LiveSource::mouse:
         // A vec4 reads the click state: z is negative once the button is released, w negative
         // after the press's first frame. A vec2 reads the pointer, from value[4].
-        value[0] = dragX;
-        value[1] = dragY;
-        value[2] = buttonHeld ? pressX : -pressX;
-        value[3] = pressFresh ? pressY : -pressY;
-        value[4] = mouseX;
-        value[5] = mouseY;
+        value[0] = live.dragX;
+        value[1] = live.dragY;
+        value[2] = live.buttonHeld ? live.pressX : -live.pressX;
+        value[3] = live.pressFresh ? live.pressY : -live.pressY;
+        value[4] = live.mouseX;
+        value[5] = live.mouseY;
         break;
     case LiveSource::date:
-        if (fixedRate) {
-            localDate(fixedDate, 0.0, value);
+        if (live.fixedRate) {
+            localDate(live.fixedDate, 0.0, value);
         } else {
             const auto now = std::chrono::system_clock::now();
             const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -457,8 +484,8 @@ void computeFull(LiveSource source, GLfloat value[16]) {
     case LiveSource::mouseFraction: {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = viewport[2] > 0 ? mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
-        value[1] = viewport[3] > 0 ? mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
+        value[0] = viewport[2] > 0 ? live.mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
+        value[1] = viewport[3] > 0 ? live.mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
         break;
     }
     case LiveSource::surfaceSize: {
@@ -478,18 +505,18 @@ void computeFull(LiveSource source, GLfloat value[16]) {
             static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
         int width = 0;
         int height = 0;
-        samplerImageSize("iChannel" + std::to_string(channel), programPass(valuesProgram), width,
-                         height);
+        samplerImageSize("iChannel" + std::to_string(channel), programPass(live.valuesProgram),
+                         width, height);
         value[0] = static_cast<GLfloat>(width);
         value[1] = static_cast<GLfloat>(height);
         value[2] = width > 0 ? 1.0f : 0.0f;
         break;
     }
     case LiveSource::modelView:
-        std::memcpy(value, sceneMatrices().modelView, sizeof scene.modelView);
+        std::memcpy(value, sceneMatrices().modelView, sizeof live.frameMatrices.modelView);
         break;
     case LiveSource::projection:
-        std::memcpy(value, sceneMatrices().projection, sizeof scene.projection);
+        std::memcpy(value, sceneMatrices().projection, sizeof live.frameMatrices.projection);
         break;
     case LiveSource::mvp:
         mvpMatrix(value);
@@ -513,7 +540,7 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         modelMatrix(value);
         break;
     case LiveSource::view:
-        std::memcpy(value, sceneMatrices().view, sizeof scene.view);
+        std::memcpy(value, sceneMatrices().view, sizeof live.frameMatrices.view);
         break;
     case LiveSource::camera:
         for (int i = 0; i < 3; ++i) {
@@ -549,7 +576,7 @@ void computeFull(LiveSource source, GLfloat value[16]) {
         break;
     }
     case LiveSource::viewInverse:
-        std::memcpy(value, sceneMatrices().viewInverse, sizeof scene.viewInverse);
+        std::memcpy(value, sceneMatrices().viewInverse, sizeof live.frameMatrices.viewInverse);
         break;
     case LiveSource::projectionInverse:
         invert(sceneMatrices().projection, value);
@@ -571,8 +598,9 @@ void computeFull(LiveSource source, GLfloat value[16]) {
 } // namespace
 
 void tickLiveValuesAhead() {
+    auto &live = liveValues();
     tickFrame();
-    tickedAhead = true;
+    live.tickedAhead = true;
 }
 
 void sendProgramLiveValues() {
@@ -680,26 +708,29 @@ const char *liveSourceGives(LiveSource source) {
 }
 
 void clearLiveBindings(GLuint program) {
+    auto &live = liveValues();
     ProgramBindings *entry = bindingsOf(program);
     if (entry == nullptr) {
-        programs.push_back({program, {}});
-        entry = &programs.back();
+        live.programs.push_back({program, {}});
+        entry = &live.programs.back();
     }
     entry->bindings.clear();
-    target = static_cast<std::size_t>(entry - programs.data());
+    live.target = static_cast<std::size_t>(entry - live.programs.data());
 }
 
 void forgetLiveBindings(GLuint program) {
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        if (programs[i].program == program) {
-            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
-            target = 0;
+    auto &live = liveValues();
+    for (std::size_t i = 0; i < live.programs.size(); ++i) {
+        if (live.programs[i].program == program) {
+            live.programs.erase(live.programs.begin() + static_cast<std::ptrdiff_t>(i));
+            live.target = 0;
             return;
         }
     }
 }
 
 void addLiveBinding(GLint location, GLenum type, LiveSource source) {
+    auto &live = liveValues();
     removeLiveBinding(location);
     LiveBinding binding{};
     binding.location = location;
@@ -707,14 +738,15 @@ void addLiveBinding(GLint location, GLenum type, LiveSource source) {
     binding.source = source;
     binding.components = componentsOf(type);
     binding.sent = false;
-    programs[target].bindings.push_back(binding);
+    live.programs[live.target].bindings.push_back(binding);
 }
 
 void removeLiveBinding(GLint location) {
-    if (target >= programs.size()) {
+    auto &live = liveValues();
+    if (live.target >= live.programs.size()) {
         return;
     }
-    std::vector<LiveBinding> &bindings = programs[target].bindings;
+    std::vector<LiveBinding> &bindings = live.programs[live.target].bindings;
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i].location == location) {
             bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -724,7 +756,8 @@ void removeLiveBinding(GLint location) {
 }
 
 bool hasLiveBindings() {
-    return std::any_of(programs.begin(), programs.end(),
+    auto &live = liveValues();
+    return std::any_of(live.programs.begin(), live.programs.end(),
                        [](const ProgramBindings &entry) { return !entry.bindings.empty(); });
 }
 
@@ -733,9 +766,10 @@ void startLiveValues() {
 }
 
 void useFixedFrameRate(double fps) {
-    fixedRate = true;
-    framesPerSecond = fps;
-    fixedDate = std::time(nullptr);
+    auto &live = liveValues();
+    live.fixedRate = true;
+    live.framesPerSecond = fps;
+    live.fixedDate = std::time(nullptr);
 }
 
 void followPointer() {
@@ -748,11 +782,13 @@ void followPointer() {
 }
 
 void useIdentityView(bool identity) {
-    identityView = identity;
+    auto &live = liveValues();
+    live.identityView = identity;
 }
 
 void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
-    scene.read = false;
+    auto &live = liveValues();
+    live.frameMatrices.read = false;
     GLfloat full[16] = {};
     computeFull(source, full);
     narrow(source, full, type, value);
