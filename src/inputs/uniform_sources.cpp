@@ -424,174 +424,279 @@ void sendLiveValues() {
     sendCurrentValues();
 }
 
-void computeFull(LiveSource source, GLfloat value[16]) {
+void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
+    value[0] = frameTime;
+}
+
+void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
     auto &live = liveValues();
-    switch (source) {
-    case LiveSource::frame:
-        value[0] = frameTime;
-        break;
-    case LiveSource::seconds:
-        if (live.fixedRate) {
-            value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / live.framesPerSecond);
-        } else {
-            // The window's clock, which Space stops.
-            value[0] = static_cast<GLfloat>(clockSeconds());
+    if (live.fixedRate) {
+        value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / live.framesPerSecond);
+    } else {
+        // The window's clock, which Space stops.
+        value[0] = static_cast<GLfloat>(clockSeconds());
+    }
+}
+
+void computeDelta(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    value[0] = static_cast<GLfloat>(live.fixedRate ? 1.0 / live.framesPerSecond : live.frameDelta);
+}
+
+void computeFrameRate(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    value[0] = static_cast<GLfloat>(
+        live.fixedRate ? live.framesPerSecond
+                       : (live.smoothedDelta > 0.0 ? 1.0 / live.smoothedDelta : 0.0));
+}
+
+void computeResolution(LiveSource /*source*/, GLfloat value[16]) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = static_cast<GLfloat>(viewport[2]);
+    value[1] = static_cast<GLfloat>(viewport[3]);
+    value[2] = 1.0f;
+}
+
+void computeMouse(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    // A vec4 reads the click state: z is negative once the button is released, w negative
+    // after the press's first frame. A vec2 reads the pointer, from value[4].
+    value[0] = live.dragX;
+    value[1] = live.dragY;
+    value[2] = live.buttonHeld ? live.pressX : -live.pressX;
+    value[3] = live.pressFresh ? live.pressY : -live.pressY;
+    value[4] = live.mouseX;
+    value[5] = live.mouseY;
+}
+
+void computeDate(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    if (live.fixedRate) {
+        localDate(live.fixedDate, 0.0, value);
+    } else {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        const double fraction =
+            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
+                .count();
+        localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
+    }
+}
+
+void computeSiteDate(LiveSource /*source*/, GLfloat value[16]) {
+    computeFull(LiveSource::date, value);
+    value[1] -= 1.0f;
+}
+
+void computeMouseFraction(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = viewport[2] > 0 ? live.mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
+    value[1] = viewport[3] > 0 ? live.mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
+}
+
+void computeSurfaceSize(LiveSource /*source*/, GLfloat value[16]) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = viewport[3] > 0
+                   ? static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(viewport[3])
+                   : 1.0f;
+    value[1] = 1.0f;
+}
+
+void computeChannelResolution(LiveSource source, GLfloat value[16]) {
+    auto &live = liveValues();
+    const int channel = static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
+    int width = 0;
+    int height = 0;
+    samplerImageSize("iChannel" + std::to_string(channel), programPass(live.valuesProgram), width,
+                     height);
+    value[0] = static_cast<GLfloat>(width);
+    value[1] = static_cast<GLfloat>(height);
+    value[2] = width > 0 ? 1.0f : 0.0f;
+}
+
+void computeModelView(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().modelView, sizeof live.frameMatrices.modelView);
+}
+
+void computeProjection(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().projection, sizeof live.frameMatrices.projection);
+}
+
+void computeMvp(LiveSource /*source*/, GLfloat value[16]) {
+    mvpMatrix(value);
+}
+
+void computeNormalMatrix(LiveSource /*source*/, GLfloat value[16]) {
+    // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
+    // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
+    GLfloat inverse[16];
+    invert(sceneMatrices().modelView, inverse);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            value[column * 4 + row] = inverse[row * 4 + column];
         }
-        break;
-    case LiveSource::delta:
-        value[0] =
-            static_cast<GLfloat>(live.fixedRate ? 1.0 / live.framesPerSecond : live.frameDelta);
-        break;
-    case LiveSource::frameRate:
-        value[0] = static_cast<GLfloat>(
-            live.fixedRate ? live.framesPerSecond
-                           : (live.smoothedDelta > 0.0 ? 1.0 / live.smoothedDelta : 0.0));
-        break;
-    case LiveSource::resolution: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = static_cast<GLfloat>(viewport[2]);
-        value[1] = static_cast<GLfloat>(viewport[3]);
-        value[2] = 1.0f;
-        break;
     }
-    case LiveSource::mouse:
-        // A vec4 reads the click state: z is negative once the button is released, w negative
-        // after the press's first frame. A vec2 reads the pointer, from value[4].
-        value[0] = live.dragX;
-        value[1] = live.dragY;
-        value[2] = live.buttonHeld ? live.pressX : -live.pressX;
-        value[3] = live.pressFresh ? live.pressY : -live.pressY;
-        value[4] = live.mouseX;
-        value[5] = live.mouseY;
-        break;
-    case LiveSource::date:
-        if (live.fixedRate) {
-            localDate(live.fixedDate, 0.0, value);
-        } else {
-            const auto now = std::chrono::system_clock::now();
-            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-            const double fraction =
-                std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-                    .count();
-            localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
+}
+
+void computeLightPosition(LiveSource /*source*/, GLfloat value[16]) {
+    glGetLightfv(GL_LIGHT0, GL_POSITION, value);
+}
+
+void computeModel(LiveSource /*source*/, GLfloat value[16]) {
+    modelMatrix(value);
+}
+
+void computeView(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().view, sizeof live.frameMatrices.view);
+}
+
+void computeCamera(LiveSource /*source*/, GLfloat value[16]) {
+    for (int i = 0; i < 3; ++i) {
+        value[i] = static_cast<GLfloat>(camera.eye[i]);
+    }
+    value[3] = 1.0f;
+}
+
+void computeLight(LiveSource /*source*/, GLfloat value[16]) {
+    worldLight(value);
+}
+
+void computeModelCamera(LiveSource /*source*/, GLfloat value[16]) {
+    // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
+    // matrix, for a shader that lights the model in its own coordinates.
+    const GLfloat eye[4] = {static_cast<GLfloat>(camera.eye[0]),
+                            static_cast<GLfloat>(camera.eye[1]),
+                            static_cast<GLfloat>(camera.eye[2]), 1.0f};
+    toModel(eye, value);
+}
+
+void computeModelLight(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat world[4];
+    worldLight(world);
+    toModel(world, value);
+}
+
+void computeIdentity(LiveSource /*source*/, GLfloat value[16]) {
+    setIdentity(value);
+}
+
+void computeModelInverse(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat model[16];
+    modelMatrix(model);
+    invert(model, value);
+}
+
+void computeViewInverse(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().viewInverse, sizeof live.frameMatrices.viewInverse);
+}
+
+void computeProjectionInverse(LiveSource /*source*/, GLfloat value[16]) {
+    invert(sceneMatrices().projection, value);
+}
+
+void computeModelViewInverse(LiveSource /*source*/, GLfloat value[16]) {
+    invert(sceneMatrices().modelView, value);
+}
+
+void computeMvpInverse(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat mvp[16];
+    mvpMatrix(mvp);
+    invert(mvp, value);
+}
+
+// Each live source, in LiveSource's order: the GL types it may be sent to (its full value
+// narrowed to each, 0 ending the list), what it gives as messages say, and how its full value
+// is taken each frame.
+struct LiveRow {
+    LiveSource source;
+    GLenum fits[4];
+    const char *gives;
+    void (*compute)(LiveSource source, GLfloat value[16]);
+};
+
+constexpr LiveRow liveRows[] = {
+    {LiveSource::none, {}, "nothing", nullptr},
+    {LiveSource::frame,
+     {GL_FLOAT, GL_INT, GL_UNSIGNED_INT},
+     "a float, an int or a uint",
+     computeFrame},
+    {LiveSource::seconds, {GL_FLOAT}, "a float", computeSeconds},
+    {LiveSource::delta, {GL_FLOAT}, "a float", computeDelta},
+    {LiveSource::frameRate, {GL_FLOAT}, "a float", computeFrameRate},
+    {LiveSource::resolution,
+     {GL_FLOAT_VEC2, GL_FLOAT_VEC3},
+     "a vec2 (or a vec3 with z = 1)",
+     computeResolution},
+    {LiveSource::mouse,
+     {GL_FLOAT_VEC2, GL_FLOAT_VEC4},
+     "a vec2 (or a vec4 with the click state)",
+     computeMouse},
+    {LiveSource::date, {GL_FLOAT_VEC4}, "a vec4", computeDate},
+    {LiveSource::modelView, {GL_FLOAT_MAT4}, "a mat4", computeModelView},
+    {LiveSource::projection, {GL_FLOAT_MAT4}, "a mat4", computeProjection},
+    {LiveSource::mvp, {GL_FLOAT_MAT4}, "a mat4", computeMvp},
+    {LiveSource::normalMatrix,
+     {GL_FLOAT_MAT3, GL_FLOAT_MAT4},
+     "a mat3 or a mat4",
+     computeNormalMatrix},
+    {LiveSource::lightPosition,
+     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
+     "a vec3 or a vec4",
+     computeLightPosition},
+    {LiveSource::model, {GL_FLOAT_MAT4}, "a mat4", computeModel},
+    {LiveSource::view, {GL_FLOAT_MAT4}, "a mat4", computeView},
+    {LiveSource::camera, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeCamera},
+    {LiveSource::light, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeLight},
+    {LiveSource::identity,
+     {GL_FLOAT_MAT2, GL_FLOAT_MAT3, GL_FLOAT_MAT4},
+     "a mat2, a mat3 or a mat4",
+     computeIdentity},
+    {LiveSource::modelInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelInverse},
+    {LiveSource::viewInverse, {GL_FLOAT_MAT4}, "a mat4", computeViewInverse},
+    {LiveSource::projectionInverse, {GL_FLOAT_MAT4}, "a mat4", computeProjectionInverse},
+    {LiveSource::modelViewInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelViewInverse},
+    {LiveSource::mvpInverse, {GL_FLOAT_MAT4}, "a mat4", computeMvpInverse},
+    {LiveSource::modelCamera,
+     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
+     "a vec3 or a vec4",
+     computeModelCamera},
+    {LiveSource::modelLight, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeModelLight},
+    {LiveSource::siteDate, {GL_FLOAT_VEC4}, "a vec4", computeSiteDate},
+    {LiveSource::mouseFraction, {GL_FLOAT_VEC2}, "a vec2", computeMouseFraction},
+    {LiveSource::surfaceSize, {GL_FLOAT_VEC2}, "a vec2", computeSurfaceSize},
+    {LiveSource::channel0Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel1Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel2Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel3Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+};
+
+constexpr bool rowsInOrder() {
+    int i = 0;
+    for (const LiveRow &row : liveRows) {
+        if (static_cast<int>(row.source) != i++) {
+            return false;
         }
-        break;
-    case LiveSource::siteDate:
-        computeFull(LiveSource::date, value);
-        value[1] -= 1.0f;
-        break;
-    case LiveSource::mouseFraction: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = viewport[2] > 0 ? live.mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
-        value[1] = viewport[3] > 0 ? live.mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
-        break;
     }
-    case LiveSource::surfaceSize: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = viewport[3] > 0
-                       ? static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(viewport[3])
-                       : 1.0f;
-        value[1] = 1.0f;
-        break;
-    }
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution: {
-        const int channel =
-            static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
-        int width = 0;
-        int height = 0;
-        samplerImageSize("iChannel" + std::to_string(channel), programPass(live.valuesProgram),
-                         width, height);
-        value[0] = static_cast<GLfloat>(width);
-        value[1] = static_cast<GLfloat>(height);
-        value[2] = width > 0 ? 1.0f : 0.0f;
-        break;
-    }
-    case LiveSource::modelView:
-        std::memcpy(value, sceneMatrices().modelView, sizeof live.frameMatrices.modelView);
-        break;
-    case LiveSource::projection:
-        std::memcpy(value, sceneMatrices().projection, sizeof live.frameMatrices.projection);
-        break;
-    case LiveSource::mvp:
-        mvpMatrix(value);
-        break;
-    case LiveSource::normalMatrix: {
-        // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
-        // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
-        GLfloat inverse[16];
-        invert(sceneMatrices().modelView, inverse);
-        for (int column = 0; column < 4; ++column) {
-            for (int row = 0; row < 4; ++row) {
-                value[column * 4 + row] = inverse[row * 4 + column];
-            }
-        }
-        break;
-    }
-    case LiveSource::lightPosition:
-        glGetLightfv(GL_LIGHT0, GL_POSITION, value);
-        break;
-    case LiveSource::model:
-        modelMatrix(value);
-        break;
-    case LiveSource::view:
-        std::memcpy(value, sceneMatrices().view, sizeof live.frameMatrices.view);
-        break;
-    case LiveSource::camera:
-        for (int i = 0; i < 3; ++i) {
-            value[i] = static_cast<GLfloat>(camera.eye[i]);
-        }
-        value[3] = 1.0f;
-        break;
-    case LiveSource::light:
-        worldLight(value);
-        break;
-    case LiveSource::modelCamera: {
-        // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
-        // matrix, for a shader that lights the model in its own coordinates.
-        const GLfloat eye[4] = {static_cast<GLfloat>(camera.eye[0]),
-                                static_cast<GLfloat>(camera.eye[1]),
-                                static_cast<GLfloat>(camera.eye[2]), 1.0f};
-        toModel(eye, value);
-        break;
-    }
-    case LiveSource::modelLight: {
-        GLfloat world[4];
-        worldLight(world);
-        toModel(world, value);
-        break;
-    }
-    case LiveSource::identity:
-        setIdentity(value);
-        break;
-    case LiveSource::modelInverse: {
-        GLfloat model[16];
-        modelMatrix(model);
-        invert(model, value);
-        break;
-    }
-    case LiveSource::viewInverse:
-        std::memcpy(value, sceneMatrices().viewInverse, sizeof live.frameMatrices.viewInverse);
-        break;
-    case LiveSource::projectionInverse:
-        invert(sceneMatrices().projection, value);
-        break;
-    case LiveSource::modelViewInverse:
-        invert(sceneMatrices().modelView, value);
-        break;
-    case LiveSource::mvpInverse: {
-        GLfloat mvp[16];
-        mvpMatrix(mvp);
-        invert(mvp, value);
-        break;
-    }
-    case LiveSource::none:
-        break;
+    return i == sourceCount;
+}
+static_assert(rowsInOrder(), "one row for each live source, in LiveSource's order");
+
+const LiveRow &liveRow(LiveSource source) {
+    return liveRows[static_cast<int>(source)];
+}
+
+void computeFull(LiveSource source, GLfloat value[16]) {
+    const LiveRow &row = liveRow(source);
+    if (row.compute != nullptr) {
+        row.compute(source, value);
     }
 }
 
@@ -608,103 +713,16 @@ void sendProgramLiveValues() {
 }
 
 bool liveSourceFits(LiveSource source, GLenum type) {
-    switch (source) {
-    case LiveSource::frame:
-        return type == GL_FLOAT || type == GL_INT || type == GL_UNSIGNED_INT;
-    case LiveSource::seconds:
-    case LiveSource::delta:
-    case LiveSource::frameRate:
-        return type == GL_FLOAT;
-    case LiveSource::resolution:
-        return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3;
-    case LiveSource::mouse:
-        return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC4;
-    case LiveSource::date:
-    case LiveSource::siteDate:
-        return type == GL_FLOAT_VEC4;
-    case LiveSource::mouseFraction:
-    case LiveSource::surfaceSize:
-        return type == GL_FLOAT_VEC2;
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution:
-        return type == GL_FLOAT_VEC3;
-    case LiveSource::lightPosition:
-    case LiveSource::light:
-    case LiveSource::camera:
-    case LiveSource::modelCamera:
-    case LiveSource::modelLight:
-        return type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
-    case LiveSource::modelView:
-    case LiveSource::projection:
-    case LiveSource::mvp:
-    case LiveSource::model:
-    case LiveSource::view:
-    case LiveSource::modelInverse:
-    case LiveSource::viewInverse:
-    case LiveSource::projectionInverse:
-    case LiveSource::modelViewInverse:
-    case LiveSource::mvpInverse:
-        return type == GL_FLOAT_MAT4;
-    case LiveSource::normalMatrix:
-        return type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
-    case LiveSource::identity:
-        return type == GL_FLOAT_MAT2 || type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
-    case LiveSource::none:
-        break;
+    for (const GLenum fit : liveRow(source).fits) {
+        if (fit != 0 && fit == type) {
+            return true;
+        }
     }
     return false;
 }
 
 const char *liveSourceGives(LiveSource source) {
-    switch (source) {
-    case LiveSource::frame:
-        return "a float, an int or a uint";
-    case LiveSource::seconds:
-    case LiveSource::delta:
-    case LiveSource::frameRate:
-        return "a float";
-    case LiveSource::resolution:
-        return "a vec2 (or a vec3 with z = 1)";
-    case LiveSource::mouse:
-        return "a vec2 (or a vec4 with the click state)";
-    case LiveSource::date:
-    case LiveSource::siteDate:
-        return "a vec4";
-    case LiveSource::mouseFraction:
-    case LiveSource::surfaceSize:
-        return "a vec2";
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution:
-        return "a vec3";
-    case LiveSource::lightPosition:
-    case LiveSource::light:
-    case LiveSource::camera:
-    case LiveSource::modelCamera:
-    case LiveSource::modelLight:
-        return "a vec3 or a vec4";
-    case LiveSource::modelView:
-    case LiveSource::projection:
-    case LiveSource::mvp:
-    case LiveSource::model:
-    case LiveSource::view:
-    case LiveSource::modelInverse:
-    case LiveSource::viewInverse:
-    case LiveSource::projectionInverse:
-    case LiveSource::modelViewInverse:
-    case LiveSource::mvpInverse:
-        return "a mat4";
-    case LiveSource::normalMatrix:
-        return "a mat3 or a mat4";
-    case LiveSource::identity:
-        return "a mat2, a mat3 or a mat4";
-    case LiveSource::none:
-        break;
-    }
-    return "nothing";
+    return liveRow(source).gives;
 }
 
 void clearLiveBindings(GLuint program) {

@@ -13,6 +13,7 @@
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
 #include "viewer/scene_state.h"
+#include "viewer/up_axis.h"
 
 namespace {
 
@@ -68,24 +69,9 @@ bool keyIsViewers(unsigned char key) {
 
 std::string cameraOptionLine() {
     std::string line = cameraOption(camera);
-    switch (modelUp) {
-    case UpAxis::y:
-        break;
-    case UpAxis::x:
-        line += " --up x";
-        break;
-    case UpAxis::negativeX:
-        line += " --up -x";
-        break;
-    case UpAxis::negativeY:
-        line += " --up -y";
-        break;
-    case UpAxis::z:
-        line += " --up z";
-        break;
-    case UpAxis::negativeZ:
-        line += " --up -z";
-        break;
+    if (modelUp != UpAxis::y) {
+        line += " --up ";
+        line += upAxisRow(modelUp).word;
     }
     return line;
 }

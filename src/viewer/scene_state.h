@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include "viewer/up_axis.h"
+
 // The program built from the user's two shaders (0 until it exists).
 inline GLuint shaderProgram = 0;
 // Location of the uniform float "time" in shaderProgram, set whenever a program is adopted:
@@ -18,7 +20,6 @@ inline bool rotateTeapot = true;
 inline bool orbitLight = true;
 // The model's axis that is drawn upright (--up): the model is turned to bring it onto y
 // before the spin, so that it spins about it. y, the teapot's own, turns nothing.
-enum class UpAxis { x, negativeX, y, negativeY, z, negativeZ };
 inline UpAxis modelUp = UpAxis::y;
 // Whether the context offers the shader entry points we call. While false, every shader
 // call is skipped and the scene is drawn by the fixed-function pipeline.
