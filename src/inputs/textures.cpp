@@ -416,16 +416,12 @@ std::string described(const Texture &texture) {
         return "the keyboard (@keyboard)";
     }
     switch (texture.source) {
-    case TextureSource::cube:
-        return "the cube map " + texture.given;
-    case TextureSource::stack:
-        return "the stack " + texture.given;
     case TextureSource::noise:
         return "the noise volume @noise3d" + (texture.given.empty() ? "" : " " + texture.given);
     case TextureSource::material:
         return "the model's " + texture.given + " (@material " + texture.given + ")";
     default:
-        return "the image " + texture.given;
+        return textureKind(texture.source).described + texture.given;
     }
 }
 
@@ -439,53 +435,29 @@ std::string asOption(const Texture &texture) {
         return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
     }
     const std::string settings = channelSettingsText(texture.channel);
-    const char *word = texture.source == TextureSource::noise      ? "noise3d"
-                       : texture.source == TextureSource::material ? "material"
-                       : texture.source == TextureSource::cube     ? "cubemap"
-                                                                   : "texture";
-    const bool asValue = texture.source == TextureSource::noise ||
-                         texture.source == TextureSource::material || !settings.empty();
-    const std::string value = asValue ? "@" + std::string(word) + settings +
+    const TextureKind &kind = textureKind(texture.source);
+    const bool asValue = kind.valueOnly || !settings.empty();
+    const std::string value = asValue ? "@" + std::string(kind.word) + settings +
                                             (texture.given.empty() ? "" : " " + texture.given)
                                       : texture.given;
-    return std::string(texture.source == TextureSource::cube ? "--cubemap " : "--texture ") +
-           texture.name + "=" + value;
+    return std::string(kind.option) + " " + texture.name + "=" + value;
 }
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
-    if (texture.keyboard) {
-        return "sampler2D";
-    }
-    switch (texture.source) {
-    case TextureSource::cube:
-        return "samplerCube";
-    case TextureSource::stack:
-    case TextureSource::noise:
-        return "sampler3D";
-    case TextureSource::material:
-        return "sampler2D, vec3, vec4 or float";
-    default:
-        return "sampler2D or sampler1D";
-    }
+    return texture.keyboard ? "sampler2D" : textureKind(texture.source).wantedTypes;
 }
 
 bool takes(const Texture &texture, GLenum type) {
     if (texture.keyboard) {
         return type == GL_SAMPLER_2D;
     }
-    switch (texture.source) {
-    case TextureSource::cube:
-        return type == GL_SAMPLER_CUBE;
-    case TextureSource::stack:
-    case TextureSource::noise:
-        return type == GL_SAMPLER_3D;
-    case TextureSource::material:
-        return type == GL_SAMPLER_2D || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4 ||
-               type == GL_FLOAT;
-    default:
-        return type == GL_SAMPLER_2D || type == GL_SAMPLER_1D;
+    for (const GLenum taken : textureKind(texture.source).takes) {
+        if (taken != 0 && taken == type) {
+            return true;
+        }
     }
+    return false;
 }
 
 // What a sampler type reads: its texture's target, and the texel black is stored as.
