@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -452,12 +453,8 @@ bool takes(const Texture &texture, GLenum type) {
     if (texture.keyboard) {
         return type == GL_SAMPLER_2D;
     }
-    for (const GLenum taken : textureKind(texture.source).takes) {
-        if (taken != 0 && taken == type) {
-            return true;
-        }
-    }
-    return false;
+    const auto &taken = textureKind(texture.source).takes;
+    return type != 0 && std::find(std::begin(taken), std::end(taken), type) != std::end(taken);
 }
 
 // What a sampler type reads: its texture's target, and the texel black is stored as.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "inputs/textures.h"
@@ -713,12 +714,8 @@ void sendProgramLiveValues() {
 }
 
 bool liveSourceFits(LiveSource source, GLenum type) {
-    for (const GLenum fit : liveRow(source).fits) {
-        if (fit != 0 && fit == type) {
-            return true;
-        }
-    }
-    return false;
+    const auto &fits = liveRow(source).fits;
+    return type != 0 && std::find(std::begin(fits), std::end(fits), type) != std::end(fits);
 }
 
 const char *liveSourceGives(LiveSource source) {
