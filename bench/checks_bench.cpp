@@ -20,11 +20,11 @@ void keepCount(unsigned long samples) {
 
 double block(bool checked) {
     if (checked) {
-        samplesCounted = keepCount;
+        frameListeners().samplesCounted = {keepCount};
         countNextDraw();
     }
     const double seconds = viewerBlock(100);
-    samplesCounted = nullptr;
+    frameListeners().samplesCounted.clear();
     return seconds;
 }
 

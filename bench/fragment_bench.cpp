@@ -169,23 +169,23 @@ double newCallsPerFrame() {
     return static_cast<double>(newCalls.load() - before) / 1000.0;
 }
 
-// The viewer's hooks and program in fragment-only mode, and the pair's on the quad.
+// The viewer's frame listeners and program in fragment-only mode, and the pair's on the quad.
 struct Frame {
     GLuint program = 0;
-    void (*beforeScene)() = nullptr;
-    void (*beforeDraw)() = nullptr;
-    void (*drawModel)() = nullptr;
+    FrameListeners listeners;
 };
 Frame fragmentFrame;
 Frame pairFrame;
 
 void use(const Frame &frame) {
-    shaderProgram = frame.program;
+    scene().shaderProgram = frame.program;
     glUseProgram(frame.program);
-    timeLoc = -1;
-    beforeScene = frame.beforeScene;
-    beforeDraw = frame.beforeDraw;
-    drawModel = frame.drawModel;
+    scene().timeLoc = -1;
+    // Into the lists' own storage: no allocation once both frames have been used.
+    FrameListeners &listeners = frameListeners();
+    listeners.beforeScene = frame.listeners.beforeScene;
+    listeners.beforeDraw = frame.listeners.beforeDraw;
+    listeners.drawModel = frame.listeners.drawModel;
 }
 
 int runSingle(const std::string &dir) {
@@ -193,7 +193,7 @@ int runSingle(const std::string &dir) {
     writeFile(effect, effectBody);
     Options options;
     setUpViewer({"sv-fragment-bench", effect}, options);
-    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    fragmentFrame = {scene().shaderProgram, frameListeners()};
     // The same shader as a pair on --mesh quad, written as users had to: the prelude and the
     // main of its own, fed by the same live values.
     const std::string pairText = "#version 330 compatibility\n"
@@ -204,7 +204,9 @@ int runSingle(const std::string &dir) {
     const GLuint pair = compileAndLink("void main() { gl_Position = gl_Vertex; }\n",
                                        pairText.c_str(), nullptr, (dir + "/pair.frag").c_str());
     adoptProgram(pair, true);
-    pairFrame = {pair, nullptr, fragmentFrame.beforeDraw, drawUploadedMesh};
+    pairFrame = {pair, {}};
+    pairFrame.listeners.beforeDraw = fragmentFrame.listeners.beforeDraw;
+    pairFrame.listeners.drawModel = drawUploadedMesh;
     use(fragmentFrame);
     viewerBlock(200);
     use(pairFrame);
@@ -242,7 +244,7 @@ void setUpBareLoop() {
     for (std::size_t i = 0; i < 4; ++i) {
         bare.programs[i] = bufferProgram(i);
     }
-    bare.programs[4] = shaderProgram;
+    bare.programs[4] = scene().shaderProgram;
     for (int i = 0; i < 5; ++i) {
         bare.timeLocations[i] = glGetUniformLocation(bare.programs[i], "iTime");
         glGetUniformiv(bare.programs[i], glGetUniformLocation(bare.programs[i], "iChannel0"),
@@ -314,7 +316,7 @@ int runChain(const std::string &dir) {
     words.insert(words.end(), {"--uniform", "image:iChannel0=@buffer D", image});
     Options options;
     setUpViewer(words, options);
-    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    fragmentFrame = {scene().shaderProgram, frameListeners()};
     setUpBareLoop();
     use(fragmentFrame);
     viewerBlock(200);
@@ -350,11 +352,11 @@ const char *channelsBody = "void mainImage(out vec4 o, in vec2 p) {\n"
 // them; a frame without them reads the textures' own sampling.
 GLuint channelUnits[4] = {};
 GLuint channelSamplers[4] = {};
-void (*keyboardAfterFrame)() = nullptr;
+std::vector<void (*)()> keyboardAfterFrame;
 
 void withSettings() {
     use(fragmentFrame);
-    afterFrame = keyboardAfterFrame;
+    frameListeners().afterFrame = keyboardAfterFrame;
     for (int i = 0; i < 4; ++i) {
         glBindSampler(channelUnits[i], channelSamplers[i]);
     }
@@ -362,7 +364,7 @@ void withSettings() {
 
 void withoutSettings() {
     use(fragmentFrame);
-    afterFrame = nullptr;
+    frameListeners().afterFrame.clear();
     for (const GLuint unit : channelUnits) {
         glBindSampler(unit, 0);
     }
@@ -400,12 +402,13 @@ int runChannels(const std::string &dir) {
                  "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
                 options);
     followKeyboardIfGiven();
-    keyboardAfterFrame = afterFrame;
-    fragmentFrame = {shaderProgram, beforeScene, beforeDraw, drawModel};
+    keyboardAfterFrame = frameListeners().afterFrame;
+    fragmentFrame = {scene().shaderProgram, frameListeners()};
     for (int i = 0; i < 4; ++i) {
         const std::string name = "iChannel" + std::to_string(i);
         GLint unit = 0;
-        glGetUniformiv(shaderProgram, glGetUniformLocation(shaderProgram, name.c_str()), &unit);
+        glGetUniformiv(scene().shaderProgram,
+                       glGetUniformLocation(scene().shaderProgram, name.c_str()), &unit);
         channelUnits[i] = static_cast<GLuint>(unit);
         glActiveTexture(GL_TEXTURE0 + channelUnits[i]);
         GLint sampler = 0;

@@ -35,11 +35,11 @@ double secondsBetween(Clock::time_point from, Clock::time_point to) {
 
 // Seconds per frame over `frames` frames drawn by GLUT's loop, timers and all.
 double loopBlock(int frames) {
-    const float target = frameTime + static_cast<float>(frames);
+    const float target = scene().frameTime + static_cast<float>(frames);
     const Clock::time_point start = Clock::now();
     // A redisplay posted by a frame drawn outside the loop is not always taken up by it.
     glutPostRedisplay();
-    while (frameTime < target) {
+    while (scene().frameTime < target) {
         glutMainLoopEvent();
     }
     glFinish();
@@ -138,7 +138,7 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     int missed = 0;
     for (int save = 0; save < 20; ++save) {
         runLoopFor(gap(random));
-        replacedProgram = shaderProgram;
+        replacedProgram = scene().shaderProgram;
         awaitingNewProgram = true;
         const Clock::time_point written = Clock::now();
         // The moment in the text makes it new to the driver's shader cache too.

@@ -162,7 +162,7 @@ double bareBlock(int frames) {
     for (int i = 0; i < frames; ++i) {
         glLoadIdentity();
         gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-        glRotatef(frameTime + static_cast<float>(i), 0.0f, 1.0f, 0.0f);
+        glRotatef(scene().frameTime + static_cast<float>(i), 0.0f, 1.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, bareIndexCount, GL_UNSIGNED_INT, nullptr);
         glutSwapBuffers();
@@ -275,8 +275,8 @@ void measureMeshes(const char *vertexPath, const char *fragmentPath, long (*newC
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     mesh = MeshData();
-    void (*const before)() = drawModel;
-    drawModel = drawUploadedMesh;
+    void (*const before)() = frameListeners().drawModel;
+    setModelDrawer(drawUploadedMesh);
     viewerBlock(20);
     bareBlock(20);
     const int pairs = 20;
@@ -300,7 +300,7 @@ void measureMeshes(const char *vertexPath, const char *fragmentPath, long (*newC
         ratios.push_back(viewerTime / bareTime);
     }
     const double newPerFrame = static_cast<double>(newCalls() - newBefore) / (2 * pairs * frames);
-    drawModel = before;
+    setModelDrawer(before);
     glDeleteBuffers(1, &bareVertexBuffer);
     glDeleteBuffers(1, &bareIndexBuffer);
 

@@ -103,7 +103,12 @@ const char *worldSettings[] = {
 };
 
 double block(void (*hook)(), int frames) {
-    beforeDraw = hook;
+    // Within the list's storage: the block's frames are the only allocations counted.
+    std::vector<void (*)()> &listeners = frameListeners().beforeDraw;
+    listeners.clear();
+    if (hook != nullptr) {
+        listeners.push_back(hook);
+    }
     return viewerBlock(frames);
 }
 
@@ -122,9 +127,10 @@ UniformFrameCost measure(const char *vertex, const char *fragment, const char *c
         inputs.push_back(input);
     }
     setUpUniformInputs(inputs, true, 60.0, false);
-    const GLuint old = shaderProgram;
+    const GLuint old = scene().shaderProgram;
     adoptProgram(compileAndLink(vertex, fragment), true);
-    void (*const hook)() = beforeDraw;
+    void (*const hook)() =
+        frameListeners().beforeDraw.empty() ? nullptr : frameListeners().beforeDraw.back();
 
     block(hook, 200);
     const long newBefore = newCalls();
@@ -147,8 +153,8 @@ UniformFrameCost measure(const char *vertex, const char *fragment, const char *c
         plain.push_back(plainTime);
         ratios.push_back(withTime / plainTime);
     }
-    beforeDraw = nullptr;
-    const GLuint built = shaderProgram;
+    frameListeners().beforeDraw.clear();
+    const GLuint built = scene().shaderProgram;
     // The benchmark's own program takes none of these values back.
     clearUniformInputs();
     adoptProgram(old, true);

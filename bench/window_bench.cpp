@@ -66,21 +66,22 @@ void showMessages() {
 }
 
 void turnCameraHalfRound() {
-    resetCamera();
+    putCameraBack();
     orbitCamera(180.0, 0.0);
     reloadProjectionIfChanged();
 }
 
 void moveCamera() {
-    resetCamera();
+    putCameraBack();
     orbitCamera(35.0, 20.0);
     dollyCamera(0.8);
     panCamera(0.05, -0.03);
     reloadProjectionIfChanged();
 }
 
-void putCameraBack() {
-    resetCamera();
+// What r does.
+void cameraBack() {
+    putCameraBack();
     reloadProjectionIfChanged();
 }
 
@@ -96,8 +97,8 @@ WindowFrameCost measureWindowFrames(long (*newCalls)()) {
     const Pairs overlay = alternate(showMessages, hideMessageOverlay);
     turnCameraHalfRound();
     viewerBlock(100);
-    const Pairs turned = alternate(turnCameraHalfRound, putCameraBack);
-    const Pairs moved = alternate(moveCamera, putCameraBack);
+    const Pairs turned = alternate(turnCameraHalfRound, cameraBack);
+    const Pairs moved = alternate(moveCamera, cameraBack);
 
     std::printf("\nWorking in the window (40 pairs of 100-frame blocks, AB BA ..., medians)\n");
     std::printf("  %-40s %10.1f fps %9.3f ms/frame\n", "a failed build's messages shown",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "modes/options.h"
 #include "viewer/camera.h"
 
@@ -39,39 +40,38 @@ void expectSamePoint(const double a[3], const double b[3], double tolerance = 1e
 
 class CameraMoves : public testing::Test {
   protected:
-    void SetUp() override { setHomeCamera(fixedCamera); }
-    void TearDown() override { setHomeCamera(fixedCamera); }
+    FreshRun fresh;
 };
 
 TEST_F(CameraMoves, AYawTurnsTheEyeAboutTheUpAxisThroughTheTarget) {
     orbitCamera(90.0, 0.0);
     // Counter-clockwise seen from above: from +z to +x.
     const double expected[3] = {5.0, 0.0, 0.0};
-    expectSamePoint(camera.eye, expected);
+    expectSamePoint(cameraState().camera.eye, expected);
     orbitCamera(90.0, 0.0);
     const double behind[3] = {0.0, 0.0, -5.0};
-    expectSamePoint(camera.eye, behind);
+    expectSamePoint(cameraState().camera.eye, behind);
     // The target and the up direction stay: no roll.
-    expectSamePoint(camera.target, fixedCamera.target, 0.0);
-    expectSamePoint(camera.up, fixedCamera.up, 0.0);
+    expectSamePoint(cameraState().camera.target, fixedCamera.target, 0.0);
+    expectSamePoint(cameraState().camera.up, fixedCamera.up, 0.0);
 }
 
 TEST_F(CameraMoves, APitchRaisesTheEyeAndStopsADegreeShortOfEitherPole) {
     orbitCamera(0.0, 30.0);
-    EXPECT_NEAR(angleFromUp(camera), 60.0, 1e-9);
-    EXPECT_NEAR(distanceOf(camera), 5.0, 1e-12);
+    EXPECT_NEAR(angleFromUp(cameraState().camera), 60.0, 1e-9);
+    EXPECT_NEAR(distanceOf(cameraState().camera), 5.0, 1e-12);
     orbitCamera(0.0, 500.0);
-    EXPECT_NEAR(angleFromUp(camera), 1.0, 1e-9);
+    EXPECT_NEAR(angleFromUp(cameraState().camera), 1.0, 1e-9);
     // From there a yaw still turns it: the eye has a direction across the up axis left.
     orbitCamera(45.0, 0.0);
-    EXPECT_NEAR(angleFromUp(camera), 1.0, 1e-9);
+    EXPECT_NEAR(angleFromUp(cameraState().camera), 1.0, 1e-9);
     orbitCamera(0.0, -500.0);
-    EXPECT_NEAR(angleFromUp(camera), 179.0, 1e-9);
+    EXPECT_NEAR(angleFromUp(cameraState().camera), 179.0, 1e-9);
     orbitCamera(0.0, 89.0);
-    EXPECT_NEAR(angleFromUp(camera), 90.0, 1e-9);
+    EXPECT_NEAR(angleFromUp(cameraState().camera), 90.0, 1e-9);
     // Level again, and turned by the 45 degrees: the eye at 45 degrees between +z and +x.
-    EXPECT_NEAR(camera.eye[0], camera.eye[2], 1e-9);
-    EXPECT_NEAR(camera.eye[1], 0.0, 1e-9);
+    EXPECT_NEAR(cameraState().camera.eye[0], cameraState().camera.eye[2], 1e-9);
+    EXPECT_NEAR(cameraState().camera.eye[1], 0.0, 1e-9);
 }
 
 TEST_F(CameraMoves, MovesAddUpAsOneMoveOfTheirSum) {
@@ -106,30 +106,30 @@ TEST_F(CameraMoves, MovesAddUpAsOneMoveOfTheirSum) {
         const Camera start = {{1.0, 2.0, 4.0}, {0.5, -0.5, 0.0}, {0.0, 1.0, 0.0}};
         setHomeCamera(start);
         c.twice();
-        const Camera twice = camera;
-        resetCamera();
+        const Camera twice = cameraState().camera;
+        putCameraBack();
         c.once();
-        expectSamePoint(camera.eye, twice.eye);
-        expectSamePoint(camera.target, twice.target);
-        expectSamePoint(camera.up, twice.up, 0.0);
+        expectSamePoint(cameraState().camera.eye, twice.eye);
+        expectSamePoint(cameraState().camera.target, twice.target);
+        expectSamePoint(cameraState().camera.up, twice.up, 0.0);
     }
 }
 
 TEST_F(CameraMoves, TheDollyKeepsTheLineOfSightWithinItsLimits) {
     dollyCamera(0.5);
     const double half[3] = {0.0, 0.0, 2.5};
-    expectSamePoint(camera.eye, half);
+    expectSamePoint(cameraState().camera.eye, half);
     dollyCamera(1e-9);
-    EXPECT_NEAR(distanceOf(camera), 0.05, 1e-12);
+    EXPECT_NEAR(distanceOf(cameraState().camera), 0.05, 1e-12);
     dollyCamera(1e12);
-    EXPECT_NEAR(distanceOf(camera), 5000.0, 1e-6);
+    EXPECT_NEAR(distanceOf(cameraState().camera), 5000.0, 1e-6);
     // Nothing that is no factor moves it.
     dollyCamera(0.0);
     dollyCamera(-2.0);
     dollyCamera(std::nan(""));
-    EXPECT_NEAR(distanceOf(camera), 5000.0, 1e-6);
-    resetCamera();
-    expectSamePoint(camera.eye, fixedCamera.eye, 0.0);
+    EXPECT_NEAR(distanceOf(cameraState().camera), 5000.0, 1e-6);
+    putCameraBack();
+    expectSamePoint(cameraState().camera.eye, fixedCamera.eye, 0.0);
 }
 
 TEST_F(CameraMoves, APanMovesEyeAndTargetTogetherAcrossTheView) {
@@ -138,13 +138,13 @@ TEST_F(CameraMoves, APanMovesEyeAndTargetTogetherAcrossTheView) {
     panCamera(0.25, 0.0);
     const double eye[3] = {-0.25 * 5.0 * 2.0 / 1.5, 0.0, 5.0};
     const double target[3] = {-0.25 * 5.0 * 2.0 / 1.5, 0.0, 0.0};
-    expectSamePoint(camera.eye, eye);
-    expectSamePoint(camera.target, target);
-    resetCamera();
+    expectSamePoint(cameraState().camera.eye, eye);
+    expectSamePoint(cameraState().camera.target, target);
+    putCameraBack();
     // Down the window: the scene goes down, so the camera goes up.
     panCamera(0.0, 0.5);
-    EXPECT_NEAR(camera.eye[1], 0.5 * 5.0 * 2.0 / 1.5, 1e-9);
-    EXPECT_NEAR(camera.target[1], camera.eye[1], 1e-12);
+    EXPECT_NEAR(cameraState().camera.eye[1], 0.5 * 5.0 * 2.0 / 1.5, 1e-9);
+    EXPECT_NEAR(cameraState().camera.target[1], cameraState().camera.eye[1], 1e-12);
 }
 
 // Runs the parser on words, argv[0] added.
@@ -165,7 +165,7 @@ TEST_F(CameraMoves, TheLineCPrintsReadsBackAsTheSameCamera) {
     orbitCamera(33.3, 12.7);
     panCamera(0.013, -0.07);
     dollyCamera(0.77);
-    const std::string line = cameraOption(camera);
+    const std::string line = cameraOption(cameraState().camera);
     Options options;
     std::string problem;
     ASSERT_TRUE(parse({line.substr(0, 8), line.substr(9), "a", "b"}, options, problem))
@@ -173,9 +173,9 @@ TEST_F(CameraMoves, TheLineCPrintsReadsBackAsTheSameCamera) {
     ASSERT_TRUE(options.cameraGiven);
     // Bit for bit: the printed view renders exactly the window's.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(options.camera.eye[i], camera.eye[i]);
-        EXPECT_EQ(options.camera.target[i], camera.target[i]);
-        EXPECT_EQ(options.camera.up[i], camera.up[i]);
+        EXPECT_EQ(options.camera.eye[i], cameraState().camera.eye[i]);
+        EXPECT_EQ(options.camera.target[i], cameraState().camera.target[i]);
+        EXPECT_EQ(options.camera.up[i], cameraState().camera.up[i]);
     }
     EXPECT_EQ(options.camera.fov, 42.5);
     // The fixed camera in its shortest form, no field of view.
@@ -184,7 +184,7 @@ TEST_F(CameraMoves, TheLineCPrintsReadsBackAsTheSameCamera) {
     setHomeCamera(fixedCamera);
     orbitCamera(90.0, 0.0);
     orbitCamera(-90.0, 0.0);
-    EXPECT_EQ(cameraOption(camera), "--camera 0,0,5:0,0,0:0,1,0");
+    EXPECT_EQ(cameraOption(cameraState().camera), "--camera 0,0,5:0,0,0:0,1,0");
 }
 
 TEST(CameraOptions, ValuesAreReadAsGiven) {

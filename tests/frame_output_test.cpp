@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fresh_run.h"
 #include "modes/frame_output.h"
 #include "gl_environment.h"
 #include "modes/options.h"
@@ -47,6 +48,7 @@ int differingPixels(const Image &a, const Image &b) {
 TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
     TempDir dir;
     for (const char *pair : {"phong", "wobble"}) {
+        FreshRun fresh;
         resetSceneState();
         const std::string vert = examplePath(std::string(pair) + ".vert");
         const std::string frag = examplePath(std::string(pair) + ".frag");
@@ -54,7 +56,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
         for (const long frame : {0L, 90L, 1234L}) {
             SCOPED_TRACE(testing::Message() << pair << " frame " << frame);
             // Left over from another frame, which must not carry into the file.
-            frameTime = 7.0f;
+            scene().frameTime = 7.0f;
             const std::string path = dir.path + "/" + pair + std::to_string(frame) + ".png";
             ASSERT_EQ(renderFrames(oneFrame(frame, path, vert, frag)), 0);
 
@@ -62,7 +64,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
             glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
             EXPECT_EQ(bound, 0) << "the window's buffers are bound again";
             onReshape(500, 500);
-            frameTime = static_cast<float>(frame);
+            scene().frameTime = static_cast<float>(frame);
             drawFrame();
             const Image window = grabTestWindow();
             const PngFile png = readPng(path);
@@ -78,7 +80,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
 // Spoils frame 2 of a sequence from the hook before the draw, in one of three ways.
 GLuint emptyRenderbuffer = 0;
 void emptyColourBufferAtFrame2() {
-    if (frameTime == 2.0f) {
+    if (scene().frameTime == 2.0f) {
         // A colour buffer without storage: the framebuffer is incomplete.
         glGenRenderbuffers(1, &emptyRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, emptyRenderbuffer);
@@ -87,13 +89,13 @@ void emptyColourBufferAtFrame2() {
     }
 }
 void noColourBufferAtFrame2() {
-    if (frameTime == 2.0f) {
+    if (scene().frameTime == 2.0f) {
         // Complete without one, but there is nothing to read the picture from.
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     }
 }
 void badEnumAtFrame2() {
-    if (frameTime == 2.0f) {
+    if (scene().frameTime == 2.0f) {
         glEnable(GL_TEXTURE_2D + 1);
     }
 }
@@ -119,17 +121,17 @@ TEST(FrameOutput, AFrameGlCouldNotDrawEndsTheRunNamingItAndIsNotWritten) {
     const std::string frag = examplePath("phong.frag");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        FreshRun fresh;
         resetSceneState();
         ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
         TempDir dir;
         Options options = oneFrame(0, dir.path + "/%d.png", vert, frag);
         options.sequence = true;
         options.lastFrame = 5;
-        beforeDraw = c.hook;
+        addBeforeDraw(c.hook);
         testing::internal::CaptureStderr();
         const int status = renderFrames(options);
         const std::string err = testing::internal::GetCapturedStderr();
-        beforeDraw = nullptr;
         glDeleteRenderbuffers(1, &emptyRenderbuffer);
         emptyRenderbuffer = 0;
         EXPECT_EQ(status, 1);

@@ -13,9 +13,6 @@
 
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
-#include "viewer/camera.h"
-#include "viewer/frame_clock.h"
-#include "viewer/message_overlay.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -61,15 +58,8 @@ Image grabTestWindow() {
 
 void resetSceneState() {
     glUseProgram(0);
-    shaderProgram = 0;
-    timeLoc = 0;
-    frameTime = 0.0f;
-    rotateTeapot = true;
-    orbitLight = true;
-    setHomeCamera(Camera{{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}});
-    modelUp = UpAxis::y;
-    resetClock();
-    hideMessageOverlay();
+    // The environment checked the context for GLSL; a fresh run has yet to be told.
+    scene().glslAvailable = true;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     onReshape(500, 500);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
@@ -98,6 +99,7 @@ class WithoutGlslTest : public testing::TestWithParam<Case> {
         resetSceneState();
     }
     const GlewShaderState saved{};
+    FreshRun fresh;
 };
 
 TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
@@ -109,18 +111,18 @@ TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
     EXPECT_EQ(err.rfind("shader-viewer: ", 0), 0u) << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_NE(err.find("drawing with the fixed-function pipeline\n"), std::string::npos) << err;
-    EXPECT_FALSE(glslAvailable);
+    EXPECT_FALSE(scene().glslAvailable);
 
     // Where the entry points are gone, any call through one would crash here; where they are
     // still there, they must not be used either: no program, the red teapot.
     EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
-    EXPECT_EQ(shaderProgram, 0u);
+    EXPECT_EQ(scene().shaderProgram, 0u);
     for (const char key : {'s', 'f', 's'}) {
         onKey(static_cast<unsigned char>(key), 0, 0);
     }
     drawFrame();
     drawFrame();
-    EXPECT_EQ(frameTime, 2.0f);
+    EXPECT_EQ(scene().frameTime, 2.0f);
     EXPECT_TRUE(isReddish(grabTestWindow().at(250, 250)))
         << "the red fixed-function teapot, not the green pair";
 }

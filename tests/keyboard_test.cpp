@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/run.h"
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
@@ -33,8 +37,9 @@ class KeyboardTest : public testing::Test {
         resetSceneState();
         ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")),
                   "");
-        ASSERT_NE(shaderProgram, 0u);
+        ASSERT_NE(scene().shaderProgram, 0u);
     }
+    FreshRun fresh;
 };
 
 TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
@@ -63,13 +68,14 @@ TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("keys \"" + c.keys + "\"");
-        glUseProgram(shaderProgram);
-        rotateTeapot = true;
-        orbitLight = true;
+        glUseProgram(scene().shaderProgram);
+        scene().rotateTeapot = true;
+        scene().orbitLight = true;
         press(c.keys);
-        EXPECT_EQ(currentProgram(), c.shaderCurrent ? static_cast<GLint>(shaderProgram) : 0);
-        EXPECT_EQ(rotateTeapot, c.spin);
-        EXPECT_EQ(orbitLight, c.orbit);
+        EXPECT_EQ(currentProgram(),
+                  c.shaderCurrent ? static_cast<GLint>(scene().shaderProgram) : 0);
+        EXPECT_EQ(scene().rotateTeapot, c.spin);
+        EXPECT_EQ(scene().orbitLight, c.orbit);
     }
 }
 
@@ -80,7 +86,7 @@ TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
     std::filesystem::copy_file(fixturePath("green.vert"), vert);
     std::filesystem::copy_file(fixturePath("green.frag"), frag);
     EXPECT_EQ(initSceneCapturingStdout(vert, frag), "");
-    const GLuint startUpProgram = shaderProgram;
+    const GLuint startUpProgram = scene().shaderProgram;
     std::remove(vert.c_str());
     std::remove(frag.c_str());
 
@@ -88,7 +94,7 @@ TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
     drawFrame();
     EXPECT_TRUE(isReddish(grabTestWindow().at(250, 250)));
     press("s");
-    EXPECT_EQ(shaderProgram, startUpProgram);
+    EXPECT_EQ(scene().shaderProgram, startUpProgram);
     EXPECT_EQ(currentProgram(), static_cast<GLint>(startUpProgram));
     drawFrame();
     EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
@@ -98,7 +104,7 @@ TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt)
     struct Case {
         std::string keys;
         bool paused;
-        float frames; // frameTime after the keys and three frames
+        float frames; // scene().frameTime after the keys and three frames
     };
     const Case cases[] = {
         {"", false, 3},    {" ", true, 0},  {"  ", false, 3},  {" .", true, 1},
@@ -106,43 +112,62 @@ TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("keys \"" + c.keys + "\"");
+        FreshRun caseRun;
         resetSceneState();
         press(c.keys);
         for (int i = 0; i < 3; ++i) {
             drawFrame();
         }
         EXPECT_EQ(clockPaused(), c.paused);
-        EXPECT_EQ(frameTime, c.frames);
+        EXPECT_EQ(scene().frameTime, c.frames);
     }
 
-    resetSceneState();
     orbitCamera(40.0, 10.0);
     dollyCamera(0.5);
     press("R");
-    EXPECT_NE(camera.eye[2], 5.0) << "upper-case R leaves the camera";
+    EXPECT_NE(cameraState().camera.eye[2], 5.0) << "upper-case R leaves the camera";
     press("r");
-    EXPECT_EQ(cameraOption(camera), "--camera 0,0,5:0,0,0:0,1,0");
+    EXPECT_EQ(cameraOption(cameraState().camera), "--camera 0,0,5:0,0,0:0,1,0");
 
     testing::internal::CaptureStdout();
     press("c");
-    modelUp = UpAxis::negativeZ;
+    scene().modelUp = UpAxis::negativeZ;
     setHomeCamera({{1.5, 0, -2}, {0, 0.25, 0}, {0, 0, 1}, 50});
     press("c");
     press("C");
-    modelUp = UpAxis::y;
+    scene().modelUp = UpAxis::y;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "--camera 0,0,5:0,0,0:0,1,0\n--camera 1.5,0,-2:0,0.25,0:0,0,1:50 --up -z\n");
 }
 
+// The keys a listener heard, each with the program current when it heard it.
+struct HeardKeys {
+    std::vector<std::pair<int, GLint>> keys;
+};
+
+TEST_F(KeyboardTest, AListenerHearsEachKeyAfterTheViewersOwnCommands) {
+    KeyListener listener;
+    listener.down = [](int key, bool special) {
+        EXPECT_FALSE(special);
+        runPart<HeardKeys>().keys.emplace_back(key, currentProgram());
+    };
+    listenToKeys(listener);
+    press("fqs");
+    const auto program = static_cast<GLint>(scene().shaderProgram);
+    // f has already made the fixed function current, s the program again.
+    const std::vector<std::pair<int, GLint>> expected = {{'f', 0}, {'q', 0}, {'s', program}};
+    EXPECT_EQ(runPart<HeardKeys>().keys, expected);
+}
+
 TEST_F(KeyboardTest, PipelineKeysDoNothingWithoutGlsl) {
-    glslAvailable = false;
+    scene().glslAvailable = false;
     press("f");
     const GLint afterF = currentProgram();
     glUseProgram(0);
     press("s");
     const GLint afterS = currentProgram();
-    glslAvailable = true;
-    EXPECT_EQ(afterF, static_cast<GLint>(shaderProgram));
+    scene().glslAvailable = true;
+    EXPECT_EQ(afterF, static_cast<GLint>(scene().shaderProgram));
     EXPECT_EQ(afterS, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "viewer/program_builder.h"
 #include "viewer/scene_state.h"
@@ -35,13 +36,10 @@ class ProgramBuilderTest : public testing::Test {
   protected:
     void SetUp() override {
         resetSceneState();
-        clearProgramSteps();
         linkStatusBeforeLink = currentDuringAfterLink = -1;
     }
-    void TearDown() override {
-        clearProgramSteps();
-        resetSceneState();
-    }
+    void TearDown() override { resetSceneState(); }
+    FreshRun fresh;
 };
 
 TEST_F(ProgramBuilderTest, StepsRunBeforeAndAfterTheLinkOnTheProgramBuilt) {
@@ -53,7 +51,7 @@ TEST_F(ProgramBuilderTest, StepsRunBeforeAndAfterTheLinkOnTheProgramBuilt) {
     EXPECT_EQ(currentDuringAfterLink, -1) << "an after-link step ran before adoption";
 
     adoptProgram(program, true);
-    EXPECT_EQ(shaderProgram, program);
+    EXPECT_EQ(scene().shaderProgram, program);
     EXPECT_EQ(currentProgram(), static_cast<GLint>(program));
     EXPECT_EQ(currentDuringAfterLink, static_cast<GLint>(program));
     GLfloat shade = 0.0f;
@@ -78,8 +76,8 @@ TEST_F(ProgramBuilderTest, AProgramThatDoesNotLinkRunsNoAfterLinkStep) {
     const GLuint program = compileAndLink(vertexText, "#version 120\nvoid main() { oops }\n");
     adoptProgram(program, true);
     EXPECT_EQ(currentDuringAfterLink, -1);
-    EXPECT_EQ(shaderProgram, program);
-    EXPECT_EQ(timeLoc, -1);
+    EXPECT_EQ(scene().shaderProgram, program);
+    EXPECT_EQ(scene().timeLoc, -1);
     while (glGetError() != GL_NO_ERROR) {
     }
 }

@@ -6,8 +6,11 @@
 #include <vector>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
+#include "base/run.h"
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "teapot_pose.h"
 #include "viewer/camera.h"
@@ -50,6 +53,7 @@ std::array<GLfloat, 4> lightEyePosition() {
 class RenderTest : public testing::Test {
   protected:
     void SetUp() override { resetSceneState(); }
+    FreshRun fresh;
 };
 
 TEST_F(RenderTest, TheCamerasViewMatrixIsTheOneTheFixedFunctionIsPlacedWith) {
@@ -61,7 +65,7 @@ TEST_F(RenderTest, TheCamerasViewMatrixIsTheOneTheFixedFunctionIsPlacedWith) {
     };
     for (const Camera &c : cameras) {
         SCOPED_TRACE(testing::Message() << c.eye[0] << "," << c.eye[1] << "," << c.eye[2]);
-        camera = c;
+        cameraState().camera = c;
         glLoadIdentity();
         placeCamera();
         Matrix expected{};
@@ -164,7 +168,7 @@ TEST_F(RenderTest, AMovedCameraLoadsItsProjectionOnceAndLeavesModelViewSelected)
     reloadProjectionIfChanged();
     expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX),
                      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    resetCamera();
+    putCameraBack();
     reloadProjectionIfChanged();
     expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), frustumMatrix(1, 1.5, 20));
 }
@@ -180,10 +184,10 @@ TEST_F(RenderTest, UpTurnsTheModelOntoYBeforeTheSpin) {
                           {UpAxis::negativeX, {-1, 0, 0}}, {UpAxis::negativeY, {0, -1, 0}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.up));
-        modelUp = c.up;
+        scene().modelUp = c.up;
         for (const bool spin : {false, true}) {
-            rotateTeapot = spin;
-            frameTime = 90.0f;
+            scene().rotateTeapot = spin;
+            scene().frameTime = 90.0f;
             drawFrame();
             // The model-view matrix less the camera: the model's turn in world coordinates.
             Matrix m = currentMatrix(GL_MODELVIEW_MATRIX);
@@ -207,19 +211,19 @@ TEST_F(RenderTest, TheStoppedClockHoldsTheCounterAndTheSecondsAndAStepMovesBoth)
         drawFrame();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(frameTime, 2.0f);
+    EXPECT_EQ(scene().frameTime, 2.0f);
     EXPECT_EQ(clockSeconds(), seconds);
     stepClock();
     drawFrame();
-    EXPECT_EQ(frameTime, 3.0f);
+    EXPECT_EQ(scene().frameTime, 3.0f);
     EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 1e-12);
     // Running again, from where it stood: the time stood still is not counted.
     toggleClockPause();
     EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 0.01);
     stepClock();
-    EXPECT_EQ(frameTime, 3.0f) << "a step while it runs does nothing";
+    EXPECT_EQ(scene().frameTime, 3.0f) << "a step while it runs does nothing";
     drawFrame();
-    EXPECT_EQ(frameTime, 4.0f);
+    EXPECT_EQ(scene().frameTime, 4.0f);
 }
 
 // GL state the overlay changes while it draws, as a list of numbers.
@@ -247,7 +251,7 @@ std::vector<GLfloat> stateTheOverlayTouches() {
 
 TEST_F(RenderTest, TheOverlayDrawsOverThePictureAndLeavesTheStateAsItFoundIt) {
     ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
-    rotateTeapot = false;
+    scene().rotateTeapot = false;
     drawFrame();
     const Image plain = grabTestWindow();
     showMessageOverlay({{OverlayText::heading, "a.frag changed: 1 error"},
@@ -296,9 +300,9 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "frameTime " << c.frame << " spin " << c.spin << " orbit " << c.orbit);
-        frameTime = c.frame;
-        rotateTeapot = c.spin;
-        orbitLight = c.orbit;
+        scene().frameTime = c.frame;
+        scene().rotateTeapot = c.spin;
+        scene().orbitLight = c.orbit;
         drawFrame();
         expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), expectedModelView(c.expectedSpin));
         const auto light = lightEyePosition();
@@ -306,7 +310,7 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
         EXPECT_NEAR(light[1], c.lightY, 1e-5);
         EXPECT_NEAR(light[2], 2.0f - 5.0f, 1e-5);
         EXPECT_FLOAT_EQ(light[3], 1.0f);
-        EXPECT_EQ(frameTime, c.frame + 1.0f);
+        EXPECT_EQ(scene().frameTime, c.frame + 1.0f);
     }
 }
 
@@ -327,7 +331,7 @@ TEST_F(RenderTest, LightPositionAtLargeCountersIsExactlyThatOfTheFloatRules) {
                           {1234567.0f, 3.99083161f, -3.01218534f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "frameTime " << static_cast<long>(c.frame));
-        frameTime = c.frame;
+        scene().frameTime = c.frame;
         drawFrame();
         // The camera only moves z, so GL's eye coordinates keep x and y as they were sent.
         const auto light = lightEyePosition();
@@ -351,13 +355,43 @@ TEST_F(RenderTest, CounterGrowsByOneAFrameUntilFloatPrecisionRunsOut) {
     for (int i = 0; i < 3; ++i) {
         drawFrame();
     }
-    EXPECT_EQ(frameTime, 3.0f);
+    EXPECT_EQ(scene().frameTime, 3.0f);
 
-    frameTime = 16777215.0f;
+    scene().frameTime = 16777215.0f;
     drawFrame();
-    EXPECT_EQ(frameTime, 16777216.0f);
+    EXPECT_EQ(scene().frameTime, 16777216.0f);
     drawFrame();
-    EXPECT_EQ(frameTime, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
+    EXPECT_EQ(scene().frameTime, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
+}
+
+// What the frame listeners below were called for, in order: a part of the test's run.
+struct FrameCalls {
+    std::string calls;
+};
+
+void record(char call) {
+    runPart<FrameCalls>().calls += call;
+}
+
+TEST_F(RenderTest, TheFrameListenersRunInTheOrderAddedAndASecondDrawerReplacesTheFirst) {
+    addAfterFrame([] { record('F'); });
+    addBeforeDraw([] { record('a'); });
+    void (*const second)() = [] { record('b'); };
+    addBeforeDraw(second);
+    addBeforeDraw(second);
+    surroundBeforeDraw([] { record('('); }, [] { record(')'); });
+    addBeforeScene([] { record('S'); });
+    setModelDrawer([] { record('D'); });
+    setModelDrawer([] { record('E'); });
+    glClearColor(0, 0, 0, 0);
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(runPart<FrameCalls>().calls, "S(ab)EFS(ab)EF");
+    EXPECT_TRUE(isBlack(grabTestWindow().at(250, 250), 0)) << "the teapot drawn with a drawer";
+
+    setModelDrawer(nullptr);
+    drawFrame();
+    EXPECT_FALSE(isBlack(grabTestWindow().at(250, 250))) << "no teapot without a drawer";
 }
 
 TEST_F(RenderTest, TeapotCoversTheCentreAndCornersShowTheClearColour) {
@@ -384,8 +418,8 @@ TEST_F(RenderTest, SpinOffShowsTheUnrotatedPoseWhateverTheCounter) {
     for (const Case c : {Case{0, true, true}, Case{90, false, true}, Case{1234, false, true},
                          Case{90, true, false}, Case{180, true, false}}) {
         SCOPED_TRACE(testing::Message() << "frameTime " << c.frame << " spin " << c.spin);
-        frameTime = c.frame;
-        rotateTeapot = c.spin;
+        scene().frameTime = c.frame;
+        scene().rotateTeapot = c.spin;
         drawFrame();
         EXPECT_EQ(isUnrotatedTeapot(litBox(grabTestWindow())), c.unrotated);
     }

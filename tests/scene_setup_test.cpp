@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "process.h"
 #include "viewer/render.h"
@@ -46,6 +47,7 @@ int countOccurrences(const std::string &text, const std::string &word) {
 
 class SceneSetupTest : public testing::Test {
   protected:
+    FreshRun fresh;
     void SetUp() override {
         resetSceneState();
         // Start from state unlike the viewer's, so every value checked is initScene's doing.
@@ -91,30 +93,30 @@ TEST_F(SceneSetupTest, SetsLightMaterialClearColourAndDepthTest) {
 
 TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
     EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
-    ASSERT_NE(shaderProgram, 0u);
-    EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderProgram));
-    ASSERT_GE(timeLoc, 0);
-    EXPECT_EQ(timeLoc, glGetUniformLocation(shaderProgram, "time"));
+    ASSERT_NE(scene().shaderProgram, 0u);
+    EXPECT_EQ(currentProgram(), static_cast<GLint>(scene().shaderProgram));
+    ASSERT_GE(scene().timeLoc, 0);
+    EXPECT_EQ(scene().timeLoc, glGetUniformLocation(scene().shaderProgram, "time"));
 
     GLfloat time = -1;
     drawFrame();
-    glGetUniformfv(shaderProgram, timeLoc, &time);
+    glGetUniformfv(scene().shaderProgram, scene().timeLoc, &time);
     EXPECT_EQ(time, 0.0f) << "the first frame sends the counter before its increment";
     for (int frame = 2; frame <= 91; ++frame) {
         drawFrame();
     }
-    glGetUniformfv(shaderProgram, timeLoc, &time);
+    glGetUniformfv(scene().shaderProgram, scene().timeLoc, &time);
     EXPECT_EQ(time, 90.0f);
     EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
 }
 
 TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
     EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")), "");
-    EXPECT_EQ(timeLoc, -1);
+    EXPECT_EQ(scene().timeLoc, -1);
     drawFrame();
     drawFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(frameTime, 2.0f);
+    EXPECT_EQ(scene().frameTime, 2.0f);
     EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
 }
 
@@ -162,11 +164,11 @@ TEST_F(SceneSetupTest, LongLogIsPrintedWhole) {
     const std::string out = initSceneCapturingStdout(fixturePath("green.vert"), frag);
 
     GLint length = 0;
-    glGetProgramiv(shaderProgram, GL_INFO_LOG_LENGTH, &length);
+    glGetProgramiv(scene().shaderProgram, GL_INFO_LOG_LENGTH, &length);
     ASSERT_GT(length, 10000) << "the fixture must produce a log longer than 10000 characters";
     std::string log(static_cast<size_t>(length), '\0');
     GLsizei written = 0;
-    glGetProgramInfoLog(shaderProgram, length, &written, log.data());
+    glGetProgramInfoLog(scene().shaderProgram, length, &written, log.data());
     log.resize(static_cast<size_t>(written));
     EXPECT_EQ(out, "InfoLog:\n" + log + "\n\n");
     EXPECT_NE(out.find("unwritten249"), std::string::npos);
@@ -175,14 +177,15 @@ TEST_F(SceneSetupTest, LongLogIsPrintedWhole) {
 TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
     for (const char *name : {"phong", "wobble", "toon"}) {
         SCOPED_TRACE(name);
+        FreshRun pairRun;
         resetSceneState();
         const std::string out = initSceneCapturingStdout(examplePath(std::string(name) + ".vert"),
                                                          examplePath(std::string(name) + ".frag"));
         EXPECT_EQ(out, "");
         GLint linked = GL_FALSE;
-        glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+        glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
-        EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderProgram));
+        EXPECT_EQ(currentProgram(), static_cast<GLint>(scene().shaderProgram));
         drawFrame();
         // A lit teapot covers some thousands of pixels of the 500 x 500 window.
         EXPECT_GT(countLit(grabTestWindow()), 5000);

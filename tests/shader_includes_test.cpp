@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "process.h"
 #include "program/compiler_log.h"
 #include "program/main_image.h"
@@ -68,7 +69,7 @@ void expectEveryLineMapsBack(const std::string &text, const std::string &mainPat
 }
 
 TEST(Includes, ATextWithoutIncludeIsGivenExactlyAsRead) {
-    clearIncludes();
+    FreshRun fresh;
     const TempDir dir;
     for (const std::string &text :
          {std::string("void main() { gl_FragColor = vec4(1.0); }\n"),
@@ -91,7 +92,7 @@ TEST(Includes, NestedFilesRelativeToTheirIncluderMapBackLineByLineUnderEitherRul
                                         "float b() { return 3.0; } // @lib/b.glsl 2");
     for (const std::string version : {"", "#version 120\n", "#version 330 compatibility\n"}) {
         SCOPED_TRACE(version);
-        clearIncludes();
+        FreshRun fresh;
         const std::string head = version.empty() ? "" : version.substr(0, version.size() - 1);
         const std::string mainText =
             (version.empty() ? "" : head + " // @main.frag 1\n") +
@@ -139,7 +140,7 @@ TEST(Includes, WhatCannotBeIncludedIsAnErrorAtTheDirective) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        clearIncludes();
+        FreshRun fresh;
         const std::string text =
             prepared("void f() {}\n" + c.directive + "\nvoid main() {}\n", dir.path + "/main.frag");
         const std::size_t at = text.find(c.error + "\n");
@@ -171,7 +172,7 @@ TEST(Includes, TwoNamesOfOneFileIncludeItOnceAndEveryFileIsListed) {
     const TempDir dir;
     std::filesystem::create_directories(dir.path + "/lib");
     writeFile(dir.path + "/lib/x.glsl", "float x() { return 1.0; }\n");
-    clearIncludes();
+    FreshRun fresh;
     const std::string text = prepared("#include \"lib/x.glsl\"\n#include \"lib/../lib/x.glsl\"\n"
                                       "#include \"gone.glsl\"\nvoid main() {}\n",
                                       dir.path + "/m.frag");
@@ -190,7 +191,7 @@ TEST(Includes, FilesThatTogetherCrossTheSourceLimitAreRefused) {
     const std::string big(9u << 20, ' ');
     writeFile(dir.path + "/one.glsl", big + "\n");
     writeFile(dir.path + "/two.glsl", big + "\n");
-    clearIncludes();
+    FreshRun fresh;
     const std::string text = prepared(
         "#include \"one.glsl\"\n#include \"two.glsl\"\nvoid main() {}\n", dir.path + "/m.frag");
     EXPECT_NE(text.find("#error cannot include " + dir.path +
@@ -202,7 +203,7 @@ TEST(Includes, FilesThatTogetherCrossTheSourceLimitAreRefused) {
 TEST(Includes, MessagesOfACompileLogNameTheIncludedFileAndItsLine) {
     const TempDir dir;
     writeFile(dir.path + "/lib.glsl", "float f() {\n    return oops;\n}\n");
-    clearIncludes();
+    FreshRun fresh;
     const std::string main = dir.path + "/m.frag";
     const std::string text =
         prepared("#version 330 compatibility\n#include \"lib.glsl\"\nvoid main() { x; }\n", main);
@@ -252,7 +253,7 @@ TEST(MainImage, TheFormIsAFileThatDefinesMainImageAndNoMain) {
 
 TEST(MainImage, ThePreludeDeclaresWhatTheFileDoesNotAndMapsToNoLine) {
     const TempDir dir;
-    clearIncludes();
+    FreshRun fresh;
     useMainImagePrelude("#version 330 compatibility");
     setCubeChannels(1u << 2);
     const std::string main = dir.path + "/e.frag";

@@ -30,14 +30,10 @@ namespace {
 class TextureKinds : public testing::Test {
   protected:
     FreshRun fresh;
-    void SetUp() override {
-        resetSceneState();
-        clearProgramSteps();
-    }
+    void SetUp() override { resetSceneState(); }
     void TearDown() override {
         // The images' GL objects, which the run does not own, out of the shared context.
         releaseTextures();
-        clearProgramSteps();
         resetSceneState();
     }
     // The texels of level of the texture on unit 0 as target (a face's for a cube map), RGBA.

@@ -33,14 +33,10 @@ const char *fragmentText = "#version 120\n"
 class TextureTest : public testing::Test {
   protected:
     FreshRun fresh;
-    void SetUp() override {
-        resetSceneState();
-        clearProgramSteps();
-    }
+    void SetUp() override { resetSceneState(); }
     void TearDown() override {
         // The images' GL objects, which the run does not own, out of the shared context.
         releaseTextures();
-        clearProgramSteps();
         resetSceneState();
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "inputs/uniform_declarations.h"
 #include "inputs/uniform_syntax.h"
 #include "program/shader_defines.h"
@@ -160,7 +161,7 @@ TEST(UniformDeclarations, TheDeclaratorsLineFollowingCommentsAndLineDirectives) 
 }
 
 TEST(ShaderDefines, DefinitionsFollowTheVersionLineAndALineDirectiveKeepsTheNumbers) {
-    clearShaderDefines();
+    FreshRun fresh;
     EXPECT_EQ(withDefines("#version 120\nvoid main() {}\n"), "#version 120\nvoid main() {}\n");
     addShaderDefine("A", "2");
     addShaderDefine("B", "1");
@@ -186,7 +187,6 @@ TEST(ShaderDefines, DefinitionsFollowTheVersionLineAndALineDirectiveKeepsTheNumb
         SCOPED_TRACE(text);
         EXPECT_EQ(withDefines(text), expected);
     }
-    clearShaderDefines();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
@@ -34,9 +35,9 @@ const char *fragmentText =
 
 class UniformValuesTest : public testing::Test {
   protected:
+    FreshRun fresh;
     void SetUp() override {
         resetSceneState();
-        clearProgramSteps();
         program = compileAndLink(vertexText, fragmentText);
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);

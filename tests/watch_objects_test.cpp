@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "fresh_run.h"
 #include "gl_environment.h"
 #include "modes/shader_watch.h"
 #include "process.h"
@@ -81,6 +82,7 @@ TEST(WatchObjects, FiftyRebuildsGoodAndBrokenLeaveAsManyProgramsAndShadersAsStar
     const std::string frag = dir.path + "/pair.frag";
     writeFile(vert, readWholeFile(fixturePath("green.vert")));
     writeFile(frag, readWholeFile(fixturePath("green.frag")));
+    FreshRun fresh;
     resetSceneState();
     ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
     startWatching(vert.c_str(), frag.c_str());
@@ -108,8 +110,8 @@ TEST(WatchObjects, FiftyRebuildsGoodAndBrokenLeaveAsManyProgramsAndShadersAsStar
     const LiveObjects atEnd = liveObjects();
     EXPECT_EQ(atEnd.programs, atStart.programs);
     EXPECT_EQ(atEnd.shaders, atStart.shaders);
-    EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderProgram));
-    EXPECT_EQ(glIsProgram(shaderProgram), GL_TRUE);
+    EXPECT_EQ(currentProgram(), static_cast<GLint>(scene().shaderProgram));
+    EXPECT_EQ(glIsProgram(scene().shaderProgram), GL_TRUE);
 }
 
 } // namespace

@@ -82,16 +82,17 @@ std::set<std::string> undefinedSymbols(const std::string &object) {
     return symbols;
 }
 
-TEST_F(WindowsBuild, MainEntersGlutWithTheProgramsExitRoutine) {
+TEST_F(WindowsBuild, TheWindowEntersGlutWithTheProgramsExitRoutine) {
     // freeglut's header sends glutInit and glutCreateWindow on Windows to the entry points
     // that take the program's own exit, so that GLUT ends the process through the same C
-    // runtime as ESC does. Defining GLUT_DISABLE_ATEXIT_HACK would call the plain ones.
+    // runtime as ESC does. Defining GLUT_DISABLE_ATEXIT_HACK would call the plain ones. The
+    // window's platform is where the viewer calls them.
     int status = -1;
-    const std::string object =
-        commandOutput("find '" + fromEnvironment("SV_WINDOWS_DIR") +
-                          "' -path '*shader-viewer.dir*' -name 'main.cpp.obj' -print -quit",
-                      &status);
-    ASSERT_FALSE(object.empty()) << "main.cpp.obj in " << fromEnvironment("SV_WINDOWS_DIR");
+    const std::string object = commandOutput("find '" + fromEnvironment("SV_WINDOWS_DIR") +
+                                                 "' -name 'glut_platform.cpp.obj' -print -quit",
+                                             &status);
+    ASSERT_FALSE(object.empty()) << "glut_platform.cpp.obj in "
+                                 << fromEnvironment("SV_WINDOWS_DIR");
     const std::set<std::string> symbols = undefinedSymbols(object.substr(0, object.size() - 1));
     EXPECT_TRUE(symbols.count("__glutInitWithExit"));
     EXPECT_TRUE(symbols.count("__glutCreateWindowWithExit"));

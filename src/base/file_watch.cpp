@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/utf8_path.h"
+#include "base/run.h"
 
 namespace {
 
@@ -29,7 +30,13 @@ struct InputFile {
     std::string content;
 };
 
-std::vector<InputFile> inputs;
+struct WatchedInputs {
+    std::vector<InputFile> inputs;
+};
+
+WatchedInputs &watchedInputs() {
+    return runPart<WatchedInputs>();
+}
 
 // The bytes of an input file, for telling one save from the next; empty when it cannot be
 // read, or is larger than is worth reading on every poll (its status alone then tells).
@@ -66,11 +73,11 @@ void watchInputFile(const std::string &path, std::function<InputReload()> reload
     InputFile input;
     input.path = path;
     input.reload = std::move(reload);
-    inputs.push_back(std::move(input));
+    watchedInputs().inputs.push_back(std::move(input));
 }
 
 void startWatchingFiles(WatchClock::time_point now) {
-    for (InputFile &input : inputs) {
+    for (InputFile &input : watchedInputs().inputs) {
         input.status = fileStatus(input.path);
         input.pending = false;
         input.content = inputContent(input.path, input.status);
@@ -80,7 +87,7 @@ void startWatchingFiles(WatchClock::time_point now) {
 
 bool pollWatchedFiles(WatchClock::time_point now) {
     bool settling = false;
-    for (InputFile &input : inputs) {
+    for (InputFile &input : watchedInputs().inputs) {
         const FileStatus status = fileStatus(input.path);
         if (!(status == input.status)) {
             input.status = status;

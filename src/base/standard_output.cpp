@@ -1,5 +1,6 @@
 // Standard output's failures, said once and remembered for the exit status.
 #include "base/standard_output.h"
+#include "base/run.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,15 +8,21 @@
 
 namespace {
 
-bool outputLost = false;
+struct StandardOutput {
+    bool outputLost = false;
+};
+
+StandardOutput &standardOutput() {
+    return runPart<StandardOutput>();
+}
 
 } // namespace
 
 void reportLostOutput(int error) {
-    if (outputLost) {
+    if (standardOutput().outputLost) {
         return;
     }
-    outputLost = true;
+    standardOutput().outputLost = true;
     if (error != 0) {
         std::fprintf(stderr, "shader-viewer: cannot write to standard output: %s\n",
                      std::strerror(error));
@@ -25,7 +32,7 @@ void reportLostOutput(int error) {
 }
 
 bool standardOutputLost() {
-    return outputLost;
+    return standardOutput().outputLost;
 }
 
 void flushStandardOutput() {

@@ -191,7 +191,7 @@ void followKeyboard(bool (*programsRead)()) {
     listener.down = onDown;
     listener.up = onUp;
     listenToKeys(listener, programsRead);
-    afterFrame = afterShownFrame;
+    addAfterFrame(afterShownFrame);
     std::fputs("shader-viewer: @keyboard: while the program reads it, every key but Esc goes to "
                "the shader (the viewer's own keys are off)\n",
                stderr);

@@ -72,7 +72,7 @@ bool constantArrayAtZero(unsigned location, const float fallback[4]) {
 void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bool normalise,
                    const float fallback[4]) {
     unsigned location = 0;
-    if (!glslAvailable || !attributeFor(source, location)) {
+    if (!scene().glslAvailable || !attributeFor(source, location)) {
         return;
     }
     if (at < 0) {
@@ -88,7 +88,7 @@ void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bo
 void stopAttribute(VertexSource source, GLintptr at) {
     auto &drawn = meshBuffers();
     unsigned location = 0;
-    if (!glslAvailable || !attributeFor(source, location)) {
+    if (!scene().glslAvailable || !attributeFor(source, location)) {
         return;
     }
     if (at >= 0) {

@@ -29,12 +29,12 @@ bool tangentsWanted() {
 // (tangents, or any attribute without GLUT's window), when it is drawn from buffers holding
 // GLUT's own vertices.
 void useTeapot() {
-    drawModel = nullptr;
+    setModelDrawer(nullptr);
     if (vertexAttributes().empty()) {
         return;
     }
-    drawModel = drawTeapotWithAttributes;
-    if (!tangentsWanted() && contextHasGlutWindow) {
+    setModelDrawer(drawTeapotWithAttributes);
+    if (!tangentsWanted() && scene().contextHasGlutWindow) {
         return;
     }
     MeshData teapot;
@@ -49,7 +49,7 @@ void useTeapot() {
         inputError("the teapot: " + reason);
         return;
     }
-    drawModel = drawUploadedMesh;
+    setModelDrawer(drawUploadedMesh);
 }
 
 // What --mesh named, and the materials of the model file on screen (none for the teapot and
@@ -65,18 +65,6 @@ struct MeshChoice {
 
 MeshChoice &meshChoice() {
     return runPart<MeshChoice>();
-}
-
-// The hook before the draw as the uniforms left it (the live values), for the quad's own.
-void (*liveValuesBeforeDraw)() = nullptr;
-
-// The quad is drawn with identity matrices, so the live values that read the matrices
-// (@mvp, @modelview, @projection, @normalmatrix) are taken under them too: a shader without
-// the built-in matrices then fills the drawing as ftransform() does.
-void beforeQuadDraw() {
-    pushIdentityMatrices();
-    liveValuesBeforeDraw();
-    popMatrices();
 }
 
 bool canDrawBuffers() {
@@ -100,7 +88,7 @@ bool loadFile(const std::string &path, std::string &reason) {
     if (!uploadMesh(mesh, false, reason)) {
         return false;
     }
-    drawModel = drawUploadedMesh;
+    setModelDrawer(drawUploadedMesh);
     choice.modelPath = path;
     choice.materials = std::move(read);
     return true;
@@ -117,8 +105,8 @@ InputReload reloadFile(const std::string &path) {
         }
         return result;
     }
-    return {reason + (drawModel == drawUploadedMesh ? ", the last good model stays"
-                                                    : ", the teapot stays"),
+    return {reason + (frameListeners().drawModel == drawUploadedMesh ? ", the last good model stays"
+                                                                     : ", the teapot stays"),
             {}};
 }
 
@@ -152,12 +140,14 @@ void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
             computeTangents(data);
         }
         if (uploadMesh(data, shape == Shape::quad, reason)) {
-            drawModel = drawUploadedMesh;
+            setModelDrawer(drawUploadedMesh);
             useIdentityView(shape == Shape::quad);
-            // The uniforms are set up first, their hook included.
-            if (shape == Shape::quad && beforeDraw != nullptr) {
-                liveValuesBeforeDraw = beforeDraw;
-                beforeDraw = beforeQuadDraw;
+            // The quad is drawn with identity matrices, so the live values that read the
+            // matrices (@mvp, @modelview, @projection, @normalmatrix) are taken under them too:
+            // a shader without the built-in matrices then fills the drawing as ftransform()
+            // does. The uniforms are set up first, their listener included.
+            if (shape == Shape::quad && !frameListeners().beforeDraw.empty()) {
+                surroundBeforeDraw(pushIdentityMatrices, popMatrices);
             }
         } else {
             inputError(mesh + ": " + reason);
@@ -182,7 +172,7 @@ bool meshOptionGiven() {
 
 const ModelMaterials *modelMaterials(std::string *path) {
     auto &choice = meshChoice();
-    if (drawModel != drawUploadedMesh || choice.modelPath.empty()) {
+    if (frameListeners().drawModel != drawUploadedMesh || choice.modelPath.empty()) {
         return nullptr;
     }
     if (path != nullptr) {

@@ -48,7 +48,6 @@ struct RenderPasses {
 RenderPasses &renderPasses() {
     return runPart<RenderPasses>();
 }
-void (*drawQuad)() = nullptr;
 
 const char *statusText(GLenum status) {
     switch (status) {
@@ -177,7 +176,7 @@ void drawPasses() {
         glBindFramebuffer(GL_FRAMEBUFFER, buffer.framebuffers[next]);
         glUseProgram(buffer.program);
         sendProgramLiveValues();
-        drawQuad();
+        drawUploadedMesh();
         buffer.latest = next;
         bindBufferTexture(buffer.name, buffer.textures[next], passes.width, passes.height);
     }
@@ -189,7 +188,7 @@ void drawPasses() {
 // The file's own pass, and its picture kept for the next frame when a sampler reads it.
 void drawImagePass() {
     auto &passes = renderPasses();
-    drawQuad();
+    drawUploadedMesh();
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     if (current == 0 || !programReadsBuffer(static_cast<GLuint>(current), "image")) {
@@ -278,15 +277,14 @@ void startBufferPasses() {
     if (passes.noFramebuffers || (passes.floatsRefused && !passes.buffers.empty())) {
         return;
     }
-    drawQuad = drawModel;
-    drawModel = drawImagePass;
+    setModelDrawer(drawImagePass);
     if (!passes.buffers.empty()) {
-        beforeScene = drawPasses;
+        addBeforeScene(drawPasses);
     } else {
         // Without buffers, the frame before is the one picture kept: made for the drawing's
         // size whenever it changes.
-        beforeScene = [] {
-            if (!programReadsBuffer(shaderProgram, "image")) {
+        addBeforeScene([] {
+            if (!programReadsBuffer(scene().shaderProgram, "image")) {
                 return;
             }
             auto &passes = renderPasses();
@@ -295,11 +293,11 @@ void startBufferPasses() {
             if (viewport[2] != passes.width || viewport[3] != passes.height) {
                 makePictures(viewport[2], viewport[3]);
             }
-        };
+        });
     }
 }
 
 bool framesCarryOver() {
     auto &passes = renderPasses();
-    return !passes.buffers.empty() || programReadsBuffer(shaderProgram, "image");
+    return !passes.buffers.empty() || programReadsBuffer(scene().shaderProgram, "image");
 }

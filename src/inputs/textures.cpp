@@ -1026,7 +1026,7 @@ bool keyboardReadNow() {
         return program != 0 && std::find(held.keyboardReaders.begin(), held.keyboardReaders.end(),
                                          program) != held.keyboardReaders.end();
     };
-    if (reads(shaderProgram)) {
+    if (reads(scene().shaderProgram)) {
         return true;
     }
     const std::vector<GLuint> passes = passPrograms();

@@ -259,8 +259,8 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     }
     // The viewer sends its frame counter to time before every draw: a value of the user's
     // for it wins by taking that location away.
-    if (uniform->name == "time" && !uniform->array && program == shaderProgram) {
-        timeLoc = -1;
+    if (uniform->name == "time" && !uniform->array && program == scene().shaderProgram) {
+        scene().timeLoc = -1;
     }
     return true;
 }
@@ -405,16 +405,16 @@ InputReload reload(int index) {
         }
     }
     // The program on screen, and every pass's (fragment-only mode's buffers).
-    std::vector<GLuint> programs = {shaderProgram};
+    std::vector<GLuint> programs = {scene().shaderProgram};
     for (const auto &entry : held.programPasses) {
-        if (entry.first != shaderProgram) {
+        if (entry.first != scene().shaderProgram) {
             programs.push_back(entry.first);
         }
     }
     bool stepsRun = false;
     for (const GLuint program : programs) {
         GLint linked = GL_FALSE;
-        if (glslAvailable && program != 0) {
+        if (scene().glslAvailable && program != 0) {
             glGetProgramiv(program, GL_LINK_STATUS, &linked);
         }
         if (linked != GL_TRUE) {

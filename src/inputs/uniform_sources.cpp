@@ -426,13 +426,14 @@ void sendLiveValues() {
 }
 
 void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
-    value[0] = frameTime;
+    value[0] = scene().frameTime;
 }
 
 void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
     auto &live = liveValues();
     if (live.fixedRate) {
-        value[0] = static_cast<GLfloat>(static_cast<double>(frameTime) / live.framesPerSecond);
+        value[0] =
+            static_cast<GLfloat>(static_cast<double>(scene().frameTime) / live.framesPerSecond);
     } else {
         // The window's clock, which Space stops.
         value[0] = static_cast<GLfloat>(clockSeconds());
@@ -560,7 +561,7 @@ void computeView(LiveSource /*source*/, GLfloat value[16]) {
 
 void computeCamera(LiveSource /*source*/, GLfloat value[16]) {
     for (int i = 0; i < 3; ++i) {
-        value[i] = static_cast<GLfloat>(camera.eye[i]);
+        value[i] = static_cast<GLfloat>(cameraState().camera.eye[i]);
     }
     value[3] = 1.0f;
 }
@@ -572,9 +573,9 @@ void computeLight(LiveSource /*source*/, GLfloat value[16]) {
 void computeModelCamera(LiveSource /*source*/, GLfloat value[16]) {
     // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
     // matrix, for a shader that lights the model in its own coordinates.
-    const GLfloat eye[4] = {static_cast<GLfloat>(camera.eye[0]),
-                            static_cast<GLfloat>(camera.eye[1]),
-                            static_cast<GLfloat>(camera.eye[2]), 1.0f};
+    const GLfloat eye[4] = {static_cast<GLfloat>(cameraState().camera.eye[0]),
+                            static_cast<GLfloat>(cameraState().camera.eye[1]),
+                            static_cast<GLfloat>(cameraState().camera.eye[2]), 1.0f};
     toModel(eye, value);
 }
 
@@ -777,7 +778,7 @@ bool hasLiveBindings() {
 }
 
 void startLiveValues() {
-    beforeDraw = sendLiveValues;
+    addBeforeDraw(sendLiveValues);
 }
 
 void useFixedFrameRate(double fps) {
@@ -793,7 +794,7 @@ void followPointer() {
     listener.drag = onDrag;
     listener.move = onPointer;
     listenToPointer(listener);
-    shaderReadsPointer = mouseBound;
+    pointerOwner().shaderReadsPointer = mouseBound;
 }
 
 void useIdentityView(bool identity) {

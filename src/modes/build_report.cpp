@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run.h"
 #include "inputs/input_report.h"
 #include "program/build_messages.h"
 #include "program/stage_inputs.h"
@@ -18,8 +19,15 @@
 
 namespace {
 
-std::string checkedVertexPath;
-std::string checkedFragmentPath;
+// The pair every build is checked for, named in the warning of a first frame that drew nothing.
+struct CheckedPair {
+    std::string vertexPath;
+    std::string fragmentPath;
+};
+
+CheckedPair &checkedPair() {
+    return runPart<CheckedPair>();
+}
 
 bool linked(GLuint program) {
     GLint status = GL_FALSE;
@@ -69,8 +77,9 @@ void warnUnwrittenInputs(GLuint program) {
         names += (names.empty() ? "" : ", ") + shown(input);
     }
     const bool one = unwritten.size() == 1;
-    inputWarning(checkedFragmentPath + ": fragment input" + (one ? " " : "s ") + names +
-                 (one ? " is" : " are") + " written by nothing in " + checkedVertexPath + ", so " +
+    const CheckedPair &pair = checkedPair();
+    inputWarning(pair.fragmentPath + ": fragment input" + (one ? " " : "s ") + names +
+                 (one ? " is" : " are") + " written by nothing in " + pair.vertexPath + ", so " +
                  (one ? "it reads an undefined value" : "they read undefined values"));
 }
 
@@ -106,8 +115,9 @@ void sayNothingDrawn(unsigned long samples) {
     // The far plane is a likely cause only under GL_LESS: a vertex shader that puts every
     // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
     // depth of 1, and passes lequal, always and no test at all.
-    const bool depthMayFail = depthTested && depthFunction == GL_LESS;
-    inputWarning(checkedVertexPath + " and " + checkedFragmentPath +
+    const bool depthMayFail = scene().depthTested && scene().depthFunction == GL_LESS;
+    const CheckedPair &pair = checkedPair();
+    inputWarning(pair.vertexPath + " and " + pair.fragmentPath +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +
                  (depthMayFail ? std::string(", or every depth at the far plane (as "
@@ -118,7 +128,7 @@ void sayNothingDrawn(unsigned long samples) {
 } // namespace
 
 void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     const StartUpBuild &build = startUpBuild();
@@ -127,11 +137,11 @@ void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool p
     if (plain && !mentionsError(build.log)) {
         return;
     }
-    if (!plain && linked(shaderProgram)) {
+    if (!plain && linked(scene().shaderProgram)) {
         return;
     }
     GLuint shaders[2] = {0, 0};
-    attachedShaders(shaderProgram, shaders[0], shaders[1]);
+    attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
     // The compilers' messages only: the link log is the "InfoLog:" block already printed.
     printLines(collectBuildMessages(vertexPath, build.read[0] ? shaders[0] : 0, fragmentPath,
                                     build.read[1] ? shaders[1] : 0, 0));
@@ -147,11 +157,10 @@ void reportFailedPass(GLuint program, const char *fragmentPath, bool read) {
 }
 
 void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {
-    checkedVertexPath = vertexPath;
-    checkedFragmentPath = fragmentPath;
+    checkedPair() = {vertexPath, fragmentPath};
     addAfterLinkStep(warnUnwrittenInputs);
     addAfterLinkStep(countFirstFrame);
-    samplesCounted = sayNothingDrawn;
+    addSamplesCounted(sayNothingDrawn);
 }
 
 void noteStageInputsInCheck() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run.h"
 #include "base/source_file.h"
 #include "inputs/input_report.h"
 #include "inputs/mesh_input.h"
@@ -39,11 +40,18 @@ struct Pass {
     int buffer = -1;
 };
 
-std::vector<Pass> passes;
-// --common FILE; empty without it.
-std::string commonPath;
-// What each pass's inputs were fed in its last build, by the pass's name, for --check's notes.
-std::map<std::string, std::vector<FedInput>> fedInputs;
+struct FragmentModeState {
+    std::vector<Pass> passes;
+    // --common FILE; empty without it.
+    std::string commonPath;
+    // What each pass's inputs were fed in its last build, by the pass's name, for --check's
+    // notes.
+    std::map<std::string, std::vector<FedInput>> fedInputs;
+};
+
+FragmentModeState &mode() {
+    return runPart<FragmentModeState>();
+}
 
 std::vector<Pass> passesOf(const Options &options) {
     std::vector<Pass> list;
@@ -137,6 +145,7 @@ unsigned cubeChannels(const std::string &pass) {
 
 // Reads the common file for the builds that follow; said once read fails when say.
 void readCommon(bool say) {
+    const std::string &commonPath = mode().commonPath;
     if (commonPath.empty()) {
         return;
     }
@@ -174,7 +183,7 @@ std::string vertexShaderFor(const Pass &pass, const std::string &prepared) {
     bool es = false;
     const bool es300 =
         versionLineEnd(prepared, line, version, es) != std::string::npos && es && version >= 300;
-    fedInputs[pass.name] = fed;
+    mode().fedInputs[pass.name] = fed;
     return feedingVertexShader(fed, es300, version);
 }
 
@@ -231,9 +240,9 @@ std::string fragmentOnlyVertexShader(const std::string &fragmentText) {
 }
 
 void setUpFragmentMode(const Options &options) {
-    passes = passesOf(options);
-    commonPath = options.common;
-    if (glslAvailable) {
+    mode().passes = passesOf(options);
+    mode().commonPath = options.common;
+    if (scene().glslAvailable) {
         useMainImagePrelude(mainImageVersion());
     }
     feedWithoutOptions(conventionSettings());
@@ -246,7 +255,7 @@ void setUpFragmentPasses(const Options &options) {
     for (const Options::BufferOption &buffer : options.buffers) {
         names.push_back(buffer.name);
     }
-    if (glslAvailable) {
+    if (scene().glslAvailable) {
         setUpBuffers(names);
         startBufferPasses();
     }
@@ -254,11 +263,11 @@ void setUpFragmentPasses(const Options &options) {
 
 void initFragmentScene(const Options & /*options*/) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     readCommon(true);
-    for (const Pass &pass : passes) {
+    for (const Pass &pass : mode().passes) {
         // Read as the plain run reads its files; the text lives until the process ends.
         bool read = true;
         const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str(), read));
@@ -273,7 +282,7 @@ void initFragmentScene(const Options & /*options*/) {
 void initWatchedFragmentScene(const Options & /*options*/) {
     readCommon(true);
     std::vector<WatchedProgram> programs;
-    for (const Pass &pass : passes) {
+    for (const Pass &pass : mode().passes) {
         WatchedProgram program;
         program.fragmentPath = pass.file;
         program.label = label(pass);
@@ -303,7 +312,7 @@ int runFragmentCheck(const Options & /*options*/) {
     std::vector<std::string> texts;
     std::vector<bool> readable;
     // Each file is read once: a pipe gives its text to the first read only.
-    for (const Pass &pass : passes) {
+    for (const Pass &pass : mode().passes) {
         std::string text;
         std::string reason;
         const bool read = readWholeSource(pass.file.c_str(), text, reason);
@@ -315,15 +324,16 @@ int runFragmentCheck(const Options & /*options*/) {
         texts.push_back(text);
         readable.push_back(read);
     }
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return 1;
     }
     // Once, for every pass: a pipe gives its text to the first read only.
     readCommon(true);
     setFixedFunctionState();
     bool allLinked = true;
-    for (std::size_t i = 0; i < passes.size(); ++i) {
-        const Pass &pass = passes[i];
+    FragmentModeState &state = mode();
+    for (std::size_t i = 0; i < state.passes.size(); ++i) {
+        const Pass &pass = state.passes[i];
         const GLuint program = buildPass(pass, texts[i].c_str());
         adopt(pass, program, true);
         printInfoLog(program);
@@ -336,7 +346,7 @@ int runFragmentCheck(const Options & /*options*/) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
         addCheckNotes(program, nullptr, pass.file.c_str());
-        for (const FedInput &one : fedInputs[pass.name]) {
+        for (const FedInput &one : state.fedInputs[pass.name]) {
             if (one.feed != InputFeed::nothing) {
                 inputNoteIn(pass.file, "input '" + one.input.name + "' (" + typeText(one.input) +
                                            ") fed by the viewer's vertex shader: " +

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/run.h"
 #include "inputs/input_report.h"
 #include "inputs/render_passes.h"
 #include "modes/jpeg_writer.h"
@@ -55,7 +56,7 @@ std::string glVersionText() {
 // Whether this context can render the user's program off-screen at the requested size; says
 // why not on standard error.
 bool canRender(const Options &options) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         // checkGlslSupport has said what is missing; without a program there is nothing of the
         // user's to render.
         std::fprintf(stderr,
@@ -63,7 +64,7 @@ bool canRender(const Options &options) {
         return false;
     }
     GLint linked = GL_FALSE;
-    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         // The log is on standard output already; pictures of the fixed-function teapot would
         // hide the failure.
@@ -135,14 +136,21 @@ void keepFreedHeap() {
 }
 
 // The framebuffer object frames are drawn into and its colour and depth buffers.
-GLuint framebuffer = 0;
-GLuint renderbuffers[2] = {0, 0};
+struct FrameTarget {
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+};
+
+FrameTarget &target() {
+    return runPart<FrameTarget>();
+}
 
 void deleteFramebuffer() {
+    FrameTarget &t = target();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(2, renderbuffers);
-    framebuffer = 0;
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteRenderbuffers(2, t.renderbuffers);
+    t.framebuffer = 0;
 }
 
 // A framebuffer object of the requested size with a colour and a depth buffer, bound for
@@ -152,13 +160,15 @@ bool bindFramebuffer(int width, int height) {
     // Only the errors of the calls below count.
     while (glGetError() != GL_NO_ERROR) {
     }
+    FrameTarget &t = target();
+    GLuint *const renderbuffers = t.renderbuffers;
     glGenRenderbuffers(2, renderbuffers);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               renderbuffers[0]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
@@ -191,6 +201,8 @@ struct Pipeline {
     const Options *options = nullptr;
     // One stream (a video, Y4M) rather than a file a frame.
     bool stream = false;
+    // The stream, taken from the run on the GL thread: the encoders do not look into the run.
+    VideoStream *video = nullptr;
     std::mutex mutex;
     std::condition_variable jobReady;
     std::condition_variable bufferFree;
@@ -296,7 +308,7 @@ void encodeFrames(Pipeline &pipeline) {
             const unsigned char *pixels = pipeline.buffers[job.buffer].data();
             const std::string file =
                 pipeline.stream ? std::string() : frameFileName(options.output, job.frame);
-            const bool ok = pipeline.stream ? writeStreamFrame(pixels, problem)
+            const bool ok = pipeline.stream ? writeStreamFrame(*pipeline.video, pixels, problem)
                             : isJpegName(options.output)
                                 ? writeJpeg(file, pixels, options.width, options.height,
                                             options.quality, problem)
@@ -404,6 +416,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
     Pipeline pipeline;
     pipeline.options = &options;
     pipeline.stream = stream;
+    pipeline.video = stream ? &videoStream() : nullptr;
     pipeline.total = framesToDraw(options);
     const size_t frameBytes =
         static_cast<size_t>(options.width) * 4 * static_cast<size_t>(options.height);
@@ -451,7 +464,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
             if (!carryOver) {
                 continue;
             }
-            frameTime = static_cast<float>(frame);
+            scene().frameTime = static_cast<float>(frame);
             drawScene();
             if (!frameSucceeded(frame)) {
                 std::lock_guard<std::mutex> lock(pipeline.mutex);
@@ -473,7 +486,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
         }
         // Each frame from its own number: frame N is the viewer's frame N however the sequence
         // starts.
-        frameTime = static_cast<float>(frame);
+        scene().frameTime = static_cast<float>(frame);
         drawScene();
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pipeline.buffers[buffer].data());

@@ -62,7 +62,7 @@ void onGlutError(const char *format, va_list arguments) {
     std::exit(1);
 }
 
-const char *eglErrorName(EGLint error) {
+std::string eglErrorName(EGLint error) {
     switch (error) {
     case EGL_SUCCESS:
         return "EGL_SUCCESS";
@@ -87,7 +87,7 @@ const char *eglErrorName(EGLint error) {
     default:
         break;
     }
-    static char text[32];
+    char text[32];
     std::snprintf(text, sizeof text, "EGL error 0x%04x", static_cast<unsigned>(error));
     return text;
 }
@@ -273,7 +273,7 @@ bool createHeadlessContext(bool verbose, const std::string &why, GLenum &glewRes
         return false;
     }
     glutInitErrorFunc(onGlutError);
-    contextHasGlutWindow = false;
+    scene().contextHasGlutWindow = false;
     glewResult = glewInit();
     if (glewResult == GLEW_ERROR_NO_GLX_DISPLAY) {
         glewResult = GLEW_OK;

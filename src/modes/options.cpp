@@ -18,6 +18,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/run.h"
 #include "base/source_file.h"
 #include "base/utf8_path.h"
 
@@ -885,6 +886,10 @@ bool pathExists(const char *path) {
     std::error_code error;
     return std::filesystem::symlink_status(filePath(path), error).type() !=
            std::filesystem::file_type::not_found;
+}
+
+Options &runOptions() {
+    return runPart<Options>();
 }
 
 bool parseOptions(int argc, char **argv, Options &options, std::string &problem,

@@ -120,6 +120,9 @@ struct Options {
 // Whether anything (a file, a directory, a link) has that name.
 bool pathExists(const char *path);
 
+// The run's options, as main parsed them: the settings every part of the run may read.
+Options &runOptions();
+
 // Reads argv[1..argc-1]. Returns false and sets problem (one line, no program name, no line
 // end) on an unknown option, a missing or bad value, or options that do not go together; an
 // unknown option names the option it most likely meant ("did you mean '--check'?"). A word

@@ -87,6 +87,9 @@ constexpr size_t maxNameBytes = 255;
 // A name too long to take the suffix loses the end of its last part instead, so any name that
 // can be written has a temporary.
 std::string temporaryName(const std::string &path) {
+    // Not a part of the run: the encoders' threads name their temporaries, and only the GL
+    // thread looks into the run. The names must differ across the whole process anyway, a
+    // fresh run's from those of the run before it.
     static std::atomic<unsigned long> counter{0};
     const std::string suffix = ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
                                std::to_string(counter.fetch_add(1));

@@ -27,7 +27,7 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
         }
     }
     // Without GLSL there is nothing to build; checkGlslSupport has said why.
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return 1;
     }
     // initScene's steps, in its order, with these texts for its reads: the same GL calls as
@@ -41,16 +41,16 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
     // read what the build left behind (it never deletes or detaches its shaders).
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
-    attachedShaders(shaderProgram, vertexShader, fragmentShader);
+    attachedShaders(scene().shaderProgram, vertexShader, fragmentShader);
     const BuildMessages messages =
         collectBuildMessages(vertexPath, readable[0] ? vertexShader : 0, fragmentPath,
-                             readable[1] ? fragmentShader : 0, shaderProgram);
+                             readable[1] ? fragmentShader : 0, scene().shaderProgram);
     for (const std::string &line : messages.lines) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
-    addCheckNotes(shaderProgram, vertexPath, fragmentPath);
+    addCheckNotes(scene().shaderProgram, vertexPath, fragmentPath);
     GLint linked = GL_FALSE;
-    glGetProgramiv(shaderProgram, GL_LINK_STATUS, &linked);
+    glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
     // The inputs' errors (an image that cannot be loaded, a value that does not fit) fail the
     // check too; they were said as they were found.
     return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/file_watch.h"
+#include "base/run.h"
 #include "base/source_file.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_sources.h"
@@ -71,15 +72,23 @@ struct Program {
     bool failed = false;
 };
 
-std::map<std::string, WatchedFile> files;
-std::vector<Program> programs;
+struct WatchState {
+    std::map<std::string, WatchedFile> files;
+    std::vector<Program> programs;
+    // Set by f and cleared by s: a rebuilt program becomes current only while shaders are
+    // shown.
+    bool fixedFunctionChosen = false;
+    double buildSeconds = 0.0;
+    // Each start of watching gets a number of its own; a timer left over from an earlier one
+    // (or from after stopWatching) sees a different number and ends its chain. GLUT's timers
+    // outlive a run: one left by a run before this one may still fire once into it, and poll
+    // once more.
+    int generation = 0;
+};
 
-// Set by f and cleared by s: a rebuilt program becomes current only while shaders are shown.
-bool fixedFunctionChosen = false;
-double buildSeconds = 0.0;
-// Each start of watching gets a number of its own; a timer left over from an earlier one
-// (or from after stopWatching) sees a different number and ends its chain.
-int generation = 0;
+WatchState &watch() {
+    return runPart<WatchState>();
+}
 
 std::string nullTerminated(std::string text) {
     // The compiler gets a NUL-terminated string: it never sees what follows a NUL.
@@ -145,6 +154,7 @@ bool differs(const WatchedFile &file, const BuiltFrom &built) {
 // The files whose content differs from what the program was built from, for the status line.
 std::string changedFiles(const Program &program) {
     std::string names;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const auto &[path, built] : program.built) {
         const WatchedFile &file = files[path];
         if (differs(file, built)) {
@@ -159,6 +169,7 @@ std::string changedFiles(const Program &program) {
 void recordBuild(Program &program, const std::map<std::string, BuiltFrom> &shaders,
                  Clock::time_point now) {
     program.built = shaders;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const std::string &path : shaderFiles(program)) {
         for (const IncludedFile &included : includedFilesOf(path)) {
             program.built[included.path] = {included.readable, included.text};
@@ -202,7 +213,7 @@ constexpr size_t overlayMessages = 4;
 // The line of a watched file that message ("FILE:LINE[:COLUMN]: ...") points at, and the
 // column; false when it names no line of a watched file (a shader or a file it includes).
 bool sourceLineOf(const std::string &message, std::string &text, int &column) {
-    for (const auto &[path, file] : files) {
+    for (const auto &[path, file] : watch().files) {
         if (message.compare(0, path.size() + 1, path + ":") != 0) {
             continue;
         }
@@ -297,14 +308,16 @@ GLuint build(const Program &program, const std::string &vertexText, const std::s
 }
 
 void rebuild(Program &program, Clock::time_point now) {
+    WatchState &state = watch();
     const std::string names = changedFiles(program);
     const bool ownVertex = !program.given.vertexPath.empty();
     const std::string vertexText =
-        ownVertex ? files[program.given.vertexPath].content : program.given.vertexText;
-    const std::string fragmentText = files[program.given.fragmentPath].content;
+        ownVertex ? state.files[program.given.vertexPath].content : program.given.vertexText;
+    const std::string fragmentText = state.files[program.given.fragmentPath].content;
     const bool readable[2] = {true, true};
     BuildMessages messages;
-    const GLuint built = build(program, vertexText, fragmentText, readable, messages, buildSeconds);
+    const GLuint built =
+        build(program, vertexText, fragmentText, readable, messages, state.buildSeconds);
     std::map<std::string, BuiltFrom> shaders;
     if (ownVertex) {
         shaders[program.given.vertexPath] = {true, vertexText};
@@ -313,16 +326,16 @@ void rebuild(Program &program, Clock::time_point now) {
     recordBuild(program, shaders, now);
     const bool linked = linkedProgram(built);
     const std::string status = reportBuild(withLabel(names + " changed", program), linked, messages,
-                                           ", the last good program stays", buildSeconds);
+                                           ", the last good program stays", state.buildSeconds);
     program.failed = !linked;
     if (linked) {
         // The band goes once every program's last build linked.
-        if (std::none_of(programs.begin(), programs.end(),
+        if (std::none_of(state.programs.begin(), state.programs.end(),
                          [](const Program &other) { return other.failed; })) {
             hideMessageOverlay();
         }
         const GLuint old = program.current;
-        program.given.adopt(built, !fixedFunctionChosen);
+        program.given.adopt(built, !state.fixedFunctionChosen);
         program.current = built;
         if (old != 0) {
             deleteProgramAndShaders(old);
@@ -340,6 +353,7 @@ void reportUnreadable(WatchedFile &file, const std::string &path) {
 }
 
 bool needsAttention(const Program &program) {
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (const auto &[path, built] : program.built) {
         const WatchedFile &file = files[path];
         if (isShaderFile(program, path) && !file.readable) {
@@ -358,6 +372,7 @@ bool considerRebuild(Program &program, Clock::time_point now) {
     if (!needsAttention(program)) {
         return false;
     }
+    std::map<std::string, WatchedFile> &files = watch().files;
     // Every file of the program is read again before a build, the quiet ones too.
     for (const auto &entry : program.built) {
         WatchedFile &file = files[entry.first];
@@ -393,11 +408,12 @@ bool considerRebuild(Program &program, Clock::time_point now) {
 }
 
 void poll(int value) {
-    if (value != generation) {
+    WatchState &state = watch();
+    if (value != state.generation) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    for (auto &[path, file] : files) {
+    for (auto &[path, file] : state.files) {
         const FileStatus status = fileStatus(path);
         if (!(status == file.status)) {
             file.status = status;
@@ -408,20 +424,23 @@ void poll(int value) {
         }
     }
     bool rebuilding = false;
-    for (Program &program : programs) {
+    for (Program &program : state.programs) {
         rebuilding = considerRebuild(program, now) || rebuilding;
     }
     const bool settling = pollWatchedFiles(now) || rebuilding;
-    glutTimerFunc(settling ? settlePollMs : pollMs, poll, generation);
+    glutTimerFunc(settling ? settlePollMs : pollMs, poll, state.generation);
 }
 
-void onWatchedKey(unsigned char key, int x, int y) {
-    if (keyIsViewers(key) && key == 'f') {
-        fixedFunctionChosen = true;
-    } else if (keyIsViewers(key) && key == 's') {
-        fixedFunctionChosen = false;
+// Follows the keys after the viewer's own commands, to know whether f is in effect.
+void onWatchedKey(int key, bool special) {
+    if (special || !keyIsViewers(static_cast<unsigned char>(key))) {
+        return;
     }
-    onKey(key, x, y);
+    if (key == 'f') {
+        watch().fixedFunctionChosen = true;
+    } else if (key == 's') {
+        watch().fixedFunctionChosen = false;
+    }
 }
 
 // The defaults of a program given without its own build or adoption: the pair's.
@@ -461,6 +480,7 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
     std::string texts[2] = {program.given.vertexText, {}};
     const std::string paths[2] = {program.given.vertexPath, program.given.fragmentPath};
     std::map<std::string, BuiltFrom> shaders;
+    std::map<std::string, WatchedFile> &files = watch().files;
     for (int i = 0; i < 2; ++i) {
         if (paths[i].empty()) {
             continue;
@@ -503,15 +523,17 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
 
 void beginPolling() {
     const Clock::time_point now = Clock::now();
-    for (auto &[path, file] : files) {
+    for (auto &[path, file] : watch().files) {
         file.status = fileStatus(path);
         file.readUntil = now + readWindow;
         readInto(file, path, now);
         file.contentSince = now;
     }
     startWatchingFiles(now);
-    glutKeyboardFunc(onWatchedKey);
-    ++generation;
+    KeyListener keys;
+    keys.down = onWatchedKey;
+    listenToKeys(keys);
+    const int generation = ++watch().generation;
     glutTimerFunc(pollMs, poll, generation);
 }
 
@@ -519,42 +541,45 @@ void beginPolling() {
 
 void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
-    files.clear();
-    programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-    buildAtStartUp(programs[0], Clock::now());
+    WatchState &state = watch();
+    state.files.clear();
+    state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+    buildAtStartUp(state.programs[0], Clock::now());
     printProgramLog();
 }
 
 void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
-    files.clear();
-    programs.clear();
+    WatchState &state = watch();
+    state.files.clear();
+    state.programs.clear();
     const Clock::time_point now = Clock::now();
     for (const WatchedProgram &program : programsGiven) {
-        programs.push_back(withDefaults(program));
-        buildAtStartUp(programs.back(), now);
+        state.programs.push_back(withDefaults(program));
+        buildAtStartUp(state.programs.back(), now);
     }
 }
 
 void startWatching(const char *vertexPath, const char *fragmentPath) {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
-    if (programs.empty()) {
+    WatchState &state = watch();
+    if (state.programs.empty()) {
         // Built by initScene: what it compiled, as GL holds it, is what the files held when
         // they give that text now; otherwise a change made since is seen as one.
-        programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-        Program &pair = programs[0];
-        pair.current = shaderProgram;
+        state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+        Program &pair = state.programs[0];
+        pair.current = scene().shaderProgram;
         GLuint shaders[2] = {0, 0};
-        attachedShaders(shaderProgram, shaders[0], shaders[1]);
+        attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
         const char *paths[2] = {vertexPath, fragmentPath};
         const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
         std::map<std::string, BuiltFrom> built;
@@ -563,7 +588,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
                                              ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                           glGetShaderiv, glGetShaderSource)
                                              : std::string();
-            WatchedFile &file = files[paths[i]];
+            WatchedFile &file = state.files[paths[i]];
             file.readable = readWholeSource(paths[i], file.content, file.reason);
             file.content = nullTerminated(file.content);
             const bool same = file.readable &&
@@ -576,7 +601,7 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
 }
 
 void startWatchingPrograms() {
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
@@ -584,9 +609,9 @@ void startWatchingPrograms() {
 }
 
 void stopWatching() {
-    ++generation;
+    ++watch().generation;
 }
 
 double lastBuildSeconds() {
-    return buildSeconds;
+    return watch().buildSeconds;
 }

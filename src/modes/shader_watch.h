@@ -41,8 +41,8 @@ void initWatchedScene(const char *vertexPath, const char *fragmentPath);
 void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven);
 
 // Call after initScene or initWatchedScene and the callbacks are registered. Polls the files
-// from a GLUT timer on the GL thread, and takes over the keyboard callback (passing every key on
-// to onKey) to know whether the fixed-function key f is in effect. After initScene, the pair is
+// from a GLUT timer on the GL thread, and follows the keys (viewer/keyboard.h) to know whether
+// the fixed-function key f is in effect. After initScene, the pair is
 // taken as built from the files as they are now, when they give the text GL holds.
 void startWatching(const char *vertexPath, const char *fragmentPath);
 // After initWatchedPrograms.

@@ -56,10 +56,15 @@ struct Slot {
     char name[nameBytes];
 };
 
+// At file scope, not in the run: the handler of an ending signal reads these, and may touch
+// nothing but lock-free atomics and the names beside them (the run's parts are made and found
+// through allocations and locks, and an encoder's thread writes here too). A process has one
+// set of temporaries whatever run it is in.
 Slot slots[slotCount];
 std::atomic<bool> ending{false};
 
-// The helper process that writes a temporary of its own, and whether it is being started.
+// The helper process that writes a temporary of its own, and whether it is being started; at
+// file scope for the handler, as above.
 enum HelperState : int { noHelper, helperStarting, helperRunning };
 std::atomic<int> helperState{noHelper};
 std::atomic<std::intptr_t> helperProcess{0};

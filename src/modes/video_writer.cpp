@@ -28,7 +28,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <functional>
 
+#include "base/run.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"
 
@@ -120,8 +122,11 @@ using Descriptor = int;
 const Descriptor noDescriptor = -1;
 #endif
 
-// The stream under way: one at a time.
-struct Stream {
+} // namespace
+
+// The stream under way: one at a time. Reached through the run on the GL thread only; the
+// threads that write its frames and read ffmpeg's messages are handed it.
+struct VideoStream {
     bool open = false;
     bool toStandardOutput = false;
     int width = 0;
@@ -148,12 +153,11 @@ struct Stream {
     // The last line ffmpeg wrote on its standard error, and a line not yet ended.
     std::string lastMessage;
     std::string partialLine;
+    // Standard output's own descriptor, kept by reserveStandardOutput for the Y4M stream.
+    Descriptor reservedOutput = noDescriptor;
 };
 
-Stream stream;
-
-// Standard output's own descriptor, kept by reserveStandardOutput for the Y4M stream.
-Descriptor reservedOutput = noDescriptor;
+namespace {
 
 void closeDescriptor(Descriptor &descriptor) {
     if (descriptor == noDescriptor) {
@@ -198,7 +202,7 @@ bool writeAll(Descriptor descriptor, const unsigned char *data, size_t size, std
 
 // Keeps the lines ffmpeg writes on its standard error until it closes it; with --verbose
 // passes them on as they come.
-void readErrors() {
+void readErrors(VideoStream &stream) {
     blockEndingSignals();
     char buffer[4096];
     for (;;) {
@@ -240,7 +244,7 @@ void readErrors() {
     }
 }
 
-std::string lastMessage() {
+std::string lastMessage(VideoStream &stream) {
     std::lock_guard<std::mutex> lock(stream.messageMutex);
     return stream.lastMessage;
 }
@@ -258,7 +262,8 @@ std::string quotedForShow(const std::string &word) {
     return quoted + "'";
 }
 
-std::vector<std::string> ffmpegCommand(const StreamSettings &settings, VideoContainer container) {
+std::vector<std::string> ffmpegCommand(VideoStream &stream, const StreamSettings &settings,
+                                       VideoContainer container) {
     long numerator = 60;
     long denominator = 1;
     rateFraction(settings.fps, numerator, denominator);
@@ -302,7 +307,7 @@ std::string quotedForWindows(const std::string &word) {
 }
 
 // Starts ffmpeg on PATH with pipes for its standard input and error; false with reason set.
-bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
+bool startFfmpeg(VideoStream &stream, const std::vector<std::string> &words, std::string &reason) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE childInput = nullptr;
     HANDLE childErrors = nullptr;
@@ -349,7 +354,7 @@ bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
 }
 
 // Waits for ffmpeg to end; its exit status, or -1 with reason set.
-int waitForFfmpeg(std::string &reason) {
+int waitForFfmpeg(VideoStream &stream, std::string &reason) {
     WaitForSingleObject(stream.process, INFINITE);
     forgetHelperProcess();
     DWORD code = 1;
@@ -363,14 +368,14 @@ int waitForFfmpeg(std::string &reason) {
     return 0;
 }
 
-void stopFfmpeg() {
+void stopFfmpeg(VideoStream &stream) {
     if (stream.process != nullptr) {
         TerminateProcess(stream.process, 1);
     }
 }
 #else
 // Starts ffmpeg on PATH with pipes for its standard input and error; false with reason set.
-bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
+bool startFfmpeg(VideoStream &stream, const std::vector<std::string> &words, std::string &reason) {
     int input[2] = {-1, -1};
     int errors[2] = {-1, -1};
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) {
@@ -425,7 +430,7 @@ bool startFfmpeg(const std::vector<std::string> &words, std::string &reason) {
 }
 
 // Waits for ffmpeg to end; its exit status, or -1 with reason set.
-int waitForFfmpeg(std::string &reason) {
+int waitForFfmpeg(VideoStream &stream, std::string &reason) {
     siginfo_t info = {};
     // Waited for but not reaped first: until it is, its id cannot be another process's, so an
     // ending signal meanwhile may still kill it safely.
@@ -455,14 +460,14 @@ int waitForFfmpeg(std::string &reason) {
     return -1;
 }
 
-void stopFfmpeg() {
+void stopFfmpeg(VideoStream &stream) {
     if (stream.process > 0) {
         kill(stream.process, SIGKILL);
     }
 }
 #endif
 
-bool ffmpegRunning() {
+bool ffmpegRunning(VideoStream &stream) {
 #ifdef _WIN32
     return stream.process != nullptr;
 #else
@@ -472,10 +477,10 @@ bool ffmpegRunning() {
 
 // Closes ffmpeg's input, waits for it to end and for its messages; false with problem set to
 // what it said when it did not end well.
-bool endFfmpeg(std::string &problem) {
+bool endFfmpeg(VideoStream &stream, std::string &problem) {
     closeDescriptor(stream.input);
     std::string reason;
-    const int status = ffmpegRunning() ? waitForFfmpeg(reason) : -1;
+    const int status = ffmpegRunning(stream) ? waitForFfmpeg(stream, reason) : -1;
     if (stream.errorReader.joinable()) {
         stream.errorReader.join();
     }
@@ -486,19 +491,20 @@ bool endFfmpeg(std::string &problem) {
     // Ended by the handler of an ending signal, which removes the temporary and ends the
     // viewer: nothing failed that needs saying.
     waitIfEnding();
-    const std::string said = lastMessage();
+    const std::string said = lastMessage(stream);
     problem = "ffmpeg could not make '" + stream.output + "': " + (said.empty() ? reason : said);
     return false;
 }
 
-void removeTheTemporary() {
+void removeTheTemporary(VideoStream &stream) {
     if (!stream.temporary.empty()) {
         removeTemporary(stream.slot, stream.temporary);
         stream.temporary.clear();
     }
 }
 
-bool openVideo(const StreamSettings &settings, VideoContainer container, std::string &problem) {
+bool openVideo(VideoStream &stream, const StreamSettings &settings, VideoContainer container,
+               std::string &problem) {
     if (container == VideoContainer::gif) {
         // GIF keeps each frame's delay in whole hundredths of a second, and players take a
         // delay under 2 for 10: other rates do not play as asked, which is said.
@@ -512,7 +518,7 @@ bool openVideo(const StreamSettings &settings, VideoContainer container, std::st
         }
     }
     stream.temporary = temporaryName(settings.output);
-    const std::vector<std::string> words = ffmpegCommand(settings, container);
+    const std::vector<std::string> words = ffmpegCommand(stream, settings, container);
     if (settings.verbose) {
         std::string line;
         for (const std::string &word : words) {
@@ -534,7 +540,7 @@ bool openVideo(const StreamSettings &settings, VideoContainer container, std::st
     }
     std::fclose(file);
     std::string reason;
-    const bool started = startFfmpeg(words, reason);
+    const bool started = startFfmpeg(stream, words, reason);
 #ifdef _WIN32
     recordHelperProcess(started ? reinterpret_cast<std::intptr_t>(stream.process) : 0);
 #else
@@ -545,16 +551,16 @@ bool openVideo(const StreamSettings &settings, VideoContainer container, std::st
         problem = "cannot run ffmpeg to make '" + settings.output + "': " + reason;
         closeDescriptor(stream.input);
         closeDescriptor(stream.errors);
-        removeTheTemporary();
+        removeTheTemporary(stream);
         return false;
     }
     try {
-        stream.errorReader = std::thread(readErrors);
+        stream.errorReader = std::thread(readErrors, std::ref(stream));
     } catch (const std::system_error &error) {
         problem = "cannot start a thread to read ffmpeg's messages: " + std::string(error.what());
-        stopFfmpeg();
-        endFfmpeg(reason);
-        removeTheTemporary();
+        stopFfmpeg(stream);
+        endFfmpeg(stream, reason);
+        removeTheTemporary(stream);
         return false;
     }
     return true;
@@ -562,7 +568,7 @@ bool openVideo(const StreamSettings &settings, VideoContainer container, std::st
 
 // One picture, bottom row first, as 4:2:0 planes (Y, Cb, Cr, top row first) in stream.scratch:
 // two rows at a time, each pair's chroma from the four pixels of each 2 x 2 block.
-void toPlanes(const unsigned char *pixels) {
+void toPlanes(VideoStream &stream, const unsigned char *pixels) {
     const auto width = static_cast<size_t>(stream.width);
     const auto height = static_cast<size_t>(stream.height);
     const size_t chromaWidth = (width + 1) / 2;
@@ -729,7 +735,7 @@ bool reserveStandardOutput(std::string &problem) {
         return false;
     }
     _setmode(kept, _O_BINARY);
-    reservedOutput = reinterpret_cast<HANDLE>(_get_osfhandle(kept));
+    videoStream().reservedOutput = reinterpret_cast<HANDLE>(_get_osfhandle(kept));
 #else
     const int kept = fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (kept < 0 || dup2(2, 1) < 0) {
@@ -737,12 +743,17 @@ bool reserveStandardOutput(std::string &problem) {
             std::string("cannot keep standard output for the stream: ") + std::strerror(errno);
         return false;
     }
-    reservedOutput = kept;
+    videoStream().reservedOutput = kept;
 #endif
     return true;
 }
 
+VideoStream &videoStream() {
+    return runPart<VideoStream>();
+}
+
 bool openStream(const StreamSettings &settings, std::string &problem) {
+    VideoStream &stream = videoStream();
     stream.width = settings.width;
     stream.height = settings.height;
     stream.verbose = settings.verbose;
@@ -759,7 +770,7 @@ bool openStream(const StreamSettings &settings, std::string &problem) {
         stream.toStandardOutput || (!settings.customArguments && container != VideoContainer::gif);
     stream.scratch.resize(stream.planes ? pixels + 2 * chroma : pixels * 4);
     if (stream.toStandardOutput) {
-        stream.input = reservedOutput;
+        stream.input = stream.reservedOutput;
         long numerator = 60;
         long denominator = 1;
         rateFraction(settings.fps, numerator, denominator);
@@ -780,17 +791,17 @@ bool openStream(const StreamSettings &settings, std::string &problem) {
         stream.open = true;
         return true;
     }
-    if (!openVideo(settings, container, problem)) {
+    if (!openVideo(stream, settings, container, problem)) {
         return false;
     }
     stream.open = true;
     return true;
 }
 
-bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
+bool writeStreamFrame(VideoStream &stream, const unsigned char *pixels, std::string &problem) {
     std::string reason;
     if (stream.toStandardOutput) {
-        toPlanes(pixels);
+        toPlanes(stream, pixels);
         static const unsigned char frameMark[] = {'F', 'R', 'A', 'M', 'E', '\n'};
         if (!writeAll(stream.input, frameMark, sizeof frameMark, reason) ||
             !writeAll(stream.input, stream.scratch.data(), stream.scratch.size(), reason)) {
@@ -800,7 +811,7 @@ bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
         return true;
     }
     if (stream.planes) {
-        toPlanes(pixels);
+        toPlanes(stream, pixels);
     } else {
         // GL's first row is the bottom one; ffmpeg reads the top one first.
         const size_t stride = static_cast<size_t>(stream.width) * 4;
@@ -816,7 +827,7 @@ bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
     // viewer: nothing failed that needs saying.
     waitIfEnding();
     // ffmpeg has stopped reading: most likely it failed, and says why.
-    if (!endFfmpeg(problem)) {
+    if (!endFfmpeg(stream, problem)) {
         return false;
     }
     problem = "cannot send the pictures to ffmpeg for '" + stream.output + "': " + reason;
@@ -824,6 +835,7 @@ bool writeStreamFrame(const unsigned char *pixels, std::string &problem) {
 }
 
 bool finishStream(std::string &problem) {
+    VideoStream &stream = videoStream();
     if (!stream.open) {
         return true;
     }
@@ -834,8 +846,8 @@ bool finishStream(std::string &problem) {
         stream.input = noDescriptor;
         return true;
     }
-    if (!endFfmpeg(problem)) {
-        removeTheTemporary();
+    if (!endFfmpeg(stream, problem)) {
+        removeTheTemporary(stream);
         return false;
     }
     std::error_code error;
@@ -849,6 +861,7 @@ bool finishStream(std::string &problem) {
 }
 
 void abandonStream() {
+    VideoStream &stream = videoStream();
     if (!stream.open) {
         return;
     }
@@ -856,8 +869,8 @@ void abandonStream() {
     if (stream.toStandardOutput) {
         return;
     }
-    stopFfmpeg();
+    stopFfmpeg(stream);
     std::string ignored;
-    endFfmpeg(ignored);
-    removeTheTemporary();
+    endFfmpeg(stream, ignored);
+    removeTheTemporary(stream);
 }

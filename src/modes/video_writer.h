@@ -50,9 +50,13 @@ struct StreamSettings {
 // handled already (removeTemporariesOnEndingSignals). False with problem set (one line,
 // naming the output, no program name).
 bool openStream(const StreamSettings &settings, std::string &problem);
+// The run's stream, opened by openStream. Take it on the GL thread: the thread that writes the
+// frames is handed it rather than looking into the run itself.
+struct VideoStream;
+VideoStream &videoStream();
 // Hands over one picture: width x height RGBA pixels, the bottom row first, as glReadPixels
 // gives them. The frames go in the order given; one thread at a time.
-bool writeStreamFrame(const unsigned char *pixels, std::string &problem);
+bool writeStreamFrame(VideoStream &stream, const unsigned char *pixels, std::string &problem);
 // Ends a stream whose frames are all written: waits for ffmpeg and puts the file in place.
 // False with problem set (ffmpeg's last message) when the file could not be made; nothing is
 // left under either name then.

@@ -9,10 +9,19 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "base/run.h"
+
 namespace {
 
 #ifndef _WIN32
-Display *probe = nullptr;
+// The probe's connection, open from openDisplayProbe until closeDisplayProbe.
+struct DisplayProbe {
+    Display *connection = nullptr;
+};
+
+Display *&probeConnection() {
+    return runPart<DisplayProbe>().connection;
+}
 
 // Xlib's default handler too ends the process with status 1 on any error it is handed but
 // BadImplementation (a request the server does not implement), after which it goes on; the
@@ -45,6 +54,7 @@ bool openDisplayProbe(const std::string &name, std::string &tried) {
     (void)tried;
     return true;
 #else
+    Display *&probe = probeConnection();
     if (probe != nullptr) {
         return true;
     }
@@ -60,6 +70,7 @@ bool openDisplayProbe(const std::string &name, std::string &tried) {
 
 void closeDisplayProbe() {
 #ifndef _WIN32
+    Display *&probe = probeConnection();
     if (probe != nullptr) {
         XCloseDisplay(probe);
         probe = nullptr;

@@ -4,7 +4,6 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,7 @@
 #include "modes/build_report.h"
 #include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
-#include "modes/headless_context.h"
-#include "modes/window_display.h"
+#include "modes/platform.h"
 #include "modes/video_writer.h"
 #include "viewer/keyboard.h"
 #include "modes/options.h"
@@ -37,20 +35,6 @@
 #include "viewer/camera_control.h"
 
 namespace {
-
-// GLUT's own failures (a window or a context it cannot make) in the viewer's form, on every
-// platform, rather than in whatever form, if any, a build of GLUT prints them; GLUT goes on
-// when this returns, so it does not.
-void onGlutError(const char *format, va_list arguments) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    std::string message = text;
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
-    }
-    std::fprintf(stderr, "shader-viewer: GLUT: %s\n", message.c_str());
-    std::exit(1);
-}
 
 int usageError(const std::string &problem) {
     std::fputs(usageText(), stderr);
@@ -78,8 +62,9 @@ int main(int argc, char **argv) {
     registerTextureSources();
     // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
     registerValueSource("buffer", "a buffer's name");
-    Options options;
-    // Checked before GLUT so that a usage error needs no display...
+    Options &options = runOptions();
+    // Checked before GLUT so that a usage error needs no display (the window's platform parses
+    // them again once GLUT has taken its own words).
     if (!parseOptions(argc, argv, options, problem)) {
         return usageError(problem);
     }
@@ -113,69 +98,39 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
         return 1;
     }
-    // Frames and --check need no window: without a display (or with --headless) the context
-    // comes from EGL, and GLUT is never started.
-    const bool mayDrawWithoutWindow =
-        headlessContextSupported() && (options.render || options.check);
-    std::string triedDisplay;
-    const bool displayOpen = !(mayDrawWithoutWindow && options.headless) &&
-                             openDisplayProbe(options.displayName, triedDisplay);
-    if (mayDrawWithoutWindow && !displayOpen) {
-        GLenum glewResult = GLEW_OK;
-        if (!createHeadlessContext(options.verbose,
-                                   options.headless ? "--headless" : noDisplayReason(triedDisplay),
-                                   glewResult)) {
-            return 1;
-        }
-        checkGlslSupport(glewResult);
-    } else {
-        if (!displayOpen) {
-            std::fprintf(stderr, "shader-viewer: %s\n",
-                         windowNeedsDisplayProblem(options.displayName, triedDisplay,
-                                                   headlessContextSupported())
-                             .c_str());
-            return 1;
-        }
-        glutInitErrorFunc(onGlutError);
-        reportXErrorsAsTheViewer();
-        glutInit(&argc, argv);
-        // ...and the paths again once GLUT has taken its own options away. The options are
-        // the same: GLUT takes none of the words that begin with "--".
-        parseOptions(argc, argv, options, problem);
-        if (options.paths.empty()) {
-            return usageError("");
-        }
-        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-        // 500 x 500 unless --size says otherwise.
-        glutInitWindowSize(options.width, options.height);
-        glutInitWindowPosition(100, 100);
-        glutCreateWindow(argv[0]);
-        // GLUT has its own connection now: the server is never left without a client.
-        closeDisplayProbe();
-        checkGlslSupport(glewInit());
-        if (options.verbose) {
-            describeWindowContext(options.displayName);
-        }
+    // The window's context, or EGL's without a display for frames and --check.
+    std::string why;
+    const Platform *const platform = choosePlatform(options, why);
+    if (platform == nullptr) {
+        return 1;
+    }
+    switch (platform->createContext(argc, argv, options, why, problem)) {
+    case ContextStart::made:
+        break;
+    case ContextStart::failed:
+        return 1;
+    case ContextStart::usageError:
+        return usageError(problem);
     }
     // One path is fragment-only mode, two a pair.
     const bool fragmentOnly = options.paths.size() == 1;
     const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
     const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
     // A full-window effect reads the pointer as its own; --orbit still gives it to the camera.
-    pointerBelongsToShader = fragmentOnly;
+    pointerOwner().pointerBelongsToShader = fragmentOnly;
     // Before the first reshape, which loads the camera's projection, and the first frame.
     if (options.cameraGiven) {
         setHomeCamera(options.camera);
     }
     // The plain run keeps its square frustum stretched over the window; every other run draws
     // a round thing round in a picture of any shape.
-    projectionFollowsAspect = options.anyOption || fragmentOnly;
-    modelUp = options.up;
-    depthFunction = options.depthFunction;
-    depthTested = options.depthTested;
+    cameraState().projectionFollowsAspect = options.anyOption || fragmentOnly;
+    scene().modelUp = options.up;
+    scene().depthFunction = options.depthFunction;
+    scene().depthTested = options.depthTested;
     if (options.lightGiven) {
-        lightFixed = true;
-        std::copy(options.light, options.light + 4, fixedLight);
+        scene().lightFixed = true;
+        std::copy(options.light, options.light + 4, scene().fixedLight);
     }
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
@@ -194,15 +149,15 @@ int main(int argc, char **argv) {
                        options.watch);
     // Before the first build: the bindings are a step of every link.
     // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
-    useVertexAttributes(options.attributes, options.anyOption && glslAvailable && !fragmentOnly,
-                        options.check);
+    useVertexAttributes(options.attributes,
+                        options.anyOption && scene().glslAvailable && !fragmentOnly, options.check);
     if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
         setUpMesh(options.mesh, options.watch, options.ownCoordinates);
     }
     // The images before the program (every link, the first included, points the samplers at
     // their units) and after the model, whose own textures @material reads. Without GLSL
     // nothing samples them.
-    if (glslAvailable) {
+    if (scene().glslAvailable) {
         for (const Options::TextureOption &texture : options.textures) {
             const char *origin = texture.cube ? "--cubemap" : "--texture";
             const std::string word = !texture.source.empty() ? texture.source
@@ -228,7 +183,7 @@ int main(int argc, char **argv) {
         noteStageInputsInCheck();
     } else if (!options.check && (options.anyOption || fragmentOnly)) {
         warnOfUnsetUniforms();
-        if (!fragmentOnly && glslAvailable) {
+        if (!fragmentOnly && scene().glslAvailable) {
             checkEveryBuild(vertexPath, fragmentPath);
         }
     }
@@ -259,6 +214,7 @@ int main(int argc, char **argv) {
             startWatching(vertexPath, fragmentPath);
         }
     }
-    glutMainLoop();
+    // Only a platform with a window gets here: frames and --check have returned.
+    platform->runEventLoop();
     return 0;
 }

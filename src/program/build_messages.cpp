@@ -9,10 +9,17 @@
 
 #include "program/compiler_log.h"
 #include "program/shader_includes.h"
+#include "base/run.h"
 
 namespace {
 
-std::vector<CheckNoteStep> checkNoteSteps;
+struct CheckNotes {
+    std::vector<CheckNoteStep> checkNoteSteps;
+};
+
+CheckNotes &checkNotes() {
+    return runPart<CheckNotes>();
+}
 
 std::string shaderLog(GLuint shader) {
     return objectText(shader, GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
@@ -156,11 +163,11 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
 }
 
 void addCheckNoteStep(CheckNoteStep step) {
-    checkNoteSteps.push_back(step);
+    checkNotes().checkNoteSteps.push_back(step);
 }
 
 void addCheckNotes(GLuint program, const char *vertexPath, const char *fragmentPath) {
-    for (const CheckNoteStep step : checkNoteSteps) {
+    for (const CheckNoteStep step : checkNotes().checkNoteSteps) {
         step(program, vertexPath, fragmentPath);
     }
 }

@@ -6,11 +6,18 @@
 
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
+#include "base/run.h"
 
 namespace {
 
-std::string preludeVersion;
-unsigned channelsThatAreCubes = 0;
+struct MainImageForm {
+    std::string preludeVersion;
+    unsigned channelsThatAreCubes = 0;
+};
+
+MainImageForm &mainImageForm() {
+    return runPart<MainImageForm>();
+}
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -198,13 +205,13 @@ Prelude mainImagePrelude(const std::string &text, const char * /*path*/) {
         bool es = false;
         if (versionLineEnd(text, line, version, es) == std::string::npos && usesEsForms(text)) {
             prelude.wanted = true;
-            prelude.version = preludeVersion;
+            prelude.version = mainImageForm().preludeVersion;
         }
         return prelude;
     }
     prelude.wanted = true;
-    prelude.version = preludeVersion;
-    for (const SiteInput &input : siteInputs(channelsThatAreCubes)) {
+    prelude.version = mainImageForm().preludeVersion;
+    for (const SiteInput &input : siteInputs(mainImageForm().channelsThatAreCubes)) {
         if (!declaresName(text, input.name)) {
             prelude.declarations += input.declaration + "\n";
         }
@@ -280,10 +287,10 @@ bool declaresName(const std::string &text, const std::string &name) {
 }
 
 void useMainImagePrelude(const std::string &version) {
-    preludeVersion = version;
+    mainImageForm().preludeVersion = version;
     setPreludeStep(mainImagePrelude);
 }
 
 void setCubeChannels(unsigned cubeChannels) {
-    channelsThatAreCubes = cubeChannels;
+    mainImageForm().channelsThatAreCubes = cubeChannels;
 }

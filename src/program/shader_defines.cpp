@@ -1,5 +1,6 @@
 // --define: definitions placed in both shaders' texts, with a #line after them.
 #include "program/shader_defines.h"
+#include "base/run.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +8,13 @@
 
 namespace {
 
-std::vector<std::string> definitions;
+struct ShaderDefines {
+    std::vector<std::string> definitions;
+};
+
+ShaderDefines &shaderDefines() {
+    return runPart<ShaderDefines>();
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -59,15 +66,11 @@ size_t versionLineEnd(const std::string &text, int &lineNumber, int &version, bo
 }
 
 void addShaderDefine(const std::string &name, const std::string &value) {
-    definitions.push_back(value.empty() ? name : name + " " + value);
-}
-
-void clearShaderDefines() {
-    definitions.clear();
+    shaderDefines().definitions.push_back(value.empty() ? name : name + " " + value);
 }
 
 bool shaderDefinesGiven() {
-    return !definitions.empty();
+    return !shaderDefines().definitions.empty();
 }
 
 bool lineDirectiveNamesNextLine(int version, bool es) {
@@ -75,7 +78,7 @@ bool lineDirectiveNamesNextLine(int version, bool es) {
 }
 
 std::string withDefines(const std::string &text) {
-    if (definitions.empty()) {
+    if (shaderDefines().definitions.empty()) {
         return text;
     }
     int versionLine = 0;
@@ -90,7 +93,7 @@ std::string withDefines(const std::string &text) {
         es = false;
     }
     std::string result = text.substr(0, at);
-    for (const std::string &definition : definitions) {
+    for (const std::string &definition : shaderDefines().definitions) {
         result += "#define " + definition + "\n";
     }
     const int number = lineDirectiveNamesNextLine(version, es) ? nextLine : nextLine - 1;

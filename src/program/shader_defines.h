@@ -10,7 +10,6 @@
 // Adds one definition, in the order given: "NAME VALUE" after #define, "NAME" alone when value
 // is empty (the option gives 1 for a NAME without '=', as a C compiler's -D does).
 void addShaderDefine(const std::string &name, const std::string &value);
-void clearShaderDefines();
 bool shaderDefinesGiven();
 
 // text with the definitions in place; text itself when there are none.

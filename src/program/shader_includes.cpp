@@ -17,6 +17,7 @@
 #include "base/source_file.h"
 #include "base/utf8_path.h"
 #include "program/shader_defines.h"
+#include "base/run.h"
 
 namespace {
 
@@ -44,15 +45,21 @@ struct Prepared {
     std::vector<IncludedFile> files;
 };
 
-std::map<std::string, Prepared> prepared;
-PreludeStep preludeStep = nullptr;
-
 struct CommonSource {
     std::string path;
     bool readable = false;
     std::string text;
 };
-CommonSource common;
+
+struct IncludeState {
+    std::map<std::string, Prepared> prepared;
+    PreludeStep preludeStep = nullptr;
+    CommonSource common;
+};
+
+IncludeState &includes() {
+    return runPart<IncludeState>();
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -348,10 +355,11 @@ std::string emit(const std::string &mainText, const Expansion &expansion,
 } // namespace
 
 void setPreludeStep(PreludeStep step) {
-    preludeStep = step;
+    includes().preludeStep = step;
 }
 
 void setCommonSource(const std::string &path, bool readable, const std::string &text) {
+    CommonSource &common = includes().common;
     common = {path, readable, text};
     // The compiler is handed a C string, as for an included file.
     common.text.resize(std::char_traits<char>::length(common.text.c_str()));
@@ -361,7 +369,9 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
     if (path == nullptr) {
         return text;
     }
-    Prepared &record = prepared[path];
+    IncludeState &state = includes();
+    const CommonSource &common = state.common;
+    Prepared &record = state.prepared[path];
     record = Prepared();
     record.names.files = {path};
     Expansion expansion;
@@ -404,14 +414,14 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
         expansion.segments = {Segment{0, 1, text}};
     }
     Prelude prelude;
-    if (preludeStep != nullptr && type == GL_FRAGMENT_SHADER) {
+    if (state.preludeStep != nullptr && type == GL_FRAGMENT_SHADER) {
         std::string whole;
         for (const std::vector<Segment> *list : {&commonSegments, &expansion.segments}) {
             for (const Segment &segment : *list) {
                 whole += segment.text;
             }
         }
-        prelude = preludeStep(whole, path);
+        prelude = state.preludeStep(whole, path);
     }
     record.files = expansion.files;
     if (!included && !prelude.wanted && commonSegments.empty()) {
@@ -421,6 +431,7 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
 }
 
 SourceNames sourceNamesOf(const std::string &path) {
+    const std::map<std::string, Prepared> &prepared = includes().prepared;
     const auto found = prepared.find(path);
     if (found == prepared.end()) {
         SourceNames names;
@@ -431,12 +442,9 @@ SourceNames sourceNamesOf(const std::string &path) {
 }
 
 std::vector<IncludedFile> includedFilesOf(const std::string &path) {
+    const std::map<std::string, Prepared> &prepared = includes().prepared;
     const auto found = prepared.find(path);
     return found == prepared.end() ? std::vector<IncludedFile>() : found->second.files;
-}
-
-void clearIncludes() {
-    prepared.clear();
 }
 
 std::vector<LineRun> lineRunsOf(const std::string &compiledText) {

@@ -65,9 +65,6 @@ std::string withIncludes(const std::string &text, GLenum type, const char *path)
 // named (the common file first, when there is one); {path} and none when it had none.
 SourceNames sourceNamesOf(const std::string &path);
 std::vector<IncludedFile> includedFilesOf(const std::string &path);
-// Forgets every preparation, for tests.
-void clearIncludes();
-
 // The runs of lines of a compiled text between its #line directives, as the compiler numbers
 // them and as Mesa's preprocessor does: from GLSL 3.30 on both name the line after "#line N" N;
 // before, the compiler names it N + 1 and Mesa's preprocessor still N. The directive lines

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/run.h"
+
 namespace {
 
 constexpr double pi = 3.141592653589793;
@@ -36,9 +38,16 @@ void normalise(double v[3]) {
 }
 
 // The frustum loadProjection last loaded: left, right, bottom, top, near, far.
-double loaded[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+struct LoadedFrustum {
+    double sides[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+double *loadedFrustum() {
+    return runPart<LoadedFrustum>().sides;
+}
 
 void frustumOf(const Camera &view, double frustum[6]) {
+    const double projectionAspect = cameraState().projectionAspect;
     // The fixed frustum's shape from 5 units away, scaled with the eye's distance from the
     // scene; not from the target, which --camera or a pan may put anywhere. Within half a
     // unit of the origin the scale stops, so that the near plane stays in front of the eye.
@@ -80,11 +89,13 @@ void appendPoint(std::string &text, const double point[3]) {
 } // namespace
 
 void placeCamera() {
+    const Camera &camera = cameraState().camera;
     gluLookAt(camera.eye[0], camera.eye[1], camera.eye[2], camera.target[0], camera.target[1],
               camera.target[2], camera.up[0], camera.up[1], camera.up[2]);
 }
 
 void cameraViewMatrix(GLfloat matrix[16]) {
+    const Camera &camera = cameraState().camera;
     // gluLookAt's own construction, so the shaders' view equals the fixed-function one.
     double forward[3] = {camera.target[0] - camera.eye[0], camera.target[1] - camera.eye[1],
                          camera.target[2] - camera.eye[2]};
@@ -114,14 +125,16 @@ void cameraViewMatrix(GLfloat matrix[16]) {
 }
 
 void loadProjection() {
-    frustumOf(camera, loaded);
+    double *loaded = loadedFrustum();
+    frustumOf(cameraState().camera, loaded);
     glFrustum(loaded[0], loaded[1], loaded[2], loaded[3], loaded[4], loaded[5]);
 }
 
 void reloadProjectionIfChanged() {
+    const Camera &camera = cameraState().camera;
     double frustum[6];
     frustumOf(camera, frustum);
-    if (std::equal(frustum, frustum + 6, loaded)) {
+    if (std::equal(frustum, frustum + 6, loadedFrustum())) {
         return;
     }
     glMatrixMode(GL_PROJECTION);
@@ -130,16 +143,23 @@ void reloadProjectionIfChanged() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void setHomeCamera(const Camera &start) {
-    homeCamera = start;
-    camera = start;
+CameraState &cameraState() {
+    return runPart<CameraState>();
 }
 
-void resetCamera() {
-    camera = homeCamera;
+void setHomeCamera(const Camera &start) {
+    CameraState &state = cameraState();
+    state.homeCamera = start;
+    state.camera = start;
+}
+
+void putCameraBack() {
+    CameraState &state = cameraState();
+    state.camera = state.homeCamera;
 }
 
 void orbitCamera(double yawDegrees, double pitchDegrees) {
+    Camera &camera = cameraState().camera;
     // Turntable: the eye's place as a direction across the up axis (turned by the yaw) and an
     // angle from it (changed by the pitch), so neither move disturbs the other and each adds
     // up exactly as angles do.
@@ -173,9 +193,11 @@ void orbitCamera(double yawDegrees, double pitchDegrees) {
 }
 
 void dollyCamera(double factor) {
+    Camera &camera = cameraState().camera;
     const double offset[3] = {camera.eye[0] - camera.target[0], camera.eye[1] - camera.target[1],
                               camera.eye[2] - camera.target[2]};
     const double distance = length(offset);
+    const Camera &homeCamera = cameraState().homeCamera;
     const double home[3] = {homeCamera.eye[0] - homeCamera.target[0],
                             homeCamera.eye[1] - homeCamera.target[1],
                             homeCamera.eye[2] - homeCamera.target[2]};
@@ -190,6 +212,7 @@ void dollyCamera(double factor) {
 }
 
 void panCamera(double right, double down) {
+    Camera &camera = cameraState().camera;
     double forward[3] = {camera.target[0] - camera.eye[0], camera.target[1] - camera.eye[1],
                          camera.target[2] - camera.eye[2]};
     const double distance = length(forward);

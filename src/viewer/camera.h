@@ -17,17 +17,22 @@ struct Camera {
     double fov = 0.0;
 };
 
-inline Camera camera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
-// The picture's width over its height, which the frustum follows when it is above 0: the
-// frustum keeps its sides along the picture's shorter side and widens along the longer one,
-// so that a round thing is drawn round. 0 (the plain run): the square frustum stretched over
-// the picture, as it always was.
-inline double projectionAspect = 0.0;
-// Whether the window's and the frames' reshape sets projectionAspect (every run but the plain
-// one).
-inline bool projectionFollowsAspect = false;
-// The camera r puts back: --camera's, or the fixed one.
-inline Camera homeCamera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+struct CameraState {
+    Camera camera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    // The picture's width over its height, which the frustum follows when it is above 0: the
+    // frustum keeps its sides along the picture's shorter side and widens along the longer
+    // one, so that a round thing is drawn round. 0 (the plain run): the square frustum
+    // stretched over the picture, as it always was.
+    double projectionAspect = 0.0;
+    // Whether the window's and the frames' reshape sets projectionAspect (every run but the
+    // plain one).
+    bool projectionFollowsAspect = false;
+    // The camera r puts back: --camera's, or the fixed one.
+    Camera homeCamera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+};
+
+// The current run's camera.
+CameraState &cameraState();
 
 // Multiplies the current matrix by the camera's view, as gluLookAt does.
 void placeCamera();
@@ -50,7 +55,7 @@ void reloadProjectionIfChanged();
 // Sets the camera and the one r puts back.
 void setHomeCamera(const Camera &start);
 // The camera as it was at start: r.
-void resetCamera();
+void putCameraBack();
 
 // The mouse's moves. Each keeps the up direction (no roll) and the eye's distance unless it
 // is the move's point, and adds up: two moves give the camera one move of their sum gives.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/pointer.h"
 
@@ -20,24 +21,32 @@ constexpr double dollyPerNotch = 1.1;
 
 enum class Drag { none, orbit, dolly, pan };
 
-bool orbitOption = false;
-Drag drag = Drag::none;
-// The button that began the drag: only its release ends it (a notch of the wheel during a drag
-// is a press and a release of its own).
-int dragButton = -1;
-int lastX = 0;
-int lastY = 0;
+struct CameraDrag {
+    bool orbitOption = false;
+    Drag drag = Drag::none;
+    // The button that began the drag: only its release ends it (a notch of the wheel during a
+    // drag is a press and a release of its own).
+    int dragButton = -1;
+    int lastX = 0;
+    int lastY = 0;
+};
+
+CameraDrag &cameraDrag() {
+    return runPart<CameraDrag>();
+}
 
 bool cameraHasPointer() {
-    if (orbitOption) {
+    if (cameraDrag().orbitOption) {
         return true;
     }
-    return !pointerBelongsToShader && (shaderReadsPointer == nullptr || !shaderReadsPointer());
+    const PointerOwner &owner = pointerOwner();
+    return !owner.pointerBelongsToShader &&
+           (owner.shaderReadsPointer == nullptr || !owner.shaderReadsPointer());
 }
 
 void onButton(int button, int state, int x, int y) {
     if (state == GLUT_UP) {
-        if (button == dragButton) {
+        if (button == cameraDrag().dragButton) {
             releaseCameraButton();
         }
         return;
@@ -47,8 +56,12 @@ void onButton(int button, int state, int x, int y) {
 
 } // namespace
 
+PointerOwner &pointerOwner() {
+    return runPart<PointerOwner>();
+}
+
 void startCameraControl(bool orbit) {
-    orbitOption = orbit;
+    cameraDrag().orbitOption = orbit;
     PointerListener listener;
     listener.button = onButton;
     listener.drag = dragCamera;
@@ -58,12 +71,15 @@ void startCameraControl(bool orbit) {
 void pressCameraButton(int button, bool shift, int x, int y) {
     // Whose the pointer is, is settled at the press: a drag stays the camera's or the shader's
     // to its end.
+    CameraDrag &d = cameraDrag();
+    int &dragButton = d.dragButton;
+    Drag &drag = d.drag;
     if (!cameraHasPointer()) {
         drag = Drag::none;
         return;
     }
-    lastX = x;
-    lastY = y;
+    d.lastX = x;
+    d.lastY = y;
     switch (button) {
     case GLUT_LEFT_BUTTON:
         drag = shift ? Drag::pan : Drag::orbit;
@@ -89,15 +105,18 @@ void pressCameraButton(int button, bool shift, int x, int y) {
 }
 
 void releaseCameraButton() {
-    drag = Drag::none;
-    dragButton = -1;
+    CameraDrag &d = cameraDrag();
+    d.drag = Drag::none;
+    d.dragButton = -1;
 }
 
 void dragCamera(int x, int y) {
-    const int dx = x - lastX;
-    const int dy = y - lastY;
-    lastX = x;
-    lastY = y;
+    CameraDrag &d = cameraDrag();
+    const Drag drag = d.drag;
+    const int dx = x - d.lastX;
+    const int dy = y - d.lastY;
+    d.lastX = x;
+    d.lastY = y;
     if (drag == Drag::none || (dx == 0 && dy == 0)) {
         return;
     }

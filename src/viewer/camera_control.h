@@ -4,12 +4,16 @@
 // back and print it.
 #pragma once
 
-// Whether the pointer is the shader's now, so that drags leave the camera alone: set by the
-// inputs (the program on screen reads @mouse); null: never.
-inline bool (*shaderReadsPointer)() = nullptr;
-// Set by a mode whose shader owns the pointer outright (one path on the command line, a
-// fragment shader over the whole window).
-inline bool pointerBelongsToShader = false;
+// Who the pointer belongs to, a part of the current run.
+struct PointerOwner {
+    // Whether the pointer is the shader's now, so that drags leave the camera alone: set by
+    // the inputs (the program on screen reads @mouse); null: never.
+    bool (*shaderReadsPointer)() = nullptr;
+    // Set by a mode whose shader owns the pointer outright (one path on the command line, a
+    // fragment shader over the whole window).
+    bool pointerBelongsToShader = false;
+};
+PointerOwner &pointerOwner();
 
 // Listens to the pointer (viewer/pointer.h); call once the window exists. With orbit
 // (--orbit) the camera takes the pointer even where the shader reads it. Nothing moves, and no

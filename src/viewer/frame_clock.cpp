@@ -3,60 +3,65 @@
 
 #include <chrono>
 
+#include "base/run.h"
 #include "viewer/scene_state.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool started = false;
-bool paused = false;
-Clock::time_point startedAt;
-Clock::time_point pausedAt;
-// Time stood still before the current pause, and the seconds added by steps.
-Clock::duration stoodStill{0};
-double steppedSeconds = 0.0;
+struct FrameClock {
+    bool started = false;
+    bool paused = false;
+    Clock::time_point startedAt;
+    Clock::time_point pausedAt;
+    // Time stood still before the current pause, and the seconds added by steps.
+    Clock::duration stoodStill{0};
+    double steppedSeconds = 0.0;
+};
+
+FrameClock &frameClock() {
+    return runPart<FrameClock>();
+}
 
 } // namespace
 
 bool clockPaused() {
-    return paused;
+    return frameClock().paused;
 }
 
 void toggleClockPause() {
+    FrameClock &c = frameClock();
     const Clock::time_point now = Clock::now();
-    if (paused) {
-        stoodStill += now - pausedAt;
+    if (c.paused) {
+        c.stoodStill += now - c.pausedAt;
     } else {
-        pausedAt = now;
+        c.pausedAt = now;
     }
-    paused = !paused;
+    c.paused = !c.paused;
 }
 
 void stepClock() {
-    if (!paused) {
+    FrameClock &c = frameClock();
+    if (!c.paused) {
         return;
     }
-    frameTime = frameTime + 1.0f;
-    steppedSeconds += 1.0 / 60.0;
+    scene().frameTime = scene().frameTime + 1.0f;
+    c.steppedSeconds += 1.0 / 60.0;
 }
 
 void startClock() {
-    if (!started) {
-        startedAt = paused ? pausedAt : Clock::now();
-        started = true;
+    FrameClock &c = frameClock();
+    if (!c.started) {
+        c.startedAt = c.paused ? c.pausedAt : Clock::now();
+        c.started = true;
     }
 }
 
 double clockSeconds() {
     startClock();
-    const Clock::time_point now = paused ? pausedAt : Clock::now();
-    return std::chrono::duration<double>(now - startedAt - stoodStill).count() + steppedSeconds;
-}
-
-void resetClock() {
-    started = false;
-    paused = false;
-    stoodStill = Clock::duration{0};
-    steppedSeconds = 0.0;
+    const FrameClock &c = frameClock();
+    const Clock::time_point now = c.paused ? c.pausedAt : Clock::now();
+    return std::chrono::duration<double>(now - c.startedAt - c.stoodStill).count() +
+           c.steppedSeconds;
 }

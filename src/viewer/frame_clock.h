@@ -15,5 +15,3 @@ void stepClock();
 double clockSeconds();
 // Starts the seconds at the first frame, whether or not anything reads them then.
 void startClock();
-// A clock that has not started and runs, for tests.
-void resetClock();

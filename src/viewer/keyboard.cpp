@@ -4,11 +4,13 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/run.h"
 #include "base/standard_output.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
@@ -17,21 +19,36 @@
 
 namespace {
 
-std::vector<KeyListener> keyListeners;
-bool (*keysOwned)() = nullptr;
+void viewerKeyDown(int key, bool special);
+
+// Every part that follows the keys, the viewer's own commands first, and who owns the keys
+// now (null: the viewer always).
+struct KeyListeners {
+    std::vector<KeyListener> listeners{KeyListener{viewerKeyDown, nullptr}};
+    bool (*keysOwned)() = nullptr;
+    // Whether GLUT's key-up and special-key callbacks are registered.
+    bool releasesFollowed = false;
+};
+
+KeyListeners &keyListeners() {
+    return runPart<KeyListeners>();
+}
 
 void tellDown(int key, bool special) {
-    for (const KeyListener &listener : keyListeners) {
-        if (listener.down != nullptr) {
-            listener.down(key, special);
+    // By index: a listener may add another, which then hears the next key.
+    const std::vector<KeyListener> &listeners = keyListeners().listeners;
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        if (listeners[i].down != nullptr) {
+            listeners[i].down(key, special);
         }
     }
 }
 
 void tellUp(int key, bool special) {
-    for (const KeyListener &listener : keyListeners) {
-        if (listener.up != nullptr) {
-            listener.up(key, special);
+    const std::vector<KeyListener> &listeners = keyListeners().listeners;
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        if (listeners[i].up != nullptr) {
+            listeners[i].up(key, special);
         }
     }
 }
@@ -48,63 +65,37 @@ void onSpecialUp(int key, int /*x*/, int /*y*/) {
     tellUp(key, true);
 }
 
-} // namespace
-
-void listenToKeys(const KeyListener &listener, bool (*shaderOwnsKeys)()) {
-    if (keyListeners.empty()) {
-        glutKeyboardUpFunc(onKeyUp);
-        glutSpecialFunc(onSpecial);
-        glutSpecialUpFunc(onSpecialUp);
-        glutIgnoreKeyRepeat(1);
-    }
-    keyListeners.push_back(listener);
-    if (shaderOwnsKeys != nullptr) {
-        keysOwned = shaderOwnsKeys;
-    }
-}
-
-bool keyIsViewers(unsigned char key) {
-    return key == 27 || keysOwned == nullptr || !keysOwned();
-}
-
-std::string cameraOptionLine() {
-    std::string line = cameraOption(camera);
-    if (modelUp != UpAxis::y) {
-        line += " --up ";
-        line += upAxisRow(modelUp).word;
-    }
-    return line;
-}
-
-// Frames are redrawn continuously, so no key requests a redisplay: every change shows in the
-// next frame anyway.
-void onKey(unsigned char key, int /*x*/, int /*y*/) {
-    if (key != 27) {
-        tellDown(key, false);
-    }
-    if (!keyIsViewers(key)) {
+// The viewer's own commands, the first listener. Frames are redrawn continuously, so no key
+// requests a redisplay: every change shows in the next frame anyway. ESC ends the run here,
+// so no listener after this one hears it.
+void viewerKeyDown(int key, bool special) {
+    if (special) {
         return;
     }
-    switch (key) {
+    const auto typed = static_cast<unsigned char>(key);
+    if (!keyIsViewers(typed)) {
+        return;
+    }
+    switch (typed) {
     case 27:
         // exit, not _exit: handlers run and buffered output reaches its file or pipe.
         std::exit(0);
     case 'f':
         // Without GLSL there is no program to switch, and no entry point to call.
-        if (glslAvailable) {
+        if (scene().glslAvailable) {
             glUseProgram(0);
         }
         break;
     case 's':
-        if (glslAvailable) {
-            glUseProgram(shaderProgram);
+        if (scene().glslAvailable) {
+            glUseProgram(scene().shaderProgram);
         }
         break;
     case 'l':
-        orbitLight = !orbitLight;
+        scene().orbitLight = !scene().orbitLight;
         break;
     case 'o':
-        rotateTeapot = !rotateTeapot;
+        scene().rotateTeapot = !scene().rotateTeapot;
         break;
     case ' ':
         toggleClockPause();
@@ -113,7 +104,7 @@ void onKey(unsigned char key, int /*x*/, int /*y*/) {
         stepClock();
         break;
     case 'r':
-        resetCamera();
+        putCameraBack();
         reloadProjectionIfChanged();
         break;
     case 'c':
@@ -124,4 +115,39 @@ void onKey(unsigned char key, int /*x*/, int /*y*/) {
     default:
         break;
     }
+}
+
+} // namespace
+
+void listenToKeys(const KeyListener &listener, bool (*shaderOwnsKeys)()) {
+    KeyListeners &keys = keyListeners();
+    if (listener.up != nullptr && !keys.releasesFollowed) {
+        glutKeyboardUpFunc(onKeyUp);
+        glutSpecialFunc(onSpecial);
+        glutSpecialUpFunc(onSpecialUp);
+        glutIgnoreKeyRepeat(1);
+        keys.releasesFollowed = true;
+    }
+    keys.listeners.push_back(listener);
+    if (shaderOwnsKeys != nullptr) {
+        keys.keysOwned = shaderOwnsKeys;
+    }
+}
+
+bool keyIsViewers(unsigned char key) {
+    bool (*const keysOwned)() = keyListeners().keysOwned;
+    return key == 27 || keysOwned == nullptr || !keysOwned();
+}
+
+std::string cameraOptionLine() {
+    std::string line = cameraOption(cameraState().camera);
+    if (scene().modelUp != UpAxis::y) {
+        line += " --up ";
+        line += upAxisRow(scene().modelUp).word;
+    }
+    return line;
+}
+
+void onKey(unsigned char key, int /*x*/, int /*y*/) {
+    tellDown(key, false);
 }

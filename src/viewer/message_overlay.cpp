@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/run.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -26,12 +27,18 @@ struct Row {
     std::string text;
 };
 
-bool shown = false;
-std::vector<OverlayLine> lines;
-// The lines cut into rows for the window width they were cut for; cut again only when the
-// width changes, so a frame allocates nothing.
-std::vector<Row> rows;
-int rowsWidth = -1;
+struct MessageOverlay {
+    bool shown = false;
+    std::vector<OverlayLine> lines;
+    // The lines cut into rows for the window width they were cut for; cut again only when the
+    // width changes, so a frame allocates nothing.
+    std::vector<Row> rows;
+    int rowsWidth = -1;
+};
+
+MessageOverlay &overlay() {
+    return runPart<MessageOverlay>();
+}
 
 // The text as the bitmap font can draw it, and where in it the byte at caret (from 1) falls
 // (0 for none).
@@ -63,12 +70,13 @@ std::string printable(const std::string &text, int caret, size_t &caretAt) {
     return out;
 }
 
-void cutRows(int width) {
+void cutRows(MessageOverlay &o, int width) {
+    std::vector<Row> &rows = o.rows;
     rows.clear();
-    rowsWidth = width;
+    o.rowsWidth = width;
     const size_t columns =
         static_cast<size_t>(std::max(1, (width - 2 * margin - borderWidth) / glyphWidth));
-    for (const OverlayLine &line : lines) {
+    for (const OverlayLine &line : o.lines) {
         size_t caretAt = 0;
         const std::string text = printable(line.text, line.caret, caretAt);
         size_t start = 0;
@@ -126,32 +134,36 @@ void rectangle(int x0, int y0, int x1, int y1) {
 } // namespace
 
 void showMessageOverlay(std::vector<OverlayLine> shownLines) {
-    lines = std::move(shownLines);
-    rowsWidth = -1;
-    shown = true;
+    MessageOverlay &o = overlay();
+    o.lines = std::move(shownLines);
+    o.rowsWidth = -1;
+    o.shown = true;
 }
 
 void hideMessageOverlay() {
-    shown = false;
-    lines.clear();
-    rows.clear();
+    MessageOverlay &o = overlay();
+    o.shown = false;
+    o.lines.clear();
+    o.rows.clear();
 }
 
 bool messageOverlayShown() {
-    return shown;
+    return overlay().shown;
 }
 
 void drawMessageOverlay() {
-    if (!shown) {
+    MessageOverlay &o = overlay();
+    if (!o.shown) {
         return;
     }
+    const std::vector<Row> &rows = o.rows;
     // The drawing's size, which the reshape callback made the window's.
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int width = viewport[2];
     const int height = viewport[3];
-    if (width != rowsWidth) {
-        cutRows(width);
+    if (width != o.rowsWidth) {
+        cutRows(o, width);
     }
     const int fitting = std::max(1, (height * 3 / 5 - 2 * margin) / rowHeight);
     const int count = std::min(static_cast<int>(rows.size()), fitting);
@@ -159,6 +171,7 @@ void drawMessageOverlay() {
 
     // The fixed function draws the text: the user's program, current or not, is put back.
     GLint program = 0;
+    const bool glslAvailable = scene().glslAvailable;
     if (glslAvailable) {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glUseProgram(0);

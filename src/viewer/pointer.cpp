@@ -1,5 +1,6 @@
 // The window's pointer, handed to every part that listens.
 #include "viewer/pointer.h"
+#include "base/run.h"
 
 #include <GL/freeglut.h>
 
@@ -8,10 +9,16 @@
 
 namespace {
 
-std::vector<PointerListener> listeners;
+struct PointerListeners {
+    std::vector<PointerListener> listeners;
+};
+
+PointerListeners &pointerListeners() {
+    return runPart<PointerListeners>();
+}
 
 void onButton(int button, int state, int x, int y) {
-    for (const PointerListener &listener : listeners) {
+    for (const PointerListener &listener : pointerListeners().listeners) {
         if (listener.button != nullptr) {
             listener.button(button, state, x, y);
         }
@@ -19,7 +26,7 @@ void onButton(int button, int state, int x, int y) {
 }
 
 void onDrag(int x, int y) {
-    for (const PointerListener &listener : listeners) {
+    for (const PointerListener &listener : pointerListeners().listeners) {
         if (listener.drag != nullptr) {
             listener.drag(x, y);
         }
@@ -27,7 +34,7 @@ void onDrag(int x, int y) {
 }
 
 void onMove(int x, int y) {
-    for (const PointerListener &listener : listeners) {
+    for (const PointerListener &listener : pointerListeners().listeners) {
         if (listener.move != nullptr) {
             listener.move(x, y);
         }
@@ -35,6 +42,7 @@ void onMove(int x, int y) {
 }
 
 bool anyListens(bool buttons, bool drags, bool moves) {
+    const std::vector<PointerListener> &listeners = pointerListeners().listeners;
     return std::any_of(listeners.begin(), listeners.end(), [&](const PointerListener &listener) {
         return (buttons && listener.button != nullptr) || (drags && listener.drag != nullptr) ||
                (moves && listener.move != nullptr);
@@ -47,7 +55,7 @@ void listenToPointer(const PointerListener &listener) {
     const bool buttons = anyListens(true, false, false);
     const bool drags = anyListens(false, true, false);
     const bool moves = anyListens(false, false, true);
-    listeners.push_back(listener);
+    pointerListeners().listeners.push_back(listener);
     if (!buttons && listener.button != nullptr) {
         glutMouseFunc(onButton);
     }

@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "viewer/scene_state.h"
+#include "base/run.h"
 
 namespace {
 
-std::vector<ProgramStep> beforeLinkSteps;
-std::vector<ProgramStep> afterLinkSteps;
-std::vector<SourceStep> sourceSteps;
+struct ProgramSteps {
+    std::vector<ProgramStep> beforeLinkSteps;
+    std::vector<ProgramStep> afterLinkSteps;
+    std::vector<SourceStep> sourceSteps;
+};
+
+ProgramSteps &programSteps() {
+    return runPart<ProgramSteps>();
+}
 
 GLuint compileText(GLenum type, const char *text) {
     const GLuint shader = glCreateShader(type);
@@ -24,7 +31,7 @@ GLuint compileShader(GLenum type, const char *text, const char *path) {
     // What the options put into a source (included files, --define's lines) goes in here, on
     // every road; without a step the text is passed as it is.
     std::string changed;
-    if (!sourceSteps.empty()) {
+    if (!programSteps().sourceSteps.empty()) {
         changed = preparedSource(text, type, path);
         text = changed.c_str();
     }
@@ -38,7 +45,7 @@ GLuint linkShaders(GLuint vertexShader, GLuint fragmentShader) {
     const GLuint program = glCreateProgram();
     glAttachObjectARB(program, vertexShader);
     glAttachObjectARB(program, fragmentShader);
-    for (const ProgramStep step : beforeLinkSteps) {
+    for (const ProgramStep step : programSteps().beforeLinkSteps) {
         step(program);
     }
     glLinkProgram(program);
@@ -60,7 +67,7 @@ void runSteps(GLuint program, bool current) {
         glGetIntegerv(GL_CURRENT_PROGRAM, &before);
         glUseProgram(program);
     }
-    for (const ProgramStep step : afterLinkSteps) {
+    for (const ProgramStep step : programSteps().afterLinkSteps) {
         step(program);
     }
     if (!current) {
@@ -71,29 +78,23 @@ void runSteps(GLuint program, bool current) {
 } // namespace
 
 void addBeforeLinkStep(ProgramStep step) {
-    beforeLinkSteps.push_back(step);
+    programSteps().beforeLinkSteps.push_back(step);
 }
 
 void addAfterLinkStep(ProgramStep step) {
-    afterLinkSteps.push_back(step);
+    programSteps().afterLinkSteps.push_back(step);
 }
 
 void addSourceStep(SourceStep step) {
-    sourceSteps.push_back(step);
+    programSteps().sourceSteps.push_back(step);
 }
 
 std::string preparedSource(const char *text, GLenum type, const char *path) {
     std::string prepared = text;
-    for (const SourceStep step : sourceSteps) {
+    for (const SourceStep step : programSteps().sourceSteps) {
         prepared = step(prepared, type, path);
     }
     return prepared;
-}
-
-void clearProgramSteps() {
-    beforeLinkSteps.clear();
-    afterLinkSteps.clear();
-    sourceSteps.clear();
 }
 
 GLuint compileAndLink(const char *vertexText, const char *fragmentText, const char *vertexPath,
@@ -108,8 +109,9 @@ GLuint compileAndLink(const char *vertexText, const char *fragmentText, const ch
 GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
                          const char *fragmentText, const char *fragmentPath) {
     const std::string fragment =
-        sourceSteps.empty() ? std::string(fragmentText)
-                            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
+        programSteps().sourceSteps.empty()
+            ? std::string(fragmentText)
+            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
     const std::string vertex = vertexFor(fragment);
     const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex.c_str(), nullptr);
     const GLuint fragmentShader = compileText(GL_FRAGMENT_SHADER, fragment.c_str());
@@ -117,22 +119,22 @@ GLuint compileAndLinkFor(const std::function<std::string(const std::string &prep
 }
 
 void adoptProgram(GLuint program, bool makeCurrent) {
-    shaderProgram = program;
+    scene().shaderProgram = program;
     if (makeCurrent) {
         // Refused by GL when the link failed: frames are then drawn by the fixed function.
         glUseProgram(program);
     }
-    timeLoc = glGetUniformLocationARB(program, "time");
+    scene().timeLoc = glGetUniformLocationARB(program, "time");
     // Without steps nothing more is asked of GL, so a plain run makes exactly the calls it
     // always has.
-    if (afterLinkSteps.empty() || !linked(program)) {
+    if (programSteps().afterLinkSteps.empty() || !linked(program)) {
         return;
     }
     runSteps(program, makeCurrent);
 }
 
 void runAfterLinkSteps(GLuint program) {
-    if (!afterLinkSteps.empty() && linked(program)) {
+    if (!programSteps().afterLinkSteps.empty() && linked(program)) {
         runSteps(program, false);
     }
 }

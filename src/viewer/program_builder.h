@@ -23,8 +23,6 @@ void addSourceStep(SourceStep step);
 // text as the source steps make it, for a shader of that kind read from path: the text the
 // compiler is given.
 std::string preparedSource(const char *text, GLenum type, const char *path);
-// Forgets every step, for tests that build programs of their own.
-void clearProgramSteps();
 
 // Compiles both texts, attaches them to a new program, runs the before-link steps and links.
 // Nothing is examined: the caller asks the link status or the logs as it needs them. The paths

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
 #include "viewer/message_overlay.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // --up: the model's up axis brought onto y by its row's quarter or half turn.
-void turnUpright() {
+void turnUpright(UpAxis modelUp) {
     const UpAxisRow &up = upAxisRow(modelUp);
     if (up.degrees != 0.0f) {
         glRotatef(up.degrees, up.aboutX, up.aboutY, up.aboutZ);
@@ -23,26 +24,33 @@ void turnUpright() {
 }
 
 // The occlusion query of countNextDraw: asked for, running, or waiting to be read.
-GLuint sampleQuery = 0;
-bool countWanted = false;
-bool countPending = false;
+struct SampleCount {
+    GLuint sampleQuery = 0;
+    bool countWanted = false;
+    bool countPending = false;
+};
+
+SampleCount &sampleCount() {
+    return runPart<SampleCount>();
+}
 
 void readSampleCount(bool wait) {
-    if (!countPending) {
+    SampleCount &c = sampleCount();
+    if (!c.countPending) {
         return;
     }
     GLuint available = GL_FALSE;
     if (!wait) {
-        glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+        glGetQueryObjectuiv(c.sampleQuery, GL_QUERY_RESULT_AVAILABLE, &available);
         if (available != GL_TRUE) {
             return;
         }
     }
     GLuint samples = 0;
-    glGetQueryObjectuiv(sampleQuery, GL_QUERY_RESULT, &samples);
-    countPending = false;
-    if (samplesCounted != nullptr) {
-        samplesCounted(samples);
+    glGetQueryObjectuiv(c.sampleQuery, GL_QUERY_RESULT, &samples);
+    c.countPending = false;
+    for (void (*listener)(unsigned long) : frameListeners().samplesCounted) {
+        listener(samples);
     }
 }
 
@@ -53,7 +61,7 @@ void countNextDraw() {
     if (glBeginQuery == nullptr || glGetQueryObjectuiv == nullptr) {
         return;
     }
-    countWanted = true;
+    sampleCount().countWanted = true;
 }
 
 void settleSampleCount() {
@@ -61,10 +69,14 @@ void settleSampleCount() {
 }
 
 void drawScene() {
+    // Each part once a frame: the lookups stay out of the drawing.
+    SceneState &s = scene();
+    const FrameListeners &listeners = frameListeners();
+    SampleCount &count = sampleCount();
     const float angle =
-        static_cast<float>(static_cast<double>(frameTime) * 3.141592653589793 / 180.0);
+        static_cast<float>(static_cast<double>(s.frameTime) * 3.141592653589793 / 180.0);
     GLfloat lpos[4];
-    if (orbitLight) {
+    if (s.orbitLight) {
         lpos[0] = 5.0f * std::sin(angle);
         lpos[1] = 5.0f * std::cos(angle);
     } else {
@@ -74,55 +86,55 @@ void drawScene() {
     lpos[2] = 2.0f;
     lpos[3] = 1.0f;
 
-    if (countPending) {
+    if (count.countPending) {
         readSampleCount(false);
     }
-    if (beforeScene != nullptr) {
-        beforeScene();
+    for (void (*listener)() : listeners.beforeScene) {
+        listener();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(1.0f, 1.0f, 1.0f);
     // Sent whatever program is current; with none current (key f) GL rejects it harmlessly.
     // Without GLSL the entry point may not exist at all.
-    if (glslAvailable) {
-        glUniform1fARB(timeLoc, frameTime);
+    if (s.glslAvailable) {
+        glUniform1fARB(s.timeLoc, s.frameTime);
     }
 
     glLoadIdentity();
     // --light: before the camera, so that GL takes the position in eye coordinates.
-    if (lightFixed) {
-        glLightfv(GL_LIGHT0, GL_POSITION, fixedLight);
+    if (s.lightFixed) {
+        glLightfv(GL_LIGHT0, GL_POSITION, s.fixedLight);
     }
     placeCamera();
     // After the camera and before the spin: the light stays put in world space.
-    if (!lightFixed) {
+    if (!s.lightFixed) {
         glLightfv(GL_LIGHT0, GL_POSITION, lpos);
     }
-    if (rotateTeapot) {
-        glRotatef(frameTime, 0.0f, 1.0f, 0.0f);
+    if (s.rotateTeapot) {
+        glRotatef(s.frameTime, 0.0f, 1.0f, 0.0f);
     }
-    turnUpright();
-    if (beforeDraw != nullptr) {
-        beforeDraw();
+    turnUpright(s.modelUp);
+    for (void (*listener)() : listeners.beforeDraw) {
+        listener();
     }
     // One query a build, and only while no result is waiting: a new build's draw is counted
     // once the one before has been read.
-    const bool counting = countWanted && !countPending;
+    const bool counting = count.countWanted && !count.countPending;
     if (counting) {
-        if (sampleQuery == 0) {
-            glGenQueries(1, &sampleQuery);
+        if (count.sampleQuery == 0) {
+            glGenQueries(1, &count.sampleQuery);
         }
-        glBeginQuery(GL_SAMPLES_PASSED, sampleQuery);
-        countWanted = false;
+        glBeginQuery(GL_SAMPLES_PASSED, count.sampleQuery);
+        count.countWanted = false;
     }
-    if (drawModel != nullptr) {
-        drawModel();
+    if (listeners.drawModel != nullptr) {
+        listeners.drawModel();
     } else {
         glutSolidTeapot(1.0);
     }
     if (counting) {
         glEndQuery(GL_SAMPLES_PASSED);
-        countPending = true;
+        count.countPending = true;
     }
 }
 
@@ -132,11 +144,12 @@ void drawFrame() {
     drawMessageOverlay();
     glFlush();
     glutSwapBuffers();
-    if (afterFrame != nullptr) {
-        afterFrame();
+    for (void (*listener)() : frameListeners().afterFrame) {
+        listener();
     }
     if (!clockPaused()) {
-        frameTime = frameTime + 1.0f;
+        SceneState &s = scene();
+        s.frameTime = s.frameTime + 1.0f;
     }
     glutPostRedisplay();
 }
@@ -148,8 +161,9 @@ void onReshape(int width, int height) {
     // The plain run's projection is deliberately independent of the aspect ratio, so a height
     // of 0 needs no care; the others follow the picture's (a window of no height keeps the
     // last one).
-    if (projectionFollowsAspect && width > 0 && height > 0) {
-        projectionAspect = static_cast<double>(width) / height;
+    CameraState &view = cameraState();
+    if (view.projectionFollowsAspect && width > 0 && height > 0) {
+        view.projectionAspect = static_cast<double>(width) / height;
     }
     loadProjection();
     glMatrixMode(GL_MODELVIEW);

@@ -13,7 +13,8 @@ void onReshape(int width, int height);
 
 // Counts the samples the model's draw writes in the next frame drawn: one occlusion query,
 // whose result is read in a later frame once GL has it (without waiting for it) and handed to
-// samplesCounted (viewer/scene_state.h). Nothing where the context has no occlusion queries.
+// the samplesCounted listeners (viewer/scene_state.h). Nothing where the context has no
+// occlusion queries.
 void countNextDraw();
 // Waits for a counted draw's result when one is still to come, and hands it on: after the
 // last frame of a run, which no later frame follows.

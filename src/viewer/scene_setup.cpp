@@ -11,14 +11,21 @@
 #include "viewer/program_builder.h"
 #include "viewer/scene_state.h"
 #include "viewer/shader_source.h"
+#include "base/run.h"
 
 namespace {
 
-// The sources live until the process ends. Holding them here keeps them reachable, so a
-// leak checker sees no loss; freeing them at exit touches no GL.
-std::unique_ptr<char[]> vertexSource;
-std::unique_ptr<char[]> fragmentSource;
-StartUpBuild startUp;
+// The sources live as long as the run (the process's is never destroyed). Holding them here
+// keeps them reachable, so a leak checker sees no loss; freeing them touches no GL.
+struct SceneSources {
+    std::unique_ptr<char[]> vertexSource;
+    std::unique_ptr<char[]> fragmentSource;
+    StartUpBuild startUp;
+};
+
+SceneSources &sceneSources() {
+    return runPart<SceneSources>();
+}
 
 // Every entry point the viewer calls through GLEW, 2.0 and ARB names alike.
 bool shaderEntryPointsPresent() {
@@ -38,13 +45,13 @@ bool checkGlslSupport(GLenum glewResult) {
                      "with the fixed-function pipeline\n",
                      reinterpret_cast<const char *>(glewGetErrorString(glewResult)),
                      versionText.c_str());
-        glslAvailable = false;
+        scene().glslAvailable = false;
         return false;
     }
     const bool hasGl20 = GLEW_VERSION_2_0 && glCreateShader;
     const bool hasShaderObjects = GLEW_ARB_shader_objects && glAttachObjectARB;
     if (hasGl20 && hasShaderObjects && shaderEntryPointsPresent()) {
-        glslAvailable = true;
+        scene().glslAvailable = true;
         return true;
     }
     const char *needs = !hasGl20 && !hasShaderObjects ? "OpenGL 2.0 and ARB_shader_objects"
@@ -55,7 +62,7 @@ bool checkGlslSupport(GLenum glewResult) {
                  "shader-viewer: OpenGL %s has no GLSL support (needs %s); drawing with the "
                  "fixed-function pipeline\n",
                  versionText.c_str(), needs);
-    glslAvailable = false;
+    scene().glslAvailable = false;
     return false;
 }
 
@@ -79,10 +86,10 @@ void setFixedFunctionState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
     // --depth; without it GL's own GL_LESS, and no more calls.
-    if (!depthTested) {
+    if (!scene().depthTested) {
         glDisable(GL_DEPTH_TEST);
-    } else if (depthFunction != GL_LESS) {
-        glDepthFunc(depthFunction);
+    } else if (scene().depthFunction != GL_LESS) {
+        glDepthFunc(scene().depthFunction);
     }
 }
 
@@ -94,7 +101,7 @@ void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentSha
 }
 
 bool printProgramLog(std::string *text) {
-    return printInfoLog(shaderProgram, text);
+    return printInfoLog(scene().shaderProgram, text);
 }
 
 bool printInfoLog(GLuint program, std::string *text) {
@@ -121,16 +128,18 @@ bool printInfoLog(GLuint program, std::string *text) {
 
 void initScene(const char *vertexPath, const char *fragmentPath) {
     setFixedFunctionState();
-    if (!glslAvailable) {
+    if (!scene().glslAvailable) {
         return;
     }
     // Both files are read before any shader object exists.
-    vertexSource.reset(readTextFile(vertexPath, startUp.read[0]));
-    fragmentSource.reset(readTextFile(fragmentPath, startUp.read[1]));
-    buildShaderProgram(vertexSource.get(), fragmentSource.get(), vertexPath, fragmentPath);
-    printProgramLog(&startUp.log);
+    SceneSources &sources = sceneSources();
+    sources.vertexSource.reset(readTextFile(vertexPath, sources.startUp.read[0]));
+    sources.fragmentSource.reset(readTextFile(fragmentPath, sources.startUp.read[1]));
+    buildShaderProgram(sources.vertexSource.get(), sources.fragmentSource.get(), vertexPath,
+                       fragmentPath);
+    printProgramLog(&sources.startUp.log);
 }
 
 const StartUpBuild &startUpBuild() {
-    return startUp;
+    return sceneSources().startUp;
 }
