@@ -7,20 +7,16 @@
 
 #include "fresh_run.h"
 #include "gl_environment.h"
-#include "inputs/input_report.h"
 #include "inputs/textures.h"
 #include "process.h"
 
 class TexturesInGl : public testing::Test {
   protected:
     FreshRun fresh;
-    void SetUp() override {
-        resetSceneState();
-        clearTextures();
-        resetInputErrors();
-    }
+    void SetUp() override { resetSceneState(); }
     void TearDown() override {
-        clearTextures();
+        // The images' GL objects, which the run does not own, out of the shared context.
+        releaseTextures();
         resetSceneState();
     }
     TempDir dir;

@@ -238,7 +238,7 @@ TEST_F(TextureKinds, ACompressedDdsReadsUprightWithItsOwnTexels) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTextures();
+        releaseTextures();
         // 8 x 8: four blocks alike, so that the image's rows are the block's rows over and
         // over, top row first.
         DdsSpec spec;
