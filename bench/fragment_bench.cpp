@@ -25,13 +25,8 @@
 #include "bench_util.h"
 #include "inputs/mesh_draw.h"
 #include "inputs/render_passes.h"
-#include "inputs/textures.h"
-#include "inputs/uniform_inputs.h"
-#include "inputs/uniform_syntax.h"
-#include "inputs/vertex_attributes.h"
-#include "modes/fragment_mode.h"
 #include "modes/options.h"
-#include "program/shader_includes.h"
+#include "modes/start_up.h"
 #include "viewer/keyboard.h"
 #include "viewer/program_builder.h"
 #include "viewer/render.h"
@@ -97,8 +92,8 @@ void writeFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The viewer's start-up for these arguments, as main runs it in fragment-only mode.
-void setUpViewer(const std::vector<std::string> &words, Options &options) {
+// The viewer's start-up for these arguments, main's own in the benchmark's window.
+void setUpViewer(const std::vector<std::string> &words) {
     std::vector<char *> argv;
     static std::vector<std::string> kept;
     kept = words;
@@ -108,23 +103,14 @@ void setUpViewer(const std::vector<std::string> &words, Options &options) {
     }
     argv.push_back(nullptr);
     std::string problem;
-    registerValueSource("texture");
-    registerValueSource("cubemap");
-    registerValueSource("buffer", "a buffer's name");
+    registerValueWords();
+    Options &options = runOptions();
     if (!parseOptions(static_cast<int>(kept.size()), argv.data(), options, problem) ||
         !checkModeOptions(options, problem)) {
         std::fprintf(stderr, "sv-fragment-bench: %s\n", problem.c_str());
         std::exit(2);
     }
-    setUpFragmentMode(options);
-    addSourceStep(withIncludes);
-    setUpUniformInputs(options.uniformInputs, true, options.fps, false);
-    addTextureSettings();
-    setUpTextures(false);
-    pointEverySampler();
-    useVertexAttributes(options.attributes, false, false);
-    setUpFragmentPasses(options);
-    initFragmentScene(options);
+    startInContext(options);
     onReshape(500, 500);
 }
 
@@ -191,8 +177,7 @@ void use(const Frame &frame) {
 int runSingle(const std::string &dir) {
     const std::string effect = dir + "/effect.frag";
     writeFile(effect, effectBody);
-    Options options;
-    setUpViewer({"sv-fragment-bench", effect}, options);
+    setUpViewer({"sv-fragment-bench", effect});
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     // The same shader as a pair on --mesh quad, written as users had to: the prelude and the
     // main of its own, fed by the same live values.
@@ -314,8 +299,7 @@ int runChain(const std::string &dir) {
     const std::string image = dir + "/image.frag";
     writeFile(image, imageBody);
     words.insert(words.end(), {"--uniform", "image:iChannel0=@buffer D", image});
-    Options options;
-    setUpViewer(words, options);
+    setUpViewer(words);
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     setUpBareLoop();
     use(fragmentFrame);
@@ -384,7 +368,6 @@ void writeImage(const std::string &path) {
 }
 
 int runChannels(const std::string &dir) {
-    registerTextureSources();
     const std::string image = dir + "/rings.ppm";
     writeImage(image);
     const std::string buffer = dir + "/buffer.frag";
@@ -393,15 +376,12 @@ int runChannels(const std::string &dir) {
     writeFile(effect, channelsBody);
     const std::string common = dir + "/common.glsl";
     writeFile(common, "vec2 spread(vec2 uv) { return uv * 3.0 - 1.0; }\n");
-    Options options;
     setUpViewer({"sv-fragment-bench", "--common", common, "--buffer", "A=" + buffer, "--uniform",
                  "A:iChannel0=@buffer A", "--uniform",
                  "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
                  "image:iChannel1=@keyboard", "--uniform",
                  "image:iChannel2=@buffer(linear, mirror) A", "--uniform",
-                 "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect},
-                options);
-    followKeyboardIfGiven();
+                 "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect});
     keyboardAfterFrame = frameListeners().afterFrame;
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     for (int i = 0; i < 4; ++i) {

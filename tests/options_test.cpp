@@ -37,6 +37,10 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
     for (size_t i = 0; i < keptPaths.size(); ++i) {
         options.paths[i] = keptPaths[i].c_str();
     }
+    if (!keptPaths.empty()) {
+        options.vertexPath = options.fragmentOnly ? nullptr : options.paths[0];
+        options.fragmentPath = options.paths[options.fragmentOnly ? 0 : 1];
+    }
     return ok;
 }
 

@@ -10,6 +10,8 @@
 
 #include "base/run.h"
 #include "inputs/input_report.h"
+#include "inputs/uniform_inputs.h"
+#include "modes/run_input.h"
 #include "program/build_messages.h"
 #include "program/stage_inputs.h"
 #include "viewer/program_builder.h"
@@ -166,3 +168,25 @@ void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {
 void noteStageInputsInCheck() {
     addCheckNoteStep(noteUnwrittenInputs);
 }
+
+namespace {
+
+// The viewer's own checks of every build: none in the plain run, whose output and calls stay as
+// they were. Fragment-only mode's inputs are the mode's own.
+void setUpBuildChecks(const Options &options) {
+    if (options.check) {
+        if (!options.fragmentOnly) {
+            noteStageInputsInCheck();
+        }
+    } else if (!options.plainRun) {
+        warnOfUnsetUniforms();
+        if (!options.fragmentOnly && scene().glslAvailable) {
+            checkEveryBuild(options.vertexPath, options.fragmentPath);
+        }
+    }
+}
+
+} // namespace
+
+extern const Input buildChecksInput;
+const Input buildChecksInput = {"build checks", nullptr, setUpBuildChecks, nullptr};

@@ -19,6 +19,7 @@
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "modes/build_report.h"
+#include "modes/run_input.h"
 #include "modes/shader_watch.h"
 #include "program/build_messages.h"
 #include "program/fragment_inputs.h"
@@ -358,3 +359,17 @@ int runFragmentCheck(const Options & /*options*/) {
     warnOfWhatNoPassTakes();
     return allLinked && allRead && inputErrorCount() == 0 ? 0 : 1;
 }
+
+namespace {
+
+bool isFragmentOnly(const Options &options) {
+    return options.fragmentOnly;
+}
+
+} // namespace
+
+extern const Input fragmentModeInput;
+const Input fragmentModeInput = {"fragment-only mode", isFragmentOnly, setUpFragmentMode, nullptr};
+extern const Input fragmentPassesInput;
+const Input fragmentPassesInput = {"fragment-only passes", isFragmentOnly, setUpFragmentPasses,
+                                   nullptr};

@@ -6,11 +6,10 @@
 
 #include "modes/options.h"
 
-// Call once the GL context exists, before setUpUniformInputs: the mainImage prelude, the
-// values fed without options, and whether several passes are drawn.
+// Start-up's fragmentModeInput: the mainImage prelude, the values fed without options, and
+// whether several passes are drawn.
 void setUpFragmentMode(const Options &options);
-// Call after the textures are set up (the channels' images are known): the quad, the buffers
-// and their passes in every frame.
+// Start-up's fragmentPassesInput: the quad, the buffers and their passes in every frame.
 void setUpFragmentPasses(const Options &options);
 
 // In initScene's place: every pass's program built from its file, the buffers' in order and

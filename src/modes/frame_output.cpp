@@ -68,7 +68,7 @@ bool canRender(const Options &options) {
     if (linked != GL_TRUE) {
         // The log is on standard output already; pictures of the fixed-function teapot would
         // hide the failure.
-        if (options.paths.size() == 1) {
+        if (options.fragmentOnly) {
             std::fprintf(stderr, "shader-viewer: '%s' does not link; no files written\n",
                          options.paths[0]);
         } else {

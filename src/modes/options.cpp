@@ -959,6 +959,12 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
             return false;
         }
     }
+    options.fragmentOnly = options.paths.size() == 1;
+    options.plainRun = !options.anyOption && !options.fragmentOnly;
+    if (!options.paths.empty()) {
+        options.vertexPath = options.fragmentOnly ? nullptr : options.paths[0];
+        options.fragmentPath = options.paths[options.fragmentOnly ? 0 : 1];
+    }
     return checkCombination(options, given, problem);
 }
 
@@ -988,7 +994,7 @@ bool checkModeOptions(const Options &options, std::string &problem) {
                   ": a run takes a vertex and a fragment shader, or a fragment shader alone";
         return false;
     }
-    const bool fragmentOnly = options.paths.size() == 1;
+    const bool fragmentOnly = options.fragmentOnly;
     if (fragmentOnly && !options.mesh.empty()) {
         problem = "--mesh goes with a vertex shader: with one file the viewer draws the "
                   "full-window rectangle";

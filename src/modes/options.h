@@ -115,6 +115,16 @@ struct Options {
     // without it).
     std::vector<const char *> paths;
     std::string displayName;
+    // What kind of run this is, decided once here (parseOptions, from the paths and the options)
+    // and read by every part that behaves by it. One path is fragment-only mode, two a pair.
+    bool fragmentOnly = false;
+    // A pair and none of the viewer's own options: the plain run, whose GL calls and output stay
+    // exactly as they have always been.
+    bool plainRun = false;
+    // The files the run builds from: the pair's, or (vertexPath null) fragment-only mode's one
+    // file; both null without a path.
+    const char *vertexPath = nullptr;
+    const char *fragmentPath = nullptr;
 };
 
 // Whether anything (a file, a directory, a link) has that name.

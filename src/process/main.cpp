@@ -1,38 +1,12 @@
-// Entry point: turns the command line into a GLUT window, builds the scene and runs the
-// event loop.
-#include <GL/glew.h>
-#include <GL/freeglut.h>
-
-#include <algorithm>
+// Entry point: the process prepared, the command line read and the answers that need no
+// context given (help, version, usage errors); then the one start-up, and the run's ending.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "inputs/input_report.h"
-#include "inputs/uniform_inputs.h"
-#include "inputs/textures.h"
-#include "inputs/mesh_input.h"
-#include "inputs/vertex_attributes.h"
-#include "modes/build_report.h"
-#include "modes/fragment_mode.h"
-#include "modes/frame_output.h"
-#include "modes/platform.h"
-#include "modes/video_writer.h"
-#include "viewer/keyboard.h"
 #include "modes/options.h"
+#include "modes/start_up.h"
 #include "process/process_setup.h"
-#include "viewer/render.h"
-#include "viewer/scene_setup.h"
-#include "viewer/scene_state.h"
-#include "modes/shader_check.h"
-#include "program/build_messages.h"
-#include "program/shader_defines.h"
-#include "program/shader_includes.h"
-#include "modes/shader_watch.h"
-#include "viewer/program_builder.h"
-#include "viewer/camera.h"
-#include "viewer/camera_control.h"
 
 namespace {
 
@@ -58,10 +32,7 @@ int main(int argc, char **argv) {
         std::fputs(helpText(), stdout);
         return 0;
     }
-    // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
-    registerTextureSources();
-    // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
-    registerValueSource("buffer", "a buffer's name");
+    registerValueWords();
     Options &options = runOptions();
     // Checked before GLUT so that a usage error needs no display (the window's platform parses
     // them again once GLUT has taken its own words).
@@ -83,138 +54,14 @@ int main(int argc, char **argv) {
     if (!checkModeOptions(options, problem)) {
         return usageError(problem);
     }
-    // The plain run draws the first two paths, as it always has, and says what it left.
-    if (!options.anyOption && options.paths.size() > 2) {
-        std::fprintf(stderr,
-                     "shader-viewer: %s ignored: a run takes a vertex and a fragment shader\n",
-                     extraPaths(options).c_str());
-    }
-    if (options.check || options.watch) {
-        keepCompilerWarnings();
-    }
-    // The stream's pictures alone on standard output: the link log goes to standard error.
-    if (options.render && isStandardOutputStream(options.output) &&
-        !reserveStandardOutput(problem)) {
-        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
-        return 1;
-    }
-    // The window's context, or EGL's without a display for frames and --check.
-    std::string why;
-    const Platform *const platform = choosePlatform(options, why);
-    if (platform == nullptr) {
-        return 1;
-    }
-    switch (platform->createContext(argc, argv, options, why, problem)) {
-    case ContextStart::made:
+    const Started started = startViewer(argc, argv, options);
+    switch (started.outcome) {
+    case StartOutcome::running:
         break;
-    case ContextStart::failed:
+    case StartOutcome::failed:
         return 1;
-    case ContextStart::usageError:
-        return usageError(problem);
+    case StartOutcome::usageError:
+        return usageError(started.problem);
     }
-    // One path is fragment-only mode, two a pair.
-    const bool fragmentOnly = options.paths.size() == 1;
-    const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
-    const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
-    // A full-window effect reads the pointer as its own; --orbit still gives it to the camera.
-    pointerOwner().pointerBelongsToShader = fragmentOnly;
-    // Before the first reshape, which loads the camera's projection, and the first frame.
-    if (options.cameraGiven) {
-        setHomeCamera(options.camera);
-    }
-    // The plain run keeps its square frustum stretched over the window; every other run draws
-    // a round thing round in a picture of any shape.
-    cameraState().projectionFollowsAspect = options.anyOption || fragmentOnly;
-    scene().modelUp = options.up;
-    scene().depthFunction = options.depthFunction;
-    scene().depthTested = options.depthTested;
-    if (options.lightGiven) {
-        scene().lightFixed = true;
-        std::copy(options.light, options.light + 4, scene().fixedLight);
-    }
-    for (const auto &define : options.defines) {
-        addShaderDefine(define.first, define.second);
-    }
-    if (fragmentOnly) {
-        setUpFragmentMode(options);
-    }
-    // Included files first (and fragment-only mode's prelude), so that --define's lines reach
-    // their text too.
-    addSourceStep(withIncludes);
-    if (!options.defines.empty()) {
-        addSourceStep(
-            [](const std::string &text, GLenum, const char *) { return withDefines(text); });
-    }
-    setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
-                       options.watch);
-    // Before the first build: the bindings are a step of every link.
-    // Fragment-only mode's vertex shader is the viewer's: its attributes are the viewer's own.
-    useVertexAttributes(options.attributes,
-                        options.anyOption && scene().glslAvailable && !fragmentOnly, options.check);
-    if (!fragmentOnly && (!options.mesh.empty() || !options.attributes.empty())) {
-        setUpMesh(options.mesh, options.watch, options.ownCoordinates);
-    }
-    // The images before the program (every link, the first included, points the samplers at
-    // their units) and after the model, whose own textures @material reads. Without GLSL
-    // nothing samples them.
-    if (scene().glslAvailable) {
-        for (const Options::TextureOption &texture : options.textures) {
-            const char *origin = texture.cube ? "--cubemap" : "--texture";
-            const std::string word = !texture.source.empty() ? texture.source
-                                     : texture.cube          ? "cubemap"
-                                                             : "texture";
-            addTextureValue(texture.name, word, texture.file, origin,
-                            2 * texture.uniformInputsBefore, texture.pass, texture.channel);
-        }
-        addTextureSettings();
-        setUpTextures(options.watch);
-        // With any option, every sampler given no image reads black from a unit of its own
-        // kind; the plain run's calls stay as they were.
-        if (options.anyOption || fragmentOnly) {
-            pointEverySampler();
-        }
-    }
-    if (fragmentOnly) {
-        setUpFragmentPasses(options);
-    }
-    // The viewer's own checks of every build: none in the plain run, whose output and calls
-    // stay as they were. Fragment-only mode's inputs are the mode's own.
-    if (options.check && !fragmentOnly) {
-        noteStageInputsInCheck();
-    } else if (!options.check && (options.anyOption || fragmentOnly)) {
-        warnOfUnsetUniforms();
-        if (!fragmentOnly && scene().glslAvailable) {
-            checkEveryBuild(vertexPath, fragmentPath);
-        }
-    }
-    if (options.check) {
-        return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);
-    }
-    if (fragmentOnly) {
-        (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
-    } else if (options.watch) {
-        initWatchedScene(vertexPath, fragmentPath);
-    } else {
-        initScene(vertexPath, fragmentPath);
-        reportStartUpBuild(vertexPath, fragmentPath, !options.anyOption);
-    }
-    if (options.render) {
-        return renderFrames(options);
-    }
-    glutDisplayFunc(drawFrame);
-    glutReshapeFunc(onReshape);
-    glutKeyboardFunc(onKey);
-    followPointerIfUsed();
-    followKeyboardIfGiven();
-    startCameraControl(options.orbit);
-    if (options.watch) {
-        if (fragmentOnly) {
-            startWatchingPrograms();
-        } else {
-            startWatching(vertexPath, fragmentPath);
-        }
-    }
-    // Only a platform with a window gets here: frames and --check have returned.
-    platform->runEventLoop();
-    return 0;
+    return runViewer(options, *started.platform);
 }

@@ -1,0 +1,136 @@
+// The one start-up (see start_up.h): main, the benchmarks and the GL tests all start the
+// viewer through it.
+#include "modes/start_up.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+#include "inputs/textures.h"
+#include "inputs/uniform_syntax.h"
+#include "modes/build_report.h"
+#include "modes/fragment_mode.h"
+#include "modes/frame_output.h"
+#include "modes/run_input.h"
+#include "modes/shader_check.h"
+#include "modes/shader_watch.h"
+#include "modes/video_writer.h"
+#include "program/build_messages.h"
+#include "viewer/keyboard.h"
+#include "viewer/render.h"
+#include "viewer/scene_setup.h"
+
+namespace {
+
+// The first build, as the run's mode makes it.
+void buildFirstProgram(const Options &options) {
+    if (options.fragmentOnly) {
+        (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
+    } else if (options.watch) {
+        initWatchedScene(options.vertexPath, options.fragmentPath);
+    } else {
+        initScene(options.vertexPath, options.fragmentPath);
+        reportStartUpBuild(options.vertexPath, options.fragmentPath, options.plainRun);
+    }
+}
+
+// A window's callbacks, then what the inputs follow, then --watch's polling.
+void startWindowEvents(const Options &options) {
+    glutDisplayFunc(drawFrame);
+    glutReshapeFunc(onReshape);
+    glutKeyboardFunc(onKey);
+    const InputList inputs = inputsInOrder();
+    for (int i = 0; i < inputs.count; ++i) {
+        const Input &input = *inputs.entries[i];
+        if (input.follow != nullptr && (input.wanted == nullptr || input.wanted(options))) {
+            input.follow(options);
+        }
+    }
+    if (options.watch) {
+        if (options.fragmentOnly) {
+            startWatchingPrograms();
+        } else {
+            startWatching(options.vertexPath, options.fragmentPath);
+        }
+    }
+}
+
+} // namespace
+
+void registerValueWords() {
+    // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
+    registerTextureSources();
+    // A buffer's picture too (fragment-only mode): "NAME=@buffer BUFFER".
+    registerValueSource("buffer", "a buffer's name");
+}
+
+Started startViewer(int &argc, char **argv, Options &options) {
+    Started started;
+    // The plain run draws the first two paths, as it always has, and says what it left.
+    if (options.plainRun && options.paths.size() > 2) {
+        std::fprintf(stderr,
+                     "shader-viewer: %s ignored: a run takes a vertex and a fragment shader\n",
+                     extraPaths(options).c_str());
+    }
+    if (options.check || options.watch) {
+        keepCompilerWarnings();
+    }
+    // The stream's pictures alone on standard output: the link log goes to standard error.
+    std::string problem;
+    if (options.render && isStandardOutputStream(options.output) &&
+        !reserveStandardOutput(problem)) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+        return started;
+    }
+    // The window's context, or EGL's without a display for frames and --check.
+    std::string why;
+    const Platform *const platform = choosePlatform(options, why);
+    if (platform == nullptr) {
+        return started;
+    }
+    switch (platform->createContext(argc, argv, options, why, started.problem)) {
+    case ContextStart::made:
+        break;
+    case ContextStart::failed:
+        return started;
+    case ContextStart::usageError:
+        started.outcome = StartOutcome::usageError;
+        return started;
+    }
+    startInContext(options);
+    started.outcome = StartOutcome::running;
+    started.platform = platform;
+    return started;
+}
+
+void startInContext(const Options &options) {
+    const InputList inputs = inputsInOrder();
+    for (int i = 0; i < inputs.count; ++i) {
+        const Input &input = *inputs.entries[i];
+        if (input.setUp != nullptr && (input.wanted == nullptr || input.wanted(options))) {
+            input.setUp(options);
+        }
+    }
+    // --check builds once, its own way, as its ending.
+    if (options.check) {
+        return;
+    }
+    buildFirstProgram(options);
+    if (!options.render) {
+        startWindowEvents(options);
+    }
+}
+
+int runViewer(const Options &options, const Platform &platform) {
+    if (options.check) {
+        return options.fragmentOnly ? runFragmentCheck(options)
+                                    : runCheck(options.vertexPath, options.fragmentPath);
+    }
+    if (options.render) {
+        return renderFrames(options);
+    }
+    // Only a platform with a window gets here: frames and --check have ended above.
+    platform.runEventLoop();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// Start-up's entry for the images: --texture, --cubemap and the uniforms' @texture lines.
+#include <string>
+
+#include "inputs/textures.h"
+#include "modes/run_input.h"
+#include "viewer/scene_state.h"
+
+namespace {
+
+// Without GLSL nothing samples them.
+bool texturesWanted(const Options & /*options*/) {
+    return scene().glslAvailable;
+}
+
+void setUpImages(const Options &options) {
+    for (const Options::TextureOption &texture : options.textures) {
+        const char *origin = texture.cube ? "--cubemap" : "--texture";
+        const std::string word = !texture.source.empty() ? texture.source
+                                 : texture.cube          ? "cubemap"
+                                                         : "texture";
+        addTextureValue(texture.name, word, texture.file, origin, 2 * texture.uniformInputsBefore,
+                        texture.pass, texture.channel);
+    }
+    addTextureSettings();
+    setUpTextures(options.watch);
+    // With any option, every sampler given no image reads black from a unit of its own kind;
+    // the plain run's calls stay as they were.
+    if (!options.plainRun) {
+        pointEverySampler();
+    }
+}
+
+} // namespace
+
+extern const Input texturesInput;
+const Input texturesInput = {"textures", texturesWanted, setUpImages, nullptr};
