@@ -7,11 +7,9 @@
 
 #include "inputs/mesh_materials.h"
 
-// Call once the GL context exists and before the program is built. mesh is the option's value
-// (empty without --mesh). A file that cannot be loaded is an input error (counted) and the
-// teapot is drawn instead. Under watch the file is watched, and a change reloads it; a
+// mesh is the option's value (empty without --mesh). A file that cannot be loaded is an input
+// error (counted) and the teapot is drawn instead. Under watch the file is watched, and a change reloads it; a
 // failed reload keeps the last good model.
-// Call after the uniforms are set up: the quad takes their hook before the draw into its own.
 // A model file is centred and scaled to the teapot's size unless keepCoordinates
 // (--own-coordinates), when its positions are drawn as the file gives them.
 void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates = false);

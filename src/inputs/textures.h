@@ -38,8 +38,8 @@ void addTextureValue(const std::string &name, const std::string &word, const std
                      const ChannelSettings &channel = ChannelSettings());
 
 // Lets --uniform and uniforms files take the images as values: @texture FILE, @cubemap
-// PATTERN, @noise3d [SIZE], @material KIND, their arguments checked as they are read. Call
-// before the options are parsed.
+// PATTERN, @noise3d [SIZE], @material KIND, their arguments checked as they are read (the
+// options' parser checks them: registerValueWords calls this before it).
 void registerTextureSources();
 // Whether "@WORD ARGUMENT" after --texture NAME= is one it takes: @noise3d [SIZE] or
 // @material KIND; says why not.
@@ -49,8 +49,8 @@ bool validTextureValue(const std::string &word, const std::string &argument, std
 // "NAME=@noise3d [SIZE]", "NAME=@material KIND" and "NAME=@buffer BUFFER" (fragment-only
 // mode's buffers), in
 // --uniform options and uniforms files (read by setUpUniformInputs, which runs first). A
-// relative name in a uniforms file is taken from that file's folder. Call after setUpMesh
-// (@material reads the model) and before setUpTextures.
+// relative name in a uniforms file is taken from that file's folder. Before setUpTextures,
+// which loads them.
 void addTextureSettings();
 
 // Whether a NAME given for a texture looks like a uniform's name as GL names it: an identifier,

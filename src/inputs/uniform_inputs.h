@@ -14,14 +14,12 @@
 // Reads the uniforms files (a file that cannot be read, or a line in error, is an input
 // error) and hooks the values into every link. onScreen: the window's frames, where @seconds
 // follows the clock; otherwise frames to files at fps frames a second. watch: the files are
-// watched under --watch. Call before the first program is built; nothing at all is hooked
-// when inputs is empty.
+// watched under --watch. Nothing at all is hooked when inputs is empty.
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch);
 
 // Values fed without options (fragment-only mode's conventions, UniformSetting::fedNote set),
-// placed before every option's and file's so that any of those wins. Call before
-// setUpUniformInputs.
+// placed before every option's and file's so that any of those wins.
 void feedWithoutOptions(const std::vector<UniformSetting> &settings);
 
 // Which pass a program draws, for the settings scoped PASS:NAME (fragment-only mode's buffers):
@@ -69,7 +67,7 @@ void addUniformsReloadStep(UniformsReloadStep step);
 void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);
 // On screen and in frames: after each link, one warning line naming the uniforms that
 // noteUnsetUniforms would note ("uniforms 'lightPos', 'viewPos' are given no value; they read
-// 0 ..."). Call once, after setUpUniformInputs, so that it runs after the values are given.
+// 0 ...").
 void warnOfUnsetUniforms();
 // --check: each uniform fed without an option that nothing given replaced, "FILE: note: iTime is
 // fed seconds" (FILE:LINE: where the file declares it itself).

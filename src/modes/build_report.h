@@ -17,7 +17,7 @@ void reportFailedPass(GLuint program, const char *fragmentPath, bool read);
 
 // On screen and in frames, for a pair: after each link, one warning line for the fragment
 // inputs no vertex output writes, and one query of the samples the build's first frame draws,
-// with a warning when there are none. Call before the first build.
+// with a warning when there are none.
 void checkEveryBuild(const char *vertexPath, const char *fragmentPath);
 // --check, for a pair: a note at each fragment input no vertex output writes.
 void noteStageInputsInCheck();

@@ -59,7 +59,7 @@ std::vector<Pass> passesOf(const Options &options) {
     for (std::size_t i = 0; i < options.buffers.size(); ++i) {
         list.push_back({options.buffers[i].name, options.buffers[i].file, static_cast<int>(i)});
     }
-    list.push_back({"image", options.paths[0], -1});
+    list.push_back({"image", options.fragmentPath, -1});
     return list;
 }
 

@@ -70,10 +70,10 @@ bool canRender(const Options &options) {
         // hide the failure.
         if (options.fragmentOnly) {
             std::fprintf(stderr, "shader-viewer: '%s' does not link; no files written\n",
-                         options.paths[0]);
+                         options.fragmentPath);
         } else {
             std::fprintf(stderr, "shader-viewer: '%s' and '%s' do not link; no files written\n",
-                         options.paths[0], options.paths[1]);
+                         options.vertexPath, options.fragmentPath);
         }
         return false;
     }

@@ -1,5 +1,6 @@
 // The order in which start-up sets the inputs up: written once, here, with why each comes
-// where it does. A new input is its table (a file beside it) and one line in this list.
+// where it does. A new input is its table (a file beside it) and its line in this list. In
+// the plain run no entry sets up anything that reaches GL, so its calls stay as they were.
 #include "modes/run_input.h"
 
 #include <iterator>
@@ -29,19 +30,22 @@ const Input *const inputs[] = {
     // --define's lines reach their text too.
     &includesInput,
     &definesInput,
-    // The values, sent after each link: before the first build.
+    // The values, sent after each link: before the first build (as is every input's set-up).
     &uniformsInput,
-    // The attributes' bindings are a before-link step of every build; they are set before the
-    // model, which feeds them.
+    // The attributes' bindings, a before-link step of every build, before the model that feeds
+    // them. The model after the uniforms: the quad (--mesh quad) takes their hook before the
+    // draw into its own.
     &attributesInput,
     &meshInput,
     // The images before the program (every link, the first included, points the samplers at
-    // their units) and after the model, whose own textures @material reads.
+    // their units); after the uniforms, whose lines give images too (@texture), and after the
+    // model, whose own textures @material reads.
     &texturesInput,
     // Fragment-only mode's quad, buffers and passes: after the textures, once the channels'
-    // images are known.
+    // images are known (and, as the model, after the uniforms).
     &fragmentPassesInput,
-    // The viewer's own checks of every build, run after the inputs' own after-link steps.
+    // The viewer's own checks of every build: after the uniforms' set-up, so that the warning
+    // of the uniforms given no value runs after the values are given.
     &buildChecksInput,
     // The pointer's and the keys' listeners: once GLUT's callbacks are set (follow only).
     &controlsInput,

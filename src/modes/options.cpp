@@ -961,6 +961,7 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
     }
     options.fragmentOnly = options.paths.size() == 1;
     options.plainRun = !options.anyOption && !options.fragmentOnly;
+    options.windowRun = !options.check && !options.render;
     if (!options.paths.empty()) {
         options.vertexPath = options.fragmentOnly ? nullptr : options.paths[0];
         options.fragmentPath = options.paths[options.fragmentOnly ? 0 : 1];

@@ -121,6 +121,8 @@ struct Options {
     // A pair and none of the viewer's own options: the plain run, whose GL calls and output stay
     // exactly as they have always been.
     bool plainRun = false;
+    // The run shows a window and runs its events: neither --check nor frames to files.
+    bool windowRun = false;
     // The files the run builds from: the pair's, or (vertexPath null) fragment-only mode's one
     // file; both null without a path.
     const char *vertexPath = nullptr;

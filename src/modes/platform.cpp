@@ -11,8 +11,7 @@
 const Platform *choosePlatform(const Options &options, std::string &why) {
     // Frames and --check need no window: without a display (or with --headless) the context
     // comes from EGL, and GLUT is never started.
-    const bool mayDrawWithoutWindow =
-        headlessContextSupported() && (options.render || options.check);
+    const bool mayDrawWithoutWindow = headlessContextSupported() && !options.windowRun;
     std::string triedDisplay;
     const bool displayOpen = !(mayDrawWithoutWindow && options.headless) &&
                              openDisplayProbe(options.displayName, triedDisplay);

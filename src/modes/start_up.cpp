@@ -117,7 +117,7 @@ void startInContext(const Options &options) {
         return;
     }
     buildFirstProgram(options);
-    if (!options.render) {
+    if (options.windowRun) {
         startWindowEvents(options);
     }
 }

@@ -5,8 +5,7 @@
 namespace {
 
 void setUpUniforms(const Options &options) {
-    setUpUniformInputs(options.uniformInputs, !options.render && !options.check, options.fps,
-                       options.watch);
+    setUpUniformInputs(options.uniformInputs, options.windowRun, options.fps, options.watch);
 }
 
 } // namespace

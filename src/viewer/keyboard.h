@@ -19,7 +19,7 @@ struct KeyListener {
 };
 // Adds a listener after those before it. The first that follows releases (up set) registers
 // GLUT's key-up and special-key callbacks; held keys then stop repeating (glutIgnoreKeyRepeat),
-// so a press is one event. The key-down callback is onKey, which main registers. Call once the
+// so a press is one event. The key-down callback is onKey, which start-up registers. Call once the
 // window exists. shaderOwnsKeys, when given, says whether the keys are the listeners' alone at
 // the moment (a program on screen reads them): then the viewer runs none of its commands but
 // ESC.
