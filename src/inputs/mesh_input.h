@@ -8,10 +8,10 @@
 #include "inputs/mesh_materials.h"
 
 // mesh is the option's value (empty without --mesh). A file that cannot be loaded is an input
-// error (counted) and the teapot is drawn instead. Under watch the file is watched, and a change reloads it; a
-// failed reload keeps the last good model.
-// A model file is centred and scaled to the teapot's size unless keepCoordinates
-// (--own-coordinates), when its positions are drawn as the file gives them.
+// error (counted) and the teapot is drawn instead. Under watch the file is watched, and a
+// change reloads it; a failed reload keeps the last good model. A model file is centred and
+// scaled to the teapot's size unless keepCoordinates (--own-coordinates), when its positions
+// are drawn as the file gives them.
 void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates = false);
 
 // Whether --mesh was given (a file or a shape): @material needs it.
