@@ -37,7 +37,8 @@ bool parse(const std::vector<std::string> &words, Options &options, std::string 
     for (size_t i = 0; i < keptPaths.size(); ++i) {
         options.paths[i] = keptPaths[i].c_str();
     }
-    if (!keptPaths.empty()) {
+    // As the parser points them, into the copies.
+    if (options.fragmentPath != nullptr) {
         options.vertexPath = options.fragmentOnly ? nullptr : options.paths[0];
         options.fragmentPath = options.paths[options.fragmentOnly ? 0 : 1];
     }
@@ -81,6 +82,52 @@ TEST(Options, NoOptionsIsThePlainRun) {
     EXPECT_FALSE(options.check || options.watch || options.render || options.help ||
                  options.version);
     EXPECT_EQ(positionals(options), (std::vector<std::string>{"a.vert", "b.frag"}));
+}
+
+// The run's kind, decided once by the parser: from the paths GLUT's words leave, and the
+// options.
+TEST(Options, TheRunsKindIsDecidedFromThePathsAndTheOptions) {
+    struct Case {
+        std::vector<std::string> words;
+        bool fragmentOnly;
+        bool plainRun;
+        bool windowRun;
+        const char *vertexPath;
+        const char *fragmentPath;
+    };
+    const Case cases[] = {
+        {{"a.vert", "b.frag"}, false, true, true, "a.vert", "b.frag"},
+        // The plain run keeps its first two of more paths.
+        {{"a.vert", "b.frag", "c.frag"}, false, true, true, "a.vert", "b.frag"},
+        // GLUT's words and their values are no paths.
+        {{"-display", ":3", "a.vert", "b.frag"}, false, true, true, "a.vert", "b.frag"},
+        {{"-display", ":3", "e.frag"}, true, false, true, nullptr, "e.frag"},
+        {{"e.frag"}, true, false, true, nullptr, "e.frag"},
+        {{"--watch", "a.vert", "b.frag"}, false, false, true, "a.vert", "b.frag"},
+        {{"--check", "e.frag"}, true, false, false, nullptr, "e.frag"},
+        {{"--frame", "0", "--output", "f.png", "a.vert", "b.frag"},
+         false,
+         false,
+         false,
+         "a.vert",
+         "b.frag"},
+        {{"--", "-e.frag"}, true, false, true, nullptr, "-e.frag"},
+        {{"--watch"}, false, false, true, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        Options options;
+        std::string problem;
+        ASSERT_TRUE(parse(c.words, options, problem, [](const char *) { return false; }))
+            << problem;
+        EXPECT_EQ(options.fragmentOnly, c.fragmentOnly);
+        EXPECT_EQ(options.plainRun, c.plainRun);
+        EXPECT_EQ(options.windowRun, c.windowRun);
+        EXPECT_EQ(options.vertexPath == nullptr ? "(none)" : std::string(options.vertexPath),
+                  c.vertexPath == nullptr ? "(none)" : c.vertexPath);
+        EXPECT_EQ(options.fragmentPath == nullptr ? "(none)" : std::string(options.fragmentPath),
+                  c.fragmentPath == nullptr ? "(none)" : c.fragmentPath);
+    }
 }
 
 TEST(Options, RenderValuesAreReadWithASpaceOrAnEqualsSign) {
