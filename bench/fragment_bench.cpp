@@ -33,7 +33,7 @@
 #include "modes/options.h"
 #include "program/shader_includes.h"
 #include "viewer/keyboard.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -201,8 +201,9 @@ int runSingle(const std::string &dir) {
                                  std::string(effectBody) +
                                  "void main() { vec4 c; mainImage(c, gl_FragCoord.xy); "
                                  "gl_FragColor = c; }\n";
-    const GLuint pair = compileAndLink("void main() { gl_Position = gl_Vertex; }\n",
-                                       pairText.c_str(), nullptr, (dir + "/pair.frag").c_str());
+    Stages stages = shaderTexts("void main() { gl_Position = gl_Vertex; }\n", pairText);
+    stages[1].path = dir + "/pair.frag";
+    const GLuint pair = compileAndLink(stages);
     adoptProgram(pair, true);
     pairFrame = {pair, {}};
     pairFrame.listeners.beforeDraw = fragmentFrame.listeners.beforeDraw;

@@ -6,7 +6,7 @@
 
 #include "fresh_run.h"
 #include "gl_environment.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -45,7 +45,7 @@ class ProgramBuilderTest : public testing::Test {
 TEST_F(ProgramBuilderTest, StepsRunBeforeAndAfterTheLinkOnTheProgramBuilt) {
     addBeforeLinkStep(bindCorner);
     addAfterLinkStep(setShade);
-    const GLuint program = compileAndLink(vertexText, fragmentText);
+    const GLuint program = compileAndLink(shaderTexts(vertexText, fragmentText));
     EXPECT_EQ(linkStatusBeforeLink, GL_FALSE) << "the before-link step ran after the link";
     EXPECT_EQ(glGetAttribLocation(program, "corner"), 5);
     EXPECT_EQ(currentDuringAfterLink, -1) << "an after-link step ran before adoption";
@@ -61,7 +61,7 @@ TEST_F(ProgramBuilderTest, StepsRunBeforeAndAfterTheLinkOnTheProgramBuilt) {
 
 TEST_F(ProgramBuilderTest, AProgramAdoptedBehindTheFixedFunctionStillGetsItsValues) {
     addAfterLinkStep(setShade);
-    const GLuint program = compileAndLink(vertexText, fragmentText);
+    const GLuint program = compileAndLink(shaderTexts(vertexText, fragmentText));
     adoptProgram(program, false);
     EXPECT_EQ(currentProgram(), 0) << "adopting without making current changed the current one";
     EXPECT_EQ(currentDuringAfterLink, static_cast<GLint>(program));
@@ -73,7 +73,7 @@ TEST_F(ProgramBuilderTest, AProgramAdoptedBehindTheFixedFunctionStillGetsItsValu
 
 TEST_F(ProgramBuilderTest, AProgramThatDoesNotLinkRunsNoAfterLinkStep) {
     addAfterLinkStep(setShade);
-    const GLuint program = compileAndLink(vertexText, "#version 120\nvoid main() { oops }\n");
+    const GLuint program = compileAndLink(shaderTexts(vertexText, "#version 120\nvoid main() { oops }\n"));
     adoptProgram(program, true);
     EXPECT_EQ(currentDuringAfterLink, -1);
     EXPECT_EQ(scene().shaderProgram, program);

@@ -24,7 +24,7 @@
 #include "inputs/uniform_values.h"
 #include "base/file_watch.h"
 #include "base/utf8_path.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "inputs/uniform_values.h"
 #include "base/file_watch.h"
 #include "base/source_file.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "program/build_messages.h"
 #include "program/shader_includes.h"
 #include "viewer/scene_state.h"
@@ -78,8 +78,9 @@ const ProgramSources &sourcesOf(GLuint program) {
     if (programSources.program != program) {
         programSources = ProgramSources();
         programSources.program = program;
-        GLuint shaders[2] = {0, 0};
-        attachedShaders(program, shaders[0], shaders[1]);
+        const std::vector<HeldShader> held = attachedShaders(program);
+        const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
+                                   heldShader(held, GL_FRAGMENT_SHADER)};
         for (int i = 0; i < 2; ++i) {
             if (shaders[i] != 0) {
                 programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
@@ -768,8 +769,9 @@ void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
 
 // The shaders' texts as GL holds them, for finding declarations.
 void shaderSources(GLuint program, std::string sources[2]) {
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
+    const std::vector<HeldShader> held = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
+                               heldShader(held, GL_FRAGMENT_SHADER)};
     for (int i = 0; i < 2; ++i) {
         sources[i] = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                   glGetShaderiv, glGetShaderSource)
@@ -779,7 +781,7 @@ void shaderSources(GLuint program, std::string sources[2]) {
 
 } // namespace
 
-void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath) {
+void noteFedValues(GLuint program, const Stages &stages) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
@@ -787,7 +789,8 @@ void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentP
     }
     std::string sources[2];
     shaderSources(program, sources);
-    const char *paths[2] = {vertexPath, fragmentPath};
+    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
+                            stagePath(stages, GL_FRAGMENT_SHADER)};
     std::vector<std::string> said;
     const auto note = [&](const std::string &declared, const std::string &message) {
         // The elements of one array are fed alike: one note for them.
@@ -820,15 +823,17 @@ void warnUnsetUniforms(GLuint program);
 bool warningStepAdded = false;
 } // namespace
 
-void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
+void noteUnsetUniforms(GLuint program, const Stages &stages) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         return;
     }
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
-    const char *paths[2] = {vertexPath, fragmentPath};
+    const std::vector<HeldShader> held = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
+                               heldShader(held, GL_FRAGMENT_SHADER)};
+    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
+                            stagePath(stages, GL_FRAGMENT_SHADER)};
     std::string sources[2];
     for (int i = 0; i < 2; ++i) {
         if (shaders[i] != 0) {

@@ -25,7 +25,7 @@
 #include "program/main_image.h"
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 #include "viewer/shader_source.h"
@@ -187,11 +187,23 @@ std::string vertexShaderFor(const Pass &pass, const std::string &prepared) {
     return feedingVertexShader(fed, es300, version);
 }
 
-GLuint buildPass(const Pass &pass, const char *fragmentText) {
+// A pass's program: the viewer's vertex shader, made for the fragment shader's text as the
+// compiler gets it, and the pass's file.
+Stages passStages(const Pass &pass) {
+    Stages stages(2);
+    stages[0].kind = GL_VERTEX_SHADER;
+    stages[0].madeFromKind = GL_FRAGMENT_SHADER;
+    stages[0].madeFrom = [pass](const std::string &prepared) {
+        return vertexShaderFor(pass, prepared);
+    };
+    stages[1].kind = GL_FRAGMENT_SHADER;
+    stages[1].path = pass.file;
+    return stages;
+}
+
+GLuint buildPass(const Pass &pass, const Stages &stages) {
     setCubeChannels(cubeChannels(pass.name));
-    const GLuint program = compileAndLinkFor(
-        [&pass](const std::string &prepared) { return vertexShaderFor(pass, prepared); },
-        fragmentText, pass.file.c_str());
+    const GLuint program = compileAndLink(stages);
     // Before its after-link steps: the settings scoped to its pass reach it.
     setProgramPass(program, pass.name);
     return program;
@@ -268,13 +280,15 @@ void initFragmentScene(const Options & /*options*/) {
     }
     readCommon(true);
     for (const Pass &pass : mode().passes) {
-        // Read as the plain run reads its files; the text lives until the process ends.
-        bool read = true;
-        const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str(), read));
-        const GLuint program = buildPass(pass, text.get());
+        // Read as the plain run reads its files.
+        Stages stages = passStages(pass);
+        Stage &file = stages[1];
+        const std::unique_ptr<char[]> text(readTextFile(file.path.c_str(), file.readable));
+        file.text = text.get();
+        const GLuint program = buildPass(pass, stages);
         adopt(pass, program, true);
         printInfoLog(program);
-        reportFailedPass(program, pass.file.c_str(), read);
+        reportFailedPass(program, stages);
     }
     warnOfWhatNoPassTakes();
 }
@@ -284,15 +298,15 @@ void initWatchedFragmentScene(const Options & /*options*/) {
     std::vector<WatchedProgram> programs;
     for (const Pass &pass : mode().passes) {
         WatchedProgram program;
-        program.fragmentPath = pass.file;
+        program.stages = passStages(pass);
         program.label = label(pass);
         program.startUpOtherwise = pass.buffer < 0
                                        ? ", the fixed-function picture is shown until a save links"
                                        : ", the buffer stays black until a save links";
-        program.build = [pass](const char * /*vertex*/, const char *fragment) {
+        program.build = [pass](const Stages &stages) {
             // As the watch reads it now: a save of it rebuilds every pass.
             readCommon(false);
-            return buildPass(pass, fragment);
+            return buildPass(pass, stages);
         };
         program.adopt = [pass](GLuint built, bool makeCurrent) { adopt(pass, built, makeCurrent); };
         programs.push_back(program);
@@ -309,20 +323,19 @@ void initWatchedFragmentScene(const Options & /*options*/) {
 
 int runFragmentCheck(const Options & /*options*/) {
     bool allRead = true;
-    std::vector<std::string> texts;
-    std::vector<bool> readable;
+    std::vector<Stages> passStagesRead;
     // Each file is read once: a pipe gives its text to the first read only.
     for (const Pass &pass : mode().passes) {
-        std::string text;
+        Stages stages = passStages(pass);
+        Stage &file = stages[1];
         std::string reason;
-        const bool read = readWholeSource(pass.file.c_str(), text, reason);
-        if (!read) {
-            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", pass.file.c_str(),
+        file.readable = readWholeSource(file.path.c_str(), file.text, reason);
+        if (!file.readable) {
+            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", file.path.c_str(),
                          reason.c_str());
         }
-        allRead = allRead && read;
-        texts.push_back(text);
-        readable.push_back(read);
+        allRead = allRead && file.readable;
+        passStagesRead.push_back(stages);
     }
     if (!scene().glslAvailable) {
         return 1;
@@ -334,18 +347,15 @@ int runFragmentCheck(const Options & /*options*/) {
     FragmentModeState &state = mode();
     for (std::size_t i = 0; i < state.passes.size(); ++i) {
         const Pass &pass = state.passes[i];
-        const GLuint program = buildPass(pass, texts[i].c_str());
+        const Stages &stages = passStagesRead[i];
+        const GLuint program = buildPass(pass, stages);
         adopt(pass, program, true);
         printInfoLog(program);
-        GLuint vertexShader = 0;
-        GLuint fragmentShader = 0;
-        attachedShaders(program, vertexShader, fragmentShader);
-        const BuildMessages messages = collectBuildMessages(
-            nullptr, 0, pass.file.c_str(), readable[i] ? fragmentShader : 0, program);
+        const BuildMessages messages = collectBuildMessages(stages, program);
         for (const std::string &line : messages.lines) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
-        addCheckNotes(program, nullptr, pass.file.c_str());
+        addCheckNotes(program, stages);
         for (const FedInput &one : state.fedInputs[pass.name]) {
             if (one.feed != InputFeed::nothing) {
                 inputNoteIn(pass.file, "input '" + one.input.name + "' (" + typeText(one.input) +

@@ -29,8 +29,10 @@
 #include "program/build_messages.h"
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
+#include "program/scene_program.h"
+#include "program/stages.h"
 #include "modes/shader_watch.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
 
@@ -114,8 +116,8 @@ int main(int argc, char **argv) {
     }
     // One path is fragment-only mode, two a pair.
     const bool fragmentOnly = options.paths.size() == 1;
-    const char *vertexPath = fragmentOnly ? nullptr : options.paths[0];
-    const char *fragmentPath = options.paths[fragmentOnly ? 0 : 1];
+    // The plain run's program: the pair's stages (fragment-only mode's passes are the mode's).
+    const Stages stages = fragmentOnly ? Stages() : shaderPair(options.paths[0], options.paths[1]);
     // A full-window effect reads the pointer as its own; --orbit still gives it to the camera.
     pointerOwner().pointerBelongsToShader = fragmentOnly;
     // Before the first reshape, which loads the camera's projection, and the first frame.
@@ -184,19 +186,19 @@ int main(int argc, char **argv) {
     } else if (!options.check && (options.anyOption || fragmentOnly)) {
         warnOfUnsetUniforms();
         if (!fragmentOnly && scene().glslAvailable) {
-            checkEveryBuild(vertexPath, fragmentPath);
+            checkEveryBuild(stages);
         }
     }
     if (options.check) {
-        return fragmentOnly ? runFragmentCheck(options) : runCheck(vertexPath, fragmentPath);
+        return fragmentOnly ? runFragmentCheck(options) : runCheck(stages);
     }
     if (fragmentOnly) {
         (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
     } else if (options.watch) {
-        initWatchedScene(vertexPath, fragmentPath);
+        initWatchedScene(stages);
     } else {
-        initScene(vertexPath, fragmentPath);
-        reportStartUpBuild(vertexPath, fragmentPath, !options.anyOption);
+        initScene(stages);
+        reportStartUpBuild(!options.anyOption);
     }
     if (options.render) {
         return renderFrames(options);
@@ -211,7 +213,7 @@ int main(int argc, char **argv) {
         if (fragmentOnly) {
             startWatchingPrograms();
         } else {
-            startWatching(vertexPath, fragmentPath);
+            startWatching(stages);
         }
     }
     // Only a platform with a window gets here: frames and --check have returned.
