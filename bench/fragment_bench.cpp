@@ -24,7 +24,7 @@
 
 #include "bench_util.h"
 #include "inputs/mesh_draw.h"
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_syntax.h"

@@ -31,7 +31,7 @@
 #include "viewer/keyboard.h"
 #include "viewer/message_overlay.h"
 #include "program/program_builder.h"
-#include "program/stages.h"
+#include "program/passes.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 
@@ -131,7 +131,7 @@ void deleteProgramAndShaders(GLuint program) {
 // itself.
 std::vector<std::string> shaderFiles(const Program &program) {
     std::vector<std::string> paths;
-    for (const Stage &stage : program.given.stages) {
+    for (const Stage &stage : program.given.pass.stages) {
         if (!stage.path.empty()) {
             paths.push_back(stage.path);
         }
@@ -140,7 +140,7 @@ std::vector<std::string> shaderFiles(const Program &program) {
 }
 
 bool isShaderFile(const Program &program, const std::string &path) {
-    return std::any_of(program.given.stages.begin(), program.given.stages.end(),
+    return std::any_of(program.given.pass.stages.begin(), program.given.pass.stages.end(),
                        [&](const Stage &stage) { return !stage.path.empty() && stage.path == path; });
 }
 
@@ -285,7 +285,7 @@ bool linkedProgram(GLuint program) {
 }
 
 std::string withLabel(const std::string &subject, const Program &program) {
-    return program.given.label.empty() ? subject : subject + " (" + program.given.label + ")";
+    return program.given.pass.label.empty() ? subject : subject + " (" + program.given.pass.label + ")";
 }
 
 // Builds a program from its stages' texts, times it and collects its messages; a stage's
@@ -302,7 +302,7 @@ GLuint build(const Program &program, const Stages &stages, BuildMessages &messag
 void rebuild(Program &program, Clock::time_point now) {
     WatchState &state = watch();
     const std::string names = changedFiles(program);
-    Stages stages = program.given.stages;
+    Stages stages = program.given.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     for (Stage &stage : stages) {
         if (!stage.path.empty()) {
@@ -449,7 +449,7 @@ Program withDefaults(const WatchedProgram &given) {
 
 WatchedProgram sceneProgram(const Stages &stages) {
     WatchedProgram scene;
-    scene.stages = stages;
+    scene.pass = scenePass(stages);
     scene.startUpOtherwise = ", the fixed-function teapot is shown until a save links";
     return scene;
 }
@@ -458,7 +458,7 @@ WatchedProgram sceneProgram(const Stages &stages) {
 void buildAtStartUp(Program &program, Clock::time_point now) {
     // Each file is read once, as a rebuild reads it: a pipe or a FIFO gives its text to the
     // first read only.
-    Stages stages = program.given.stages;
+    Stages stages = program.given.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     std::map<std::string, WatchedFile> &files = watch().files;
     for (Stage &stage : stages) {

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "program/stages.h"
+#include "program/passes.h"
 
 // One program the watch keeps built: the scene's, or a pass's of fragment-only mode.
 struct WatchedProgram {
-    // Its stages: the watch reads the files of those with a path, and gives the others (the
-    // viewer's own texts, or one made from another stage's) as they are.
-    Stages stages;
-    // Added to its status lines after the files ("buffer A"); empty for the program on screen.
-    std::string label;
+    // Its pass: the watch reads the files of the stages with a path, and gives the others (the
+    // viewer's own texts, or one made from another stage's) as they are; the pass's label is
+    // added to its status lines.
+    RenderPass pass;
     // What stays in use when it does not link at start-up (", the fixed-function teapot is
     // shown until a save links").
     std::string startUpOtherwise;

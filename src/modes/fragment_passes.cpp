@@ -6,7 +6,7 @@
 // (textures.h binds it on their units). So a pass reading a buffer drawn before it in the frame
 // reads this frame's picture, and one reading its own buffer, or one drawn after it, the frame
 // before's; nothing is copied.
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 
 #include <cstdio>
 
