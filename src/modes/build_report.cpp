@@ -123,7 +123,8 @@ void sayNothingDrawn(unsigned long samples) {
     // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
     // depth of 1, and passes lequal, always and no test at all.
     const bool depthMayFail = scene().depthTested && scene().depthFunction == GL_LESS;
-    inputWarning(stageFiles(checkedStages()) + ": the first frame drew nothing of the model: every vertex is outside the clip "
+    inputWarning(stageFiles(checkedStages()) +
+                 ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +
                  (depthMayFail ? std::string(", or every depth at the far plane (as "
                                              "gl_Position = p.xyww gives: --depth lequal draws it)")

@@ -365,8 +365,8 @@ int runFragmentCheck(const Options & /*options*/) {
         for (const FedInput &one : state.fedInputs[pass.name]) {
             if (one.feed != InputFeed::nothing) {
                 inputNoteIn(fileOf(pass), "input '" + one.input.name + "' (" + typeText(one.input) +
-                                           ") fed by the viewer's vertex shader: " +
-                                           feedDescription(one.feed));
+                                              ") fed by the viewer's vertex shader: " +
+                                              feedDescription(one.feed));
             }
         }
         allLinked = allLinked && linked(program);

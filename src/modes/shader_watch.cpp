@@ -140,8 +140,9 @@ std::vector<std::string> shaderFiles(const Program &program) {
 }
 
 bool isShaderFile(const Program &program, const std::string &path) {
-    return std::any_of(program.given.pass.stages.begin(), program.given.pass.stages.end(),
-                       [&](const Stage &stage) { return !stage.path.empty() && stage.path == path; });
+    return std::any_of(
+        program.given.pass.stages.begin(), program.given.pass.stages.end(),
+        [&](const Stage &stage) { return !stage.path.empty() && stage.path == path; });
 }
 
 bool differs(const WatchedFile &file, const BuiltFrom &built) {
@@ -285,7 +286,8 @@ bool linkedProgram(GLuint program) {
 }
 
 std::string withLabel(const std::string &subject, const Program &program) {
-    return program.given.pass.label.empty() ? subject : subject + " (" + program.given.pass.label + ")";
+    return program.given.pass.label.empty() ? subject
+                                            : subject + " (" + program.given.pass.label + ")";
 }
 
 // Builds a program from its stages' texts, times it and collects its messages; a stage's
@@ -563,16 +565,14 @@ void startWatching(const Stages &stages) {
                 continue;
             }
             const GLuint shader = heldShader(held, stage.kind);
-            const std::string compiled =
-                shader != 0 ? objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
-                                         glGetShaderSource)
-                            : std::string();
+            const std::string compiled = shader != 0 ? objectText(shader, GL_SHADER_SOURCE_LENGTH,
+                                                                  glGetShaderiv, glGetShaderSource)
+                                                     : std::string();
             WatchedFile &file = state.files[stage.path];
             file.readable = readWholeSource(stage.path.c_str(), file.content, file.reason);
             file.content = nullTerminated(file.content);
-            const bool same =
-                file.readable && preparedSource(file.content.c_str(), stage.kind,
-                                                stage.path.c_str()) == compiled;
+            const bool same = file.readable && preparedSource(file.content.c_str(), stage.kind,
+                                                              stage.path.c_str()) == compiled;
             built[stage.path] = {true, same ? file.content : compiled};
         }
         recordBuild(program, built, Clock::now());

@@ -1,4 +1,5 @@
-// The one road by which the viewer builds a shader program from its stages: start-up, --check and every
+// The one road by which the viewer builds a shader program from its stages: start-up, --check and
+// every
 // --watch rebuild. What a program's inputs need from it is hooked in here once: steps run
 // before the link (attribute bindings) and after it (uniform values, sampler units).
 #pragma once
