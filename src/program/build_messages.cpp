@@ -136,11 +136,13 @@ BuildMessages collectBuildMessages(const Stages &stages, GLuint program, bool li
     const std::vector<HeldShader> held = attachedShaders(program);
     BuildMessages messages;
     std::vector<std::string> linkFiles;
+    std::vector<GLenum> linkKinds;
     for (const Stage &stage : stages) {
         if (stage.path.empty()) {
             continue;
         }
         linkFiles.push_back(stage.path);
+        linkKinds.push_back(stage.kind);
         const GLuint shader = stage.readable ? heldShader(held, stage.kind) : 0;
         if (shader == 0) {
             continue;
@@ -161,7 +163,7 @@ BuildMessages collectBuildMessages(const Stages &stages, GLuint program, bool li
         return messages;
     }
     const std::string log = programLog(program);
-    append(messages, editorFormLines(log, linkFiles));
+    append(messages, editorFormLines(log, linkFiles, nullptr, linkKinds));
     // Counted under one name, so that a message naming several files counts once.
     for (const std::string &line : editorFormLines(log, {linkFiles[0]})) {
         messages.errors += isErrorLine(line, linkFiles[0]) ? 1 : 0;
