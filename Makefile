@@ -52,8 +52,9 @@ WINE_PACKAGES = wine wine64 unzip xvfb xauth libgl1 libgl1-mesa-dri libxrender1 
 
 # clang and its libFuzzer runtime, for the fuzz targets (make test-fuzz, make fuzz).
 FUZZ_PACKAGES = clang libclang-rt-14-dev
-# How long each fuzz target runs: in make test, and in make fuzz.
-FUZZ_SECONDS ?= 20
+# How long each fuzz target runs: in make test (short, for CI's time on two cores), and in
+# make fuzz, for the long search.
+FUZZ_SECONDS ?= 10
 FUZZ_LONG_SECONDS ?= 600
 
 # Leak checking stays on; only the GL driver's own blocks are suppressed, and thread-local
@@ -144,11 +145,14 @@ test-windows: build-tests windows
 	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
 	    -E '^Pages/DocumentedCommands\.'
 
-# The many starts on a resetting X server test a race with the server, not memory, and the
-# documented commands check the pages: test-plain runs them.
+# The many starts on a resetting X server test a race with the server, not memory, the
+# documented commands check the pages, and the frames' names and shards check numbering over
+# many short runs that the other frame tests already take through the same code:
+# test-plain runs them.
 test-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh \
-	    ctest --output-on-failure -j $(JOBS) -E '^(DisplayStart|Pages/DocumentedCommands)\.'
+	    ctest --output-on-failure -j $(JOBS) \
+	    -E '^(DisplayStart|Pages/DocumentedCommands)\.|^FramesAnywhere\.StepsNameTheFrames'
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && env $(TSAN_ENV) $(CURDIR)/scripts/xvfb.sh \

@@ -208,13 +208,13 @@ double readAlone(const std::string &path) {
 }
 
 double throughViewer(const std::string &path) {
-    clearTextures();
+    releaseTextures();
     const Clock::time_point start = Clock::now();
     addTexture("image", path, "bench");
     setUpTextures(false);
     glFinish();
     const double seconds = secondsSince(start);
-    clearTextures();
+    releaseTextures();
     return seconds;
 }
 

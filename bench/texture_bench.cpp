@@ -118,13 +118,13 @@ double decodeJpegAlone(const std::vector<unsigned char> &bytes) {
 
 // The viewer's road: file to texture with its mipmaps, finished.
 double loadThroughViewer(const std::string &path) {
-    clearTextures();
+    releaseTextures();
     const Clock::time_point start = Clock::now();
     addTexture("image", path, "bench");
     setUpTextures(false);
     glFinish();
     const double seconds = secondsSince(start);
-    clearTextures();
+    releaseTextures();
     return seconds;
 }
 
@@ -212,7 +212,7 @@ double measureTextures() {
 
     // Four textures on units 0 to 3, as four --texture options give them; the program on
     // screen is the benchmark's pair, and the after-link step is not needed for binding.
-    clearTextures();
+    releaseTextures();
     for (int i = 0; i < 4; ++i) {
         addTexture("unused" + std::to_string(i), jpg, "bench");
     }
@@ -237,7 +237,7 @@ double measureTextures() {
         without.push_back(plain);
         ratios.push_back(textured / plain);
     }
-    clearTextures();
+    releaseTextures();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 

@@ -1,11 +1,17 @@
 #!/bin/sh
-# Lint: every C++ source formatted as .clang-format says, and clang-tidy (.clang-tidy) with
-# no warning. Needs a configured build folder for the compile commands.
+# Lint: every C++ source formatted as .clang-format says, clang-tidy (.clang-tidy) with no
+# warning, and no include in src/ from a layer above (scripts/check-layers.sh). Needs a
+# configured build folder for the compile commands.
 # usage: scripts/lint.sh BUILD_DIR
 set -eu
 build=${1:-build}
-sources=$(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+# The fixtures are data the tests read (a tree for the layering check), not sources.
+sources=$(find src tests tools bench fuzz -path tests/fixtures -prune -o \
+    \( -name '*.cpp' -o -name '*.h' \) -print 2>/dev/null | sort)
 units=$(echo "$sources" | grep '\.cpp$')
+
+echo "lint: layers"
+scripts/check-layers.sh src || { echo "lint: an include goes up a layer" >&2; exit 1; }
 
 echo "lint: clang-format"
 # shellcheck disable=SC2086

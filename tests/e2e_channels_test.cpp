@@ -13,14 +13,6 @@
 
 namespace {
 
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string rgbText(Rgb c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 // The pixels of a PNG the viewer wrote, left to right along row y, "r,g,b r,g,b ...".
 std::string rowText(const std::string &png, int y = 0) {
     const PngFile file = readPng(png);

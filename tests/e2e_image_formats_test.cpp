@@ -20,21 +20,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
-    Viewer viewer(args, env);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardError()};
-}
-
-void writeText(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 const std::string flatVert = fixturePath("green.vert");
 
 // Left of the middle a texel of the image's top rows, right of it one of its bottom rows;
@@ -253,9 +238,9 @@ TEST_P(OtherImageForms, ReachTheShaderWithTheirValuesTopRowsAtTOne) {
     const std::string image = dir.path + "/" + c.file;
     writeBytes(image, c.bytes());
     const std::string frag = dir.path + "/form.frag";
-    writeText(frag, formShader);
+    writeFile(frag, formShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = run(
+    const Outcome result = runViewer(
         {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag}, c.env);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -355,14 +340,14 @@ TEST(Textures, ASetACrossAndAPanoramaOfOneSkyGiveOnePicture) {
     }
     writeRgbPng(dir.path + "/panorama.png", 4 * side, 2 * side, panorama);
     const std::string frag = dir.path + "/sky.frag";
-    writeText(frag, allDirections);
+    writeFile(frag, allDirections);
     std::vector<Image> pictures;
     for (const std::string &given :
          {dir.path + "/sky-{}.png", dir.path + "/cross.png", dir.path + "/panorama.png"}) {
         SCOPED_TRACE(given);
         const std::string picture = dir.path + "/frame.png";
-        const Outcome result = run({"--cubemap", "sky=" + given, "--mesh", "quad", "--frame", "0",
-                                    "--output", picture, flatVert, frag});
+        const Outcome result = runViewer({"--cubemap", "sky=" + given, "--mesh", "quad", "--frame",
+                                          "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         pictures.push_back(readPng(picture).image);
@@ -405,7 +390,7 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
     }
     writeRgbPng(dir.path + "/ramp.png", 64, 4, ramp);
     const std::string marble = dir.path + "/marble.frag";
-    writeText(marble, "#version 120\n"
+    writeFile(marble, "#version 120\n"
                       "uniform sampler3D Noise;\n"
                       "uniform sampler1D Ramp;\n"
                       "void main() {\n"
@@ -417,8 +402,8 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
                       "}\n");
     const std::string picture = dir.path + "/marble.png";
     const Outcome result =
-        run({"--texture", "Noise=@noise3d 64", "--texture", "Ramp=" + dir.path + "/ramp.png",
-             "--mesh", "quad", "--frame", "0", "--output", picture, flatVert, marble});
+        runViewer({"--texture", "Noise=@noise3d 64", "--texture", "Ramp=" + dir.path + "/ramp.png",
+                   "--mesh", "quad", "--frame", "0", "--output", picture, flatVert, marble});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const Image image = readPng(picture).image;
@@ -443,15 +428,16 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
                         16, {static_cast<unsigned char>(60 + 80 * slice), 0, 0}));
     }
     const std::string stack = dir.path + "/stack.frag";
-    writeText(stack, "#version 120\n"
+    writeFile(stack, "#version 120\n"
                      "uniform sampler3D volume;\n"
                      "void main() {\n"
                      "    float r = gl_FragCoord.x < 166.0 ? 1.0 / 6.0\n"
                      "            : gl_FragCoord.x < 333.0 ? 0.5 : 5.0 / 6.0;\n"
                      "    gl_FragColor = texture3D(volume, vec3(0.5, 0.5, r));\n"
                      "}\n");
-    const Outcome slices = run({"--texture", "volume=" + dir.path + "/slice{}.png", "--mesh",
-                                "quad", "--frame", "0", "--output", picture, flatVert, stack});
+    const Outcome slices =
+        runViewer({"--texture", "volume=" + dir.path + "/slice{}.png", "--mesh", "quad", "--frame",
+                   "0", "--output", picture, flatVert, stack});
     ASSERT_EQ(slices.exitCode, 0) << slices.err;
     const Image sliced = readPng(picture).image;
     EXPECT_NEAR(sliced.at(80, 250).r, 60, 1);
@@ -465,13 +451,13 @@ TEST(Textures, TheMarbleExampleDrawsItsVeinsFromItsUniformsFile) {
     const std::string uniforms = examplePath("marble.uniforms");
     const std::string vert = examplePath("marble.vert");
     const std::string frag = examplePath("marble.frag");
-    const Outcome check = run({"--uniforms", uniforms, "--check", vert, frag});
+    const Outcome check = runViewer({"--uniforms", uniforms, "--check", vert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, "");
     const TempDir dir;
     const std::string picture = dir.path + "/marble.png";
     const Outcome frame =
-        run({"--uniforms", uniforms, "--frame", "40", "--output", picture, vert, frag});
+        runViewer({"--uniforms", uniforms, "--frame", "40", "--output", picture, vert, frag});
     ASSERT_EQ(frame.exitCode, 0) << frame.err;
     EXPECT_EQ(frame.err, "");
     const Image image = readPng(picture).image;

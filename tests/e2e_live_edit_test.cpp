@@ -48,10 +48,6 @@ const std::string blue = colourShader("0.0, 0.0, 1.0");
 // As long as the others, with the semicolon missing.
 const std::string broken = colourShader("0.0, 0.0, 1.0").replace(green.rfind(';'), 1, " ");
 
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 void writeAll(int fd, const std::string &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {

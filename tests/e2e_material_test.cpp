@@ -21,21 +21,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardError()};
-}
-
-void writeText(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // The model's texture coordinates to the fragment shader.
 const char vertexShader[] = "#version 120\n"
                             "varying vec2 st;\n"
@@ -61,9 +46,9 @@ class Materials : public testing::Test {
   protected:
     void SetUp() override {
         vert = dir.path + "/st.vert";
-        writeText(vert, vertexShader);
+        writeFile(vert, vertexShader);
         frag = dir.path + "/albedo.frag";
-        writeText(frag, "#version 120\n"
+        writeFile(frag, "#version 120\n"
                         "uniform sampler2D albedo;\n"
                         "varying vec2 st;\n"
                         "void main() { gl_FragColor = texture2D(albedo, st); }\n");
@@ -73,7 +58,7 @@ class Materials : public testing::Test {
         const std::string picture = dir.path + "/frame.png";
         args.insert(args.end(), {"--frame", "0", "--output", picture, vert,
                                  fragment.empty() ? frag : fragment});
-        const Outcome result = run(args);
+        const Outcome result = runViewer(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         const PngFile shot = readPng(picture);
@@ -111,7 +96,7 @@ bool showsQuadrants(const Image &image) {
 TEST_F(Materials, AModelsDiffuseTextureGivesThePictureItsImageGivesByTexture) {
     writeQuadrants(dir.path + "/wood.png", {60, 100, 30});
     const std::vector<unsigned char> png = readBytes(dir.path + "/wood.png");
-    writeText(dir.path + "/square.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.png\n");
+    writeFile(dir.path + "/square.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.png\n");
     writeObjSquare(dir.path + "/square.obj", "square.mtl", {"Wood"});
     const Image reference = frame(
         {"--mesh", dir.path + "/square.obj", "--texture", "albedo=" + dir.path + "/wood.png"});
@@ -151,11 +136,11 @@ TEST_F(Materials, AModelOfTwoMaterialsIsDrawnMeshByMeshEachWithItsOwn) {
     std::vector<std::array<unsigned char, 3>> green(16, {0, 200, 0});
     writeRgbPng(dir.path + "/red.png", 4, 4, red);
     writeRgbPng(dir.path + "/green.png", 4, 4, green);
-    writeText(dir.path + "/halves.mtl", "newmtl Left\nKd 1 0.5 0.5\nmap_Kd red.png\n"
+    writeFile(dir.path + "/halves.mtl", "newmtl Left\nKd 1 0.5 0.5\nmap_Kd red.png\n"
                                         "newmtl Right\nKd 0.5 1 1\nmap_Kd green.png\n");
     writeObjSquare(dir.path + "/halves.obj", "halves.mtl", {"Left", "Right"});
     const std::string tinted = dir.path + "/tinted.frag";
-    writeText(tinted, "#version 120\n"
+    writeFile(tinted, "#version 120\n"
                       "uniform sampler2D albedo;\n"
                       "uniform vec3 Kd;\n"
                       "varying vec2 st;\n"
@@ -179,10 +164,10 @@ TEST_F(Materials, AModelOfTwoMaterialsIsDrawnMeshByMeshEachWithItsOwn) {
 // image multiplies a factor, a flat normal, black emission; a shape has no materials at all;
 // an image named but missing is an error, and its sampler reads the default.
 TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid) {
-    writeText(dir.path + "/bare.mtl", "newmtl Bare\nKd 0.5 0.25 1\n");
+    writeFile(dir.path + "/bare.mtl", "newmtl Bare\nKd 0.5 0.25 1\n");
     writeObjSquare(dir.path + "/bare.obj", "bare.mtl", {"Bare"});
     const std::string one = dir.path + "/one.frag";
-    writeText(one, "#version 120\n"
+    writeFile(one, "#version 120\n"
                    "uniform sampler2D map;\n"
                    "varying vec2 st;\n"
                    "void main() { gl_FragColor = texture2D(map, st); }\n");
@@ -208,7 +193,7 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
         EXPECT_EQ(texel.b, k.texel.b);
         std::vector<std::string> check = args;
         check.insert(check.end(), {"--check", vert, one});
-        const Outcome noted = run(check);
+        const Outcome noted = runViewer(check);
         EXPECT_EQ(noted.exitCode, 0);
         EXPECT_EQ(noted.err, std::string("shader-viewer: note: --uniform map=@material ") + k.kind +
                                  ": " + dir.path + "/bare.obj has no " + k.kind +
@@ -216,7 +201,7 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
     }
     // The colour the material has is its factor; one it lacks reads the default, noted.
     const std::string factors = dir.path + "/factors.frag";
-    writeText(factors, "#version 120\n"
+    writeFile(factors, "#version 120\n"
                        "uniform vec3 Kd;\n"
                        "uniform vec3 Ke;\n"
                        "void main() { gl_FragColor = vec4(Kd.rg, Ke.b + 0.5, 1.0); }\n");
@@ -228,17 +213,17 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
     EXPECT_NEAR(factor.g, 64, 1);
     EXPECT_NEAR(factor.b, 128, 1) << "no Ke: black";
     // A shape: no materials.
-    const Outcome shape =
-        run({"--mesh", "sphere", "--uniform", "albedo=@material diffuse", "--check", vert, frag});
+    const Outcome shape = runViewer(
+        {"--mesh", "sphere", "--uniform", "albedo=@material diffuse", "--check", vert, frag});
     EXPECT_EQ(shape.exitCode, 0);
     EXPECT_EQ(shape.err, "shader-viewer: note: --uniform albedo=@material diffuse: the model drawn "
                          "has no materials (a shape, or a model that did not load): 'albedo' reads "
                          "white, the default\n");
     // An image the model names that is not there.
-    writeText(dir.path + "/gone.mtl", "newmtl Wood\nmap_Kd nowhere.png\n");
+    writeFile(dir.path + "/gone.mtl", "newmtl Wood\nmap_Kd nowhere.png\n");
     writeObjSquare(dir.path + "/gone.obj", "gone.mtl", {"Wood"});
-    const Outcome missing = run({"--mesh", dir.path + "/gone.obj", "--uniform",
-                                 "albedo=@material diffuse", "--check", vert, frag});
+    const Outcome missing = runViewer({"--mesh", dir.path + "/gone.obj", "--uniform",
+                                       "albedo=@material diffuse", "--check", vert, frag});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err,
               "shader-viewer: " + dir.path + "/nowhere.png: No such file or directory\n");
@@ -259,8 +244,9 @@ TEST_F(Materials, WithoutAModelItIsAUsageError) {
                       "no model is given (--mesh FILE)\n");
     }
     // A uniforms file is read once the display is open: its line is an input error.
-    writeText(dir.path + "/model.uniforms", "albedo = @material diffuse\n");
-    const Outcome file = run({"--uniforms", dir.path + "/model.uniforms", "--check", vert, frag});
+    writeFile(dir.path + "/model.uniforms", "albedo = @material diffuse\n");
+    const Outcome file =
+        runViewer({"--uniforms", dir.path + "/model.uniforms", "--check", vert, frag});
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_NE(file.err.find(dir.path + "/model.uniforms:1: @material takes the model's own "
                                        "textures, and no model is given (--mesh FILE)"),
@@ -271,7 +257,7 @@ TEST_F(Materials, WithoutAModelItIsAUsageError) {
 TEST_F(Materials, UnderWatchTheModelsImageReloadsWhenSaved) {
     std::vector<std::array<unsigned char, 3>> red(16, {200, 0, 0});
     writeRgbPng(dir.path + "/wood.png", 4, 4, red);
-    writeText(dir.path + "/square.mtl", "newmtl Wood\nmap_Kd wood.png\n");
+    writeFile(dir.path + "/square.mtl", "newmtl Wood\nmap_Kd wood.png\n");
     writeObjSquare(dir.path + "/square.obj", "square.mtl", {"Wood"});
     Viewer viewer({"--watch", "--mesh", dir.path + "/square.obj", "--uniform",
                    "albedo=@material diffuse", vert, frag});

@@ -29,48 +29,8 @@ std::string meshFixture(const std::string &name) {
     return fixturePath("mesh/" + name);
 }
 
-struct Rendered {
-    int exitCode;
-    std::string err;
-    Image image;
-};
-
-// Frame `frame` of the pair with the options, as a PNG file read back.
-Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
-                     const std::string &frag, long frame = 0) {
-    const TempDir dir;
-    const std::string path = dir.path + "/frame.png";
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"--frame", std::to_string(frame), "--output", path, vert, frag});
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    Rendered rendered{code, viewer.standardError(), {}};
-    if (code == 0) {
-        rendered.image = readPng(path).image;
-    }
-    return rendered;
-}
-
 const std::string phongVert = examplePath("phong.vert");
 const std::string phongFrag = examplePath("phong.frag");
-
-int width(const Box &box) {
-    return box.right - box.left + 1;
-}
-int height(const Box &box) {
-    return box.bottom - box.top + 1;
-}
-
-// Pixels that differ by more than a step of rounding in any channel.
-int differingPixels(const Image &a, const Image &b) {
-    int count = 0;
-    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        const Rgb p = a.pixels[i];
-        const Rgb q = b.pixels[i];
-        count += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
-    }
-    return count;
-}
 
 TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
     const Rendered reference =
@@ -88,7 +48,7 @@ TEST(Mesh, TheSameCubeInEveryFormatGivesTheSamePicture) {
         ASSERT_EQ(other.exitCode, 0) << other.err;
         EXPECT_EQ(other.err, "");
         // Only the pixels along a face's diagonal may fall the other way.
-        EXPECT_LE(differingPixels(reference.image, other.image), 200);
+        EXPECT_LE(differingBeyondRounding(reference.image, other.image), 200);
     }
 }
 
@@ -294,7 +254,7 @@ TEST(Mesh, AttributesOfTheShadersOwnGiveThePictureOfTheBuiltInTwin) {
             if (twin.differing == 0) {
                 EXPECT_TRUE(samePixels(builtIn.image, own.image));
             } else {
-                EXPECT_LE(differingPixels(builtIn.image, own.image), twin.differing);
+                EXPECT_LE(differingBeyondRounding(builtIn.image, own.image), twin.differing);
             }
         }
     }
@@ -381,10 +341,6 @@ struct ErrorCase {
     std::string (*make)(const std::string &dir);
     const char *reason;
 };
-
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string makeFile(const std::string &dir, const char *name, const std::string &bytes) {
     writeFile(dir + "/" + name, bytes);

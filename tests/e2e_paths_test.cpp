@@ -27,10 +27,6 @@ bool centreIsBlue(const Image &image) {
     return c.b > 200 && c.r < 40 && c.g < 40;
 }
 
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The green pair, and a broken vertex shader, in a folder of a user named Zoë.
 struct ForeignNames {
     TempDir dir;

@@ -33,18 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // How a run of the viewer ended: its exit code (-1 if it did not end by itself) and output.
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome render(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
-    Viewer viewer(args, env);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardOutput(), viewer.standardError()};
-}
-
 // counter.frag shows time as colour: 256 * red + blue.
 int timeShown(Rgb c) {
     return 256 * c.r + c.b;
@@ -64,7 +52,7 @@ TEST(RenderToFiles, AFrameHoldsItsOwnTimeAndPoseAsAn8BitRgbPicture) {
     for (const Case c : {Case{0, true}, Case{300, false}, Case{4095, false}}) {
         SCOPED_TRACE(c.frame);
         const std::string path = dir.path + "/frame.png";
-        const Outcome run = render(
+        const Outcome run = runViewer(
             {"--frame", std::to_string(c.frame), "--output", path, counterVert, counterFrag});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "");
@@ -87,7 +75,7 @@ TEST(RenderToFiles, AFrameHoldsItsOwnTimeAndPoseAsAn8BitRgbPicture) {
 
 TEST(RenderToFiles, ASequenceWritesOneFileAFrameNamedByItsNumberAndQuietly) {
     TempDir dir;
-    const Outcome run = render(
+    const Outcome run = runViewer(
         {"--frames", "8:12", "--output", dir.path + "/shot%%-%02d.png", counterVert, counterFrag});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "") << "standard error is no terminal: no progress";
@@ -109,12 +97,12 @@ TEST(RenderToFiles, ARerunAndAWindowTakenOffTheScreenGiveTheSameBytes) {
     TempDir hidden;
     const std::string range = "0:99";
     const std::string size = "800x800";
-    ASSERT_EQ(render({"--frames", range, "--size", size, "--output", first.path + "/%02d.png",
-                      phongVert, phongFrag})
+    ASSERT_EQ(runViewer({"--frames", range, "--size", size, "--output", first.path + "/%02d.png",
+                         phongVert, phongFrag})
                   .exitCode,
               0);
-    ASSERT_EQ(render({"--frames", range, "--size", size, "--output", second.path + "/%02d.png",
-                      phongVert, phongFrag})
+    ASSERT_EQ(runViewer({"--frames", range, "--size", size, "--output", second.path + "/%02d.png",
+                         phongVert, phongFrag})
                   .exitCode,
               0);
     {
@@ -150,7 +138,7 @@ TEST(RenderToFiles, SizeSetsThePictureAndKeepsItsProportions) {
         SCOPED_TRACE(size);
         const std::string path = dir.path + "/" + size + ".png";
         const Outcome run =
-            render({"--frame", "0", "--size", size, "--output", path, counterVert, counterFrag});
+            runViewer({"--frame", "0", "--size", size, "--output", path, counterVert, counterFrag});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const PngFile png = readPng(path);
         ASSERT_TRUE(png.complete);
@@ -223,7 +211,7 @@ TEST(RenderToFiles, AJpegNameWritesAJpegWithinItsErrorOfThePngFrame) {
     const auto renderTo = [&](const std::string &name, std::vector<std::string> options) {
         options.insert(options.end(), {"--output", dir.path + "/" + name});
         options.insert(options.end(), pair.begin(), pair.end());
-        const Outcome run = render(options);
+        const Outcome run = runViewer(options);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         return dir.path + "/" + name;
@@ -279,7 +267,7 @@ TEST(RenderToFiles, BadQualityIsAUsageErrorNamingTheOption) {
         SCOPED_TRACE(problem);
         std::vector<std::string> args = options;
         args.insert(args.end(), {counterVert, counterFrag});
-        const Outcome run = render(args, {"DISPLAY"});
+        const Outcome run = runViewer(args, {"DISPLAY"});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, usageLine() + "shader-viewer: " + problem + "\n");
     }
@@ -297,8 +285,8 @@ TEST(RenderToFiles, PatternErrorsAreUsageErrorsFoundWithoutADisplay) {
     for (const auto &[pattern, problem] : cases) {
         SCOPED_TRACE(pattern);
         const std::string output = dir.path + "/" + pattern;
-        const Outcome run =
-            render({"--frames", "0:2", "--output", output, counterVert, counterFrag}, {"DISPLAY"});
+        const Outcome run = runViewer(
+            {"--frames", "0:2", "--output", output, counterVert, counterFrag}, {"DISPLAY"});
         EXPECT_EQ(run.exitCode, 2);
         std::string expected = usageLine();
         expected += "shader-viewer: bad --output pattern '" + output + "': ";
@@ -352,14 +340,14 @@ TEST(RenderToFiles, WhatCannotBeRenderedWritesNothingAndFails) {
         TempDir dir;
         std::vector<std::string> args = {"--frames", "0:3", "--output", dir.path + "/%d.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome run = render(args, c.env);
+        const Outcome run = runViewer(args, c.env);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out.rfind("InfoLog:\n", 0) == 0, c.log) << run.out;
         EXPECT_TRUE(filesIn(dir.path).empty());
     }
     // The limit is named.
-    const Outcome run = render(
+    const Outcome run = runViewer(
         {"--frame", "0", "--size", "100000x100", "--output", "x.png", counterVert, counterFrag});
     EXPECT_NE(run.err.find(": at most 16384x16384\n"), std::string::npos) << run.err;
 }
@@ -367,14 +355,15 @@ TEST(RenderToFiles, WhatCannotBeRenderedWritesNothingAndFails) {
 TEST(RenderToFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     TempDir dir;
     const std::string missing = dir.path + "/no-such-folder/frame.png";
-    Outcome run = render({"--frame", "0", "--output", missing, counterVert, counterFrag});
+    Outcome run = runViewer({"--frame", "0", "--output", missing, counterVert, counterFrag});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "shader-viewer: cannot write '" + missing + "': No such file or directory\n");
 
     // One name of a sequence is taken by a folder: that file fails, the run fails.
     fs::create_directory(dir.path + "/3.png");
-    run = render({"--frames", "0:5", "--output", dir.path + "/%d.png", counterVert, counterFrag});
+    run =
+        runViewer({"--frames", "0:5", "--output", dir.path + "/%d.png", counterVert, counterFrag});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "shader-viewer: cannot write '" + dir.path + "/3.png': Is a directory\n");
     for (const std::string &name : filesIn(dir.path)) {
@@ -517,56 +506,12 @@ TEST(RenderToFiles, AKilledRunLeavesOnlyCompleteFilesUnderTheFinalNames) {
 }
 
 // Runs the binary with standard error on a pseudo-terminal; what the terminal received.
-std::string standardErrorOnATerminal(const std::vector<std::string> &args, int &exitCode) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return "";
-    }
-    const std::string side = ptsname(terminal);
-    std::vector<std::string> argv = {SV_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char *> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (std::string &arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        const int err = open(side.c_str(), O_RDWR);
-        const int out = open("/dev/null", O_WRONLY);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        close(terminal);
-        execv(SV_BINARY, pointers.data());
-        _exit(127);
-    }
-    std::string received;
-    char buffer[4096];
-    pollfd ready = {terminal, POLLIN, 0};
-    // Read until the child's end closes the terminal (EIO) or a minute has gone.
-    while (poll(&ready, 1, 60000) > 0) {
-        const ssize_t count = read(terminal, buffer, sizeof buffer);
-        if (count <= 0) {
-            break;
-        }
-        received.append(buffer, static_cast<size_t>(count));
-    }
-    close(terminal);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return received;
-}
-
 TEST(RenderToFiles, OnATerminalASequenceShowsItsProgress) {
     TempDir dir;
     int exitCode = -1;
     std::string shown = standardErrorOnATerminal(
-        {"--frames", "0:29", "--output", dir.path + "/%d.png", phongVert, phongFrag}, exitCode);
+        SV_BINARY, {"--frames", "0:29", "--output", dir.path + "/%d.png", phongVert, phongFrag},
+        exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(filesIn(dir.path).size(), 30u);
     // The terminal turns each line end into \r\n; the line is redrawn after \r.
@@ -576,7 +521,8 @@ TEST(RenderToFiles, OnATerminalASequenceShowsItsProgress) {
     EXPECT_EQ(shown.rfind('\n'), shown.size() - 1) << "one line, redrawn in place: " << shown;
 
     shown = standardErrorOnATerminal(
-        {"--frame", "3", "--output", dir.path + "/one.png", phongVert, phongFrag}, exitCode);
+        SV_BINARY, {"--frame", "3", "--output", dir.path + "/one.png", phongVert, phongFrag},
+        exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(shown, "") << "a single frame has no progress to show";
 }

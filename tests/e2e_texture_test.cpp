@@ -25,22 +25,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardOutput(), viewer.standardError()};
-}
-
-void writeText(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 const std::string flatVert = fixturePath("green.vert");
 
 // Where the teapot is at frame 0, in the window's rows from the top: above and left of the
@@ -238,10 +222,10 @@ TEST_P(ImageForms, ReachTheShaderWithTheirValuesTopRowsAtTOne) {
         writePng(image, c.png);
     }
     const std::string frag = dir.path + "/form.frag";
-    writeText(frag, formShader);
+    writeFile(frag, formShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result =
-        run({"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
+    const Outcome result = runViewer(
+        {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const PngFile shot = readPng(picture);
@@ -266,15 +250,15 @@ INSTANTIATE_TEST_SUITE_P(Textures, ImageForms, testing::ValuesIn(formCases),
 // of it, with image as tex.
 PngFile sampledNearTheEdges(const std::string &dir, const std::string &image) {
     const std::string frag = dir + "/edges.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform sampler2D tex;\n"
                     "void main() {\n"
                     "    float t = gl_FragCoord.x < 250.0 ? 0.97 : 0.03;\n"
                     "    gl_FragColor = texture2D(tex, vec2(0.5, t));\n"
                     "}\n");
     const std::string picture = dir + "/frame.png";
-    const Outcome result =
-        run({"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
+    const Outcome result = runViewer(
+        {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return readPng(picture);
 }
@@ -381,7 +365,7 @@ TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
         SCOPED_TRACE(faceNameSets[0][face]);
         // The window's quadrants show the face's quadrants.
         const std::string frag = dir.path + "/cube.frag";
-        writeText(frag, "#version 120\n"
+        writeFile(frag, "#version 120\n"
                         "uniform samplerCube sky;\n"
                         "void main() {\n"
                         "    bool left = gl_FragCoord.x < 250.0, top = gl_FragCoord.y >= 250.0;\n"
@@ -394,8 +378,8 @@ TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
                             "    gl_FragColor = textureCube(sky, d);\n"
                             "}\n");
         const std::string picture = dir.path + "/frame.png";
-        const Outcome result =
-            run({"--cubemap", "sky=" + given, "--frame", "0", "--output", picture, flatVert, frag});
+        const Outcome result = runViewer(
+            {"--cubemap", "sky=" + given, "--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         const PngFile shot = readPng(picture);
@@ -443,11 +427,12 @@ TEST(Textures, AMissingFaceNamesEveryFileTriedAndAListMustBeSix) {
          d + "dn.png: No such file or directory"},
     };
     const std::string frag = dir.path + "/cube.frag";
-    writeText(frag, "#version 120\nuniform samplerCube sky;\n"
+    writeFile(frag, "#version 120\nuniform samplerCube sky;\n"
                     "void main() { gl_FragColor = textureCube(sky, vec3(1.0, 0.0, 0.0)); }\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.given);
-        const Outcome result = run({"--cubemap", "sky=" + c.given, "--check", flatVert, frag});
+        const Outcome result =
+            runViewer({"--cubemap", "sky=" + c.given, "--check", flatVert, frag});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "shader-viewer: " + c.message + "\n");
     }
@@ -490,11 +475,12 @@ TEST(Textures, EachSamplerReadsTheImageGivenByItsName) {
                   {0, 0, 100});
     }
     const std::string frag = dir.path + "/three.frag";
-    writeText(frag, threeSamplersShader);
+    writeFile(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = run({"--texture", "a=" + dir.path + "/a.png", "--cubemap",
-                                "c=" + dir.path + "/c-{}.png", "--texture=b=" + dir.path + "/b.png",
-                                "--frame", "0", "--output", picture, flatVert, frag});
+    const Outcome result =
+        runViewer({"--texture", "a=" + dir.path + "/a.png", "--cubemap",
+                   "c=" + dir.path + "/c-{}.png", "--texture=b=" + dir.path + "/b.png", "--frame",
+                   "0", "--output", picture, flatVert, frag});
     expectThreeSamplersRead(result, picture);
 }
 
@@ -508,30 +494,30 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     for (const char *face : {"px", "nx", "py", "ny", "pz", "nz"}) {
         writeFlat(dir.path + "/set/c-" + face + ".png", {0, 0, 100});
     }
-    writeText(dir.path + "/set/images.uniforms", "# images are values too\n"
+    writeFile(dir.path + "/set/images.uniforms", "# images are values too\n"
                                                  "a = @texture a.png\n"
                                                  "c = @cubemap c-{}.png\n");
     const std::string frag = dir.path + "/three.frag";
-    writeText(frag, threeSamplersShader);
+    writeFile(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = run({"--uniforms", dir.path + "/set/images.uniforms", "--uniform",
-                                "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
-                                picture, flatVert, frag});
+    const Outcome result = runViewer({"--uniforms", dir.path + "/set/images.uniforms", "--uniform",
+                                      "b=@texture " + dir.path + "/b.png", "--frame", "0",
+                                      "--output", picture, flatVert, frag});
     expectThreeSamplersRead(result, picture);
 
     // Six files apart by commas: each of them the file's neighbour.
-    writeText(dir.path + "/set/six.uniforms",
+    writeFile(dir.path + "/set/six.uniforms",
               "a = @texture a.png\n"
               "c = @cubemap c-px.png,c-nx.png,c-py.png,c-ny.png,c-pz.png,c-nz.png\n");
-    const Outcome six = run({"--uniforms", dir.path + "/set/six.uniforms", "--uniform",
-                             "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
-                             picture, flatVert, frag});
+    const Outcome six = runViewer({"--uniforms", dir.path + "/set/six.uniforms", "--uniform",
+                                   "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
+                                   picture, flatVert, frag});
     expectThreeSamplersRead(six, picture);
 
     // A line of the file in error names the file and its line.
-    writeText(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
+    writeFile(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
     const Outcome bad =
-        run({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
+        runViewer({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN may hold {} once"),
               std::string::npos)
@@ -544,10 +530,10 @@ TEST(Textures, OfTwoImagesForOneSamplerTheLaterIsRead) {
     const TempDir dir;
     writeFlat(dir.path + "/red.png", {200, 0, 0});
     writeFlat(dir.path + "/green.png", {0, 150, 0});
-    writeText(dir.path + "/red.uniforms", "a = @texture red.png\n");
-    writeText(dir.path + "/green.uniforms", "a = @texture green.png\n");
+    writeFile(dir.path + "/red.uniforms", "a = @texture red.png\n");
+    writeFile(dir.path + "/green.uniforms", "a = @texture green.png\n");
     const std::string frag = dir.path + "/one.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform sampler2D a;\n"
                     "void main() { gl_FragColor = texture2D(a, vec2(0.5)); }\n");
     const std::vector<std::string> redOption = {"--texture", "a=" + dir.path + "/red.png"};
@@ -570,7 +556,7 @@ TEST(Textures, OfTwoImagesForOneSamplerTheLaterIsRead) {
         SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
         const std::string picture = dir.path + "/frame.png";
         args.insert(args.end(), {"--frame", "0", "--output", picture, flatVert, frag});
-        const Outcome result = run(args);
+        const Outcome result = runViewer(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(near(readPng(picture).image.at(250, 250), c.read, 0))
             << text(readPng(picture).image.at(250, 250));
@@ -586,7 +572,7 @@ TEST(Textures, ASamplerGivenNoImageReadsBlackBesideOnesThatAreGiven) {
         writeFlat(dir.path + "/c-" + std::string(face) + ".png", {0, 0, 100});
     }
     const std::string frag = dir.path + "/two.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform samplerCube c;\n"
                     "uniform sampler2D none;\n"
                     "void main() {\n"
@@ -594,14 +580,14 @@ TEST(Textures, ASamplerGivenNoImageReadsBlackBesideOnesThatAreGiven) {
                     "                 + textureCube(c, vec3(1.0, 0.0, 0.0));\n"
                     "}\n");
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = run({"--cubemap", "c=" + dir.path + "/c-{}.png", "--frame", "0",
-                                "--output", picture, flatVert, frag});
+    const Outcome result = runViewer({"--cubemap", "c=" + dir.path + "/c-{}.png", "--frame", "0",
+                                      "--output", picture, flatVert, frag});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const PngFile shot = readPng(picture);
     ASSERT_TRUE(shot.complete);
     EXPECT_TRUE(near(shot.image.at(250, 250), Rgb{0, 51, 100}, 1)) << text(shot.image.at(250, 250));
     const Outcome check =
-        run({"--cubemap", "c=" + dir.path + "/c-{}.png", "--check", flatVert, frag});
+        runViewer({"--cubemap", "c=" + dir.path + "/c-{}.png", "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, frag + ":3: note: sampler 'none' is given no image; it reads black\n");
 }
@@ -612,7 +598,7 @@ TEST(Textures, CheckNotesEachElementOfASamplerArrayGivenNoImage) {
     const TempDir dir;
     writeFlat(dir.path + "/a.png", {200, 0, 0});
     const std::string frag = dir.path + "/maps.frag";
-    writeText(frag,
+    writeFile(frag,
               "#version 120\n"
               "uniform sampler2D maps[3];\n"
               "void main() {\n"
@@ -620,7 +606,7 @@ TEST(Textures, CheckNotesEachElementOfASamplerArrayGivenNoImage) {
               "                 + texture2D(maps[2], vec2(0.5));\n"
               "}\n");
     const Outcome check =
-        run({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
+        runViewer({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, frag + ":2: note: sampler 'maps[0]' is given no image; it reads black\n" +
                              frag +
@@ -631,7 +617,7 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
     const TempDir dir;
     writeFlat(dir.path + "/a.png", {200, 0, 0});
     const std::string frag = dir.path + "/kinds.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform sampler2D tex;\n"
                     "uniform vec4 tint;\n"
                     "void main() { gl_FragColor = texture2D(tex, vec2(0.5)) + tint; }\n");
@@ -673,7 +659,7 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--check", flatVert, frag});
-        const Outcome result = run(args);
+        const Outcome result = runViewer(args);
         EXPECT_EQ(result.exitCode, c.status);
         EXPECT_EQ(result.err, c.err);
     }
@@ -846,7 +832,7 @@ TEST_P(BadImages, OneLineNamingTheFileCheckFailsFramesWriteNothingTheViewerShows
                                                         : "texture2D(tex, vec2(0.5))";
     const std::string option = sampler == "samplerCube" ? "--cubemap" : "--texture";
     // The sampler's value plus a little green, so that black shows as the teapot's shape.
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform " +
                         sampler +
                         " tex;\n"
@@ -862,14 +848,14 @@ TEST_P(BadImages, OneLineNamingTheFileCheckFailsFramesWriteNothingTheViewerShows
     const std::string named = c.fileInError != nullptr ? dir.path + "/" + c.fileInError : image;
     const std::string line = "shader-viewer: " + named + ": " + reason + "\n";
 
-    const Outcome check = run({option, "tex=" + image, "--check", flatVert, frag});
+    const Outcome check = runViewer({option, "tex=" + image, "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.err, line);
 
     const std::string output = dir.path + "/out";
     mkdir(output.c_str(), 0755);
-    const Outcome frames = run({option, "tex=" + image, "--frames", "0:2", "--output",
-                                output + "/f%d.png", flatVert, frag});
+    const Outcome frames = runViewer({option, "tex=" + image, "--frames", "0:2", "--output",
+                                      output + "/f%d.png", flatVert, frag});
     EXPECT_EQ(frames.exitCode, 1);
     EXPECT_EQ(frames.err, line + "shader-viewer: 1 input error; no files written\n");
     EXPECT_TRUE(filesIn(output).empty());
@@ -919,9 +905,9 @@ TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
     writeFlat(dir.path + "/tex.png", {200, 0, 0});
     writeFlat(dir.path + "/other.png", {0, 0, 180});
     const std::string uniforms = dir.path + "/images.uniforms";
-    writeText(uniforms, "tex = @texture tex.png\n");
+    writeFile(uniforms, "tex = @texture tex.png\n");
     const std::string frag = dir.path + "/flat.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform sampler2D tex;\n"
                     "void main() { gl_FragColor = texture2D(tex, vec2(0.5)); }\n");
     Viewer viewer({"--watch", "--uniforms", uniforms, flatVert, frag});
@@ -945,10 +931,10 @@ TEST(Textures, UnderWatchOnlyAChangedImageLineIsWarnedOf) {
     };
     const std::string warning =
         "warning: @texture, @cubemap, @noise3d and @material lines are read at start-up";
-    writeText(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
+    writeFile(uniforms, "# the same image, a line lower\ntex = @texture tex.png\n");
     ASSERT_TRUE(waitForChanges(1)) << viewer.standardError();
     EXPECT_EQ(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
-    writeText(uniforms, "# another image\ntex = @texture other.png\n");
+    writeFile(uniforms, "# another image\ntex = @texture other.png\n");
     ASSERT_TRUE(waitForChanges(2)) << viewer.standardError();
     EXPECT_NE(viewer.standardError().find(warning), std::string::npos) << viewer.standardError();
     viewer.type("Escape");
@@ -960,7 +946,7 @@ TEST(Textures, UnderWatchAChangedImageIsReloadedWithoutARebuildAndABadOneKeepsTh
     const std::string image = dir.path + "/tex.png";
     writeFlat(image, {200, 0, 0});
     const std::string frag = dir.path + "/flat.frag";
-    writeText(frag, "#version 120\n"
+    writeFile(frag, "#version 120\n"
                     "uniform sampler2D tex;\n"
                     "void main() { gl_FragColor = texture2D(tex, vec2(0.5)); }\n");
     Viewer viewer({"--watch", "--texture", "tex=" + image, flatVert, frag});
@@ -1015,14 +1001,14 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
     const TempDir dir;
     const std::string every = fixturePath("every_sampler.frag");
     // The cube-map array kinds need GLSL 4.00, which Mesa's softpipe does not offer.
-    const Outcome probe = run({"--check", flatVert, every});
+    const Outcome probe = runViewer({"--check", flatVert, every});
     if (probe.err.find("GLSL 4.00 is not supported") != std::string::npos) {
         GTEST_SKIP() << "the driver has no GLSL 4.00, which the cube-map array samplers need";
     }
     for (const std::string &frag : {every, fixturePath("sampler_clash.frag")}) {
         SCOPED_TRACE(frag);
         const std::string picture = dir.path + "/kinds.png";
-        const Outcome frame = run({"--frame", "0", "--output", picture, flatVert, frag});
+        const Outcome frame = runViewer({"--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
         // One warning naming them, and no GL error.
         EXPECT_EQ(frame.err.rfind("shader-viewer: warning: samplers '", 0), 0u) << frame.err;
@@ -1033,12 +1019,12 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
     // An image for the 2D sampler beside all the others.
     writeFlat(dir.path + "/red.png", {200, 0, 0});
     const std::string picture = dir.path + "/given.png";
-    const Outcome given = run({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
-                               "--output", picture, flatVert, every});
+    const Outcome given = runViewer({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
+                                     "--output", picture, flatVert, every});
     ASSERT_EQ(given.exitCode, 0) << given.err;
     EXPECT_TRUE(near(readPng(picture).image.at(250, 250), Rgb{200, 51, 0}, 1));
 
-    const Outcome check = run({"--check", flatVert, every});
+    const Outcome check = runViewer({"--check", flatVert, every});
     EXPECT_EQ(check.exitCode, 0);
     const auto noted = [&](int line, const std::string &name, const std::string &kind) {
         return check.err.find(every + ":" + std::to_string(line) + ": note: sampler '" + name +

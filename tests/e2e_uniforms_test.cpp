@@ -16,38 +16,12 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
-    Viewer viewer(args, env);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardOutput(), viewer.standardError()};
-}
-
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 const std::string vert = fixturePath("green.vert");
 
 // A fragment shader that shows expression (a vec3 of channel values 0 to 255) as its colour.
 std::string colourShader(const std::string &declarations, const std::string &expression) {
     return "#version 120\n" + declarations + "\nvoid main() {\n    gl_FragColor = vec4((" +
            expression + ") / 255.0, 1.0);\n}\n";
-}
-
-Rgb centreOf(const std::string &png) {
-    const PngFile file = readPng(png);
-    EXPECT_TRUE(file.complete) << png;
-    return file.complete ? file.image.at(file.image.width / 2, file.image.height / 2) : Rgb{};
-}
-
-std::string rgbText(Rgb c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
 struct FamilyCase {
@@ -130,15 +104,15 @@ TEST(Uniforms, EachTypeFamilyReachesTheShaderFromTheOptionAndFromAFile) {
         }
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome byOption = run(args);
+        const Outcome byOption = runViewer(args);
         ASSERT_EQ(byOption.exitCode, 0) << byOption.err;
         EXPECT_EQ(byOption.err, "");
         EXPECT_EQ(rgbText(centreOf(dir.path + "/option.png")), c.expected);
 
         writeFile(dir.path + "/values.uniforms", "\n# the same from a file\n" + file);
         const Outcome byFile =
-            run({"--frame", "0", "--size", "64x64", "--output", dir.path + "/file.png",
-                 "--uniforms", dir.path + "/values.uniforms", vert, frag});
+            runViewer({"--frame", "0", "--size", "64x64", "--output", dir.path + "/file.png",
+                       "--uniforms", dir.path + "/values.uniforms", vert, frag});
         ASSERT_EQ(byFile.exitCode, 0) << byFile.err;
         EXPECT_EQ(byFile.err, "");
         EXPECT_EQ(rgbText(centreOf(dir.path + "/file.png")), c.expected);
@@ -153,9 +127,9 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
                                  "uniform vec2 m;\nuniform float time;",
                                  "vec3(s * 100.0 + m.x, f + m.y + time, res.x + res.y / 2.0)"));
     const Outcome live =
-        run({"--frames", "3:5", "--fps", "20", "--size", "40x30", "--output",
-             dir.path + "/live-%d.png", "--uniform", "s=@seconds", "--uniform", "f=@frame",
-             "--uniform", "res=@resolution", "--uniform", "m=@mouse", vert, frag});
+        runViewer({"--frames", "3:5", "--fps", "20", "--size", "40x30", "--output",
+                   dir.path + "/live-%d.png", "--uniform", "s=@seconds", "--uniform", "f=@frame",
+                   "--uniform", "res=@resolution", "--uniform", "m=@mouse", vert, frag});
     ASSERT_EQ(live.exitCode, 0) << live.err;
     EXPECT_EQ(live.err, "");
     for (int frame = 3; frame <= 5; ++frame) {
@@ -169,15 +143,16 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
 
     // time=@seconds: the viewer's own uniform counts seconds instead of frames.
     const Outcome seconds =
-        run({"--frames", "10:11", "--fps", "0.5", "--size", "40x30", "--output",
-             dir.path + "/time-%d.png", "--uniform", "time=@seconds", vert, frag});
+        runViewer({"--frames", "10:11", "--fps", "0.5", "--size", "40x30", "--output",
+                   dir.path + "/time-%d.png", "--uniform", "time=@seconds", vert, frag});
     ASSERT_EQ(seconds.exitCode, 0) << seconds.err;
     EXPECT_EQ(centreOf(dir.path + "/time-10.png").g, 20);
     EXPECT_EQ(centreOf(dir.path + "/time-11.png").g, 22);
 
     // A number for time holds on every frame: the frame counter no longer reaches it.
-    const Outcome fixed = run({"--frames", "3:4", "--size", "40x30", "--output",
-                               dir.path + "/fixed-%d.png", "--uniform", "time=7", vert, frag});
+    const Outcome fixed =
+        runViewer({"--frames", "3:4", "--size", "40x30", "--output", dir.path + "/fixed-%d.png",
+                   "--uniform", "time=7", vert, frag});
     ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
     EXPECT_EQ(centreOf(dir.path + "/fixed-3.png").g, 7);
     EXPECT_EQ(centreOf(dir.path + "/fixed-4.png").g, 7);
@@ -186,8 +161,9 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
     const std::string dateFrag = dir.path + "/date.frag";
     writeFile(dateFrag, colourShader("uniform vec4 d;", "vec3(d.x - 2000.0, d.y, d.z)"));
     const std::time_t before = std::time(nullptr);
-    const Outcome date = run({"--frames", "0:1", "--size", "40x30", "--output",
-                              dir.path + "/date-%d.png", "--uniform", "d=@date", vert, dateFrag});
+    const Outcome date =
+        runViewer({"--frames", "0:1", "--size", "40x30", "--output", dir.path + "/date-%d.png",
+                   "--uniform", "d=@date", vert, dateFrag});
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(date.exitCode, 0) << date.err;
     std::vector<std::string> days;
@@ -291,10 +267,10 @@ TEST(Uniforms, TheMatrixSourcesEqualTheBuiltInsAsTheTeapotSpinsAndTheLightOrbits
     writeFile(frag, "#version 120\nvarying float wrong;\nvoid main() {\n"
                     "    gl_FragColor = wrong < 1e-4 ? vec4(0.0, 1.0, 0.0, 1.0) : "
                     "vec4(1.0, 0.0, 0.0, 1.0);\n}\n");
-    const Outcome outcome =
-        run({"--frames", "0:2", "--output", dir.path + "/m-%d.png", "--uniform", "mv=@modelview",
-             "--uniform", "p=@projection", "--uniform", "mvp=@mvp", "--uniform", "nm=@normalmatrix",
-             "--uniform", "light=@lightposition", matrixVert, frag});
+    const Outcome outcome = runViewer({"--frames", "0:2", "--output", dir.path + "/m-%d.png",
+                                       "--uniform", "mv=@modelview", "--uniform", "p=@projection",
+                                       "--uniform", "mvp=@mvp", "--uniform", "nm=@normalmatrix",
+                                       "--uniform", "light=@lightposition", matrixVert, frag});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     for (const char *frame : {"/m-0.png", "/m-1.png", "/m-2.png"}) {
         SCOPED_TRACE(frame);
@@ -390,9 +366,9 @@ TEST(Uniforms, EachSourceInEachOfItsTypesTakesItsExactValue) {
         writeFile(frag, "#version " + std::string(c.version) + "\n" + c.declaration +
                             "\nvoid main() {\n    gl_FragColor = vec4((" + c.expression +
                             ") / 255.0, 1.0);\n}\n");
-        const Outcome outcome = run({"--frames", "0:90", "--fps", "20", "--size", "40x30",
-                                     "--output", dir.path + "/typed-%d.png", "--uniform",
-                                     std::string("u=") + c.source, vert, frag});
+        const Outcome outcome = runViewer({"--frames", "0:90", "--fps", "20", "--size", "40x30",
+                                           "--output", dir.path + "/typed-%d.png", "--uniform",
+                                           std::string("u=") + c.source, vert, frag});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(rgbText(centreOf(dir.path + "/typed-0.png")), c.atFrame0);
@@ -468,7 +444,7 @@ TEST(Uniforms, TheWorldSpaceSourcesAgreeWithTheBuiltInsOnEveryModel) {
         }
         args.push_back(worldVert);
         args.push_back(frag);
-        const Outcome outcome = run(args);
+        const Outcome outcome = runViewer(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         for (const char *frame : {"/w-0.png", "/w-1.png", "/w-2.png"}) {
@@ -548,7 +524,7 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         check.insert(check.end(), c.args.begin(), c.args.end());
         check.push_back(vert);
         check.push_back(frag);
-        const Outcome checked = run(check);
+        const Outcome checked = runViewer(check);
         EXPECT_EQ(checked.exitCode, c.checkStatus) << checked.err;
         EXPECT_EQ(checked.err.substr(0, checked.err.find('\n') + 1),
                   "shader-viewer: " + c.message + "\n");
@@ -557,7 +533,7 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         render.insert(render.end(), c.args.begin(), c.args.end());
         render.push_back(vert);
         render.push_back(frag);
-        const Outcome rendered = run(render);
+        const Outcome rendered = runViewer(render);
         EXPECT_EQ(rendered.exitCode, c.checkStatus) << rendered.err;
         EXPECT_EQ(filesIn(dir.path).size(), c.checkStatus == 0 ? 4u : 2u)
             << "no file is written after an error";
@@ -576,12 +552,13 @@ TEST(Uniforms, AUniformTheCompilerRemovedIsACheckNoteAndNoWarning) {
                     "uniform float Unused; // declared, never read\n"
                     "void main() { gl_FragColor = vec4(used, 1.0); }\n");
     const Outcome checked =
-        run({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+        runViewer({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
     EXPECT_EQ(checked.exitCode, 0);
     EXPECT_EQ(checked.err, frag + ":3: note: uniform 'Unused' is unused and the compiler removed "
                                   "it: --uniform Unused=2 sets nothing\n");
-    const Outcome rendered = run({"--frames", "0:1", "--output", dir.path + "/r-%d.png",
-                                  "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+    const Outcome rendered =
+        runViewer({"--frames", "0:1", "--output", dir.path + "/r-%d.png", "--uniform", "used=1,2,3",
+                   "--uniform", "Unused=2", vert, frag});
     EXPECT_EQ(rendered.exitCode, 0);
     EXPECT_EQ(rendered.err, "");
 }
@@ -641,7 +618,7 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
         }
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome checked = run(args);
+        const Outcome checked = runViewer(args);
         EXPECT_EQ(checked.exitCode, 0) << "notes do not change the status";
         EXPECT_EQ(checked.err, notes);
     }
@@ -690,7 +667,7 @@ TEST(Uniforms, CheckNotesTheElementsOfAnArrayGivenNoValueAsOneNote) {
         SCOPED_TRACE(args.size());
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome checked = run(args);
+        const Outcome checked = runViewer(args);
         EXPECT_EQ(checked.exitCode, 0);
         EXPECT_EQ(checked.err, c.notes);
     }
@@ -715,7 +692,7 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
         writeFile(frag, c.head + "// RED is given on the command line\nvoid main() {\n"
                                  "    gl_FragColor = vec4(RED, GREEN, 0.0, 1.0) }\n");
         const Outcome checked =
-            run({"--check", "--define", "RED=1.0", "--define", "GREEN=0.0", vert, frag});
+            runViewer({"--check", "--define", "RED=1.0", "--define", "GREEN=0.0", vert, frag});
         EXPECT_EQ(checked.exitCode, 1);
         EXPECT_NE(checked.err.find(frag + ":" + std::to_string(c.errorLine) + ":"),
                   std::string::npos)
@@ -725,9 +702,9 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
         writeFile(frag,
                   c.head +
                       "void main() {\n    gl_FragColor = vec4(RED, GREEN, BLUE 0.5, 1.0);\n}\n");
-        const Outcome rendered =
-            run({"--frame", "0", "--size", "64x64", "--output", dir.path + "/red.png", "--define",
-                 "RED=1.0", "--define", "GREEN", "--define", "BLUE=", vert, frag});
+        const Outcome rendered = runViewer({"--frame", "0", "--size", "64x64", "--output",
+                                            dir.path + "/red.png", "--define", "RED=1.0",
+                                            "--define", "GREEN", "--define", "BLUE=", vert, frag});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
         EXPECT_EQ(rgbText(centreOf(dir.path + "/red.png")), "255,255,128")
             << "GREEN is 1, BLUE nothing";

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "png_file.h"
+
 namespace {
 
 std::string windowsExe() {
@@ -178,4 +180,38 @@ int Viewer::waitForExit(int timeoutMs) {
 int Viewer::waitForExitCode(int timeoutMs) {
     const int status = waitForExit(timeoutMs);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                  int timeoutMs) {
+    Viewer viewer(args, env);
+    const int status = viewer.waitForExit(timeoutMs);
+    return {status, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            viewer.standardOutput(), viewer.standardError()};
+}
+
+Rgb centreOf(const std::string &png) {
+    const PngFile file = readPng(png);
+    EXPECT_TRUE(file.complete) << png;
+    return file.complete ? file.image.at(file.image.width / 2, file.image.height / 2) : Rgb{};
+}
+
+Rendered renderFrame(std::vector<std::string> args, long frame) {
+    const TempDir dir;
+    const std::string path = dir.path + "/frame.png";
+    args.insert(args.end() - 2, {"--frame", std::to_string(frame), "--output", path});
+    Viewer viewer(args);
+    const int code = viewer.waitForExitCode(60000);
+    Rendered rendered{code, viewer.standardError(), {}};
+    if (code == 0) {
+        rendered.image = readPng(path).image;
+    }
+    return rendered;
+}
+
+Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
+                     const std::string &frag, long frame) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {vert, frag});
+    return renderFrame(args, frame);
 }

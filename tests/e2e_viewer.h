@@ -68,3 +68,24 @@ class Viewer {
     // Only wine's active window receives keys: a click makes it active before the first key.
     mutable bool activated = false;
 };
+
+// Runs the viewer under test with args (as a Viewer) to its end, or kills it after timeoutMs:
+// the wait status, exit code and what it wrote (as standardOutput and standardError read it).
+Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                  int timeoutMs = 60000);
+
+// The centre pixel of a PNG file the viewer wrote; a failure, and black, if the file does not
+// decode whole.
+Rgb centreOf(const std::string &png);
+
+// One frame of the viewer under test, written to a PNG and read back (the picture is empty
+// unless the viewer exited with 0).
+struct Rendered {
+    int exitCode;
+    std::string err;
+    Image image;
+};
+// args end with the two shader paths; frame is the frame's number.
+Rendered renderFrame(std::vector<std::string> args, long frame = 0);
+Rendered renderFrame(const std::vector<std::string> &options, const std::string &vert,
+                     const std::string &frag, long frame = 0);

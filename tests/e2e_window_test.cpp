@@ -25,41 +25,16 @@ void pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 const std::string phongVert = examplePath("phong.vert");
 const std::string phongFrag = examplePath("phong.frag");
 const std::string greenVert = fixturePath("green.vert");
 const std::string greenFrag = fixturePath("green.frag");
 
-std::string rgbText(Rgb c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
-int width(const Box &box) {
-    return box.right - box.left + 1;
-}
-int height(const Box &box) {
-    return box.bottom - box.top + 1;
-}
 double centreX(const Box &box) {
     return (box.left + box.right) / 2.0;
 }
 double centreY(const Box &box) {
     return (box.top + box.bottom) / 2.0;
-}
-
-// Pixels that differ by more than a step of rounding in any channel.
-int differingPixels(const Image &a, const Image &b) {
-    int count = 0;
-    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        const Rgb p = a.pixels[i];
-        const Rgb q = b.pixels[i];
-        count += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
-    }
-    return count;
 }
 
 // The picture once it has stopped changing: two grabs a little apart agree.
@@ -103,7 +78,7 @@ bool pictureIs(const Viewer &viewer, const Image &expected, int timeoutMs = 5000
 
 bool pictureDiffersFrom(const Viewer &viewer, const Image &before) {
     return viewer.waitForPicture(
-        [&](const Image &image) { return differingPixels(image, before) > 500; });
+        [&](const Image &image) { return differingBeyondRounding(image, before) > 500; });
 }
 
 // Lit pixels in the top and bottom quarters of the box: an apex up is narrow at the top.
@@ -224,7 +199,7 @@ TEST(WindowCamera, DragsAndTheWheelMoveTheCameraAndRPutsItBackPixelForPixel) {
     viewer.type("r");
     ASSERT_TRUE(pictureIs(viewer, home));
     leftDrag(viewer, 120, 40);
-    EXPECT_LE(differingPixels(stillPicture(viewer), twice), 20);
+    EXPECT_LE(differingBeyondRounding(stillPicture(viewer), twice), 20);
     viewer.type("Escape");
     EXPECT_EQ(viewer.waitForExitCode(10000), 0);
     EXPECT_EQ(viewer.standardOutput(), "");
@@ -298,10 +273,10 @@ TEST(WindowCamera, AClassicAndACorePairAgreeAfterADrag) {
         EXPECT_EQ(viewer.standardError(), "");
     }
     EXPECT_GT(countLit(pictures[0]), 10000);
-    EXPECT_GT(differingPixels(pictures[0], unmoved[0]), 5000);
+    EXPECT_GT(differingBeyondRounding(pictures[0], unmoved[0]), 5000);
     // The core pair's matrices are multiplied on the CPU, the built-ins' by the driver: a
     // rounding step may move an edge pixel.
-    EXPECT_LE(differingPixels(pictures[0], pictures[1]), 50);
+    EXPECT_LE(differingBeyondRounding(pictures[0], pictures[1]), 50);
 }
 
 // The tutorial pair that lights in world space from @model, @view, @light and @camera draws its
@@ -339,26 +314,7 @@ TEST(WindowCamera, TheWorldSpaceSourcesFollowTheCameraTheMouseMoves) {
         EXPECT_EQ(viewer.standardError(), "");
     }
     EXPECT_GT(countLit(pictures[0]), 5000);
-    EXPECT_LE(differingPixels(pictures[0], pictures[1]), 60);
-}
-
-struct Rendered {
-    int exitCode;
-    std::string err;
-    Image image;
-};
-
-Rendered renderFrame(std::vector<std::string> args, long frame = 0) {
-    const TempDir dir;
-    const std::string path = dir.path + "/frame.png";
-    args.insert(args.end() - 2, {"--frame", std::to_string(frame), "--output", path});
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    Rendered rendered{code, viewer.standardError(), {}};
-    if (code == 0) {
-        rendered.image = readPng(path).image;
-    }
-    return rendered;
+    EXPECT_LE(differingBeyondRounding(pictures[0], pictures[1]), 60);
 }
 
 // A square pyramid standing on the xy plane with its apex up z, as a model for 3D printing is
@@ -422,7 +378,7 @@ TEST(CameraOptions, CameraAndUpGiveTheExpectedSilhouettesInFiles) {
     // The same view through --camera: from the model's front (-y) with z up, as a Z-up
     // program shows it, is the upright picture.
     const Image front = render({"--camera", "0,-5,0:0,0,0:0,0,1"});
-    EXPECT_LE(differingPixels(front, upright), 30);
+    EXPECT_LE(differingBeyondRounding(front, upright), 30);
     // From above the apex with y up again, the base square; from the side along x.
     const Image side = render({"--camera", "5,0,0:0,0,0:0,0,1"});
     widthsAtTopAndBottom(side, top, bottom);
@@ -458,8 +414,9 @@ TEST(CameraOptions, TheWorldSpaceSourcesFollowCameraAndUpInFiles) {
         renderFrame({"--mesh", examplePath("vase.obj"), fixturePath("cube-twin.vert"),
                      fixturePath("cube-twin.frag")},
                     40);
-    EXPECT_GT(differingPixels(builtIn.image, plain.image), 5000) << "the options changed nothing";
-    EXPECT_LE(differingPixels(own.image, builtIn.image), 60);
+    EXPECT_GT(differingBeyondRounding(builtIn.image, plain.image), 5000)
+        << "the options changed nothing";
+    EXPECT_LE(differingBeyondRounding(own.image, builtIn.image), 60);
 }
 
 // Bad values are said before any display is opened (the parser's cases are in
@@ -517,7 +474,7 @@ TEST(WindowCamera, CPrintsTheCameraAsTheOptionThatRendersTheSameView) {
     const std::string value = second.substr(9, second.find(' ', 9) - 9);
     const Rendered file = renderFrame({"--camera", value, "--up", "z", phongVert, phongFrag});
     ASSERT_EQ(file.exitCode, 0) << file.err;
-    EXPECT_LE(differingPixels(file.image, moved), 30);
+    EXPECT_LE(differingBeyondRounding(file.image, moved), 30);
 }
 
 // With @mouse the pointer is the shader's: a drag leaves the camera alone. --orbit gives it

@@ -16,22 +16,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string> &args) {
-    Viewer viewer(args);
-    const int code = viewer.waitForExitCode(60000);
-    return {code, viewer.standardOutput(), viewer.standardError()};
-}
-
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 size_t occurrences(const std::string &text, const std::string &part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -106,14 +90,14 @@ TEST(WrongPicture, EachSilentCaseSaysItsLineOncePerBuildAndOnEveryRun) {
                                                "--headless",
                                                dir.path + "/case.vert",
                                                dir.path + "/case.frag"};
-        const Outcome first = run(args);
+        const Outcome first = runViewer(args);
         EXPECT_EQ(first.exitCode, c.status) << first.err;
         if (c.line.empty()) {
             EXPECT_EQ(first.err, "");
             continue;
         }
         EXPECT_EQ(occurrences(first.err, c.line), 1u) << first.err;
-        const Outcome second = run(args);
+        const Outcome second = runViewer(args);
         EXPECT_EQ(second.err, first.err);
     }
 }
@@ -148,7 +132,7 @@ TEST(WrongPicture, CheckNotesTheFragmentInputsNothingWrites) {
         SCOPED_TRACE(c.what);
         writeFile(vert, c.vert);
         writeFile(frag, c.frag);
-        const Outcome outcome = run({"--check", "--headless", vert, frag});
+        const Outcome outcome = runViewer({"--check", "--headless", vert, frag});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         if (c.note.empty()) {
             EXPECT_EQ(outcome.err.find("fragment input"), std::string::npos) << outcome.err;
@@ -251,7 +235,7 @@ TEST(WrongPicture, DepthDrawsASkyboxAtTheFarPlane) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/sky.vert");
         args.push_back(dir.path + "/sky.frag");
-        const Outcome outcome = run(args);
+        const Outcome outcome = runViewer(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(pixelAt(dir.path + "/sky.png", 0.5, 0.5).g, c.centre);
         EXPECT_EQ(outcome.err.find("drew nothing") != std::string::npos, c.saysNothingDrawn)
@@ -286,9 +270,9 @@ TEST(WrongPicture, LightPlacesLightZeroAsTheFixedFunctionPipelineDoes) {
         SCOPED_TRACE(c.light);
         const std::string picture = dir.path + "/lit.png";
         const Outcome outcome =
-            run({"--frame", "0", "--size", "64x64", "--output", picture, "--headless", "--mesh",
-                 "sphere", "--light", c.light, "--uniform", "L=@lightposition",
-                 dir.path + "/lit.vert", dir.path + "/lit.frag"});
+            runViewer({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
+                       "--mesh", "sphere", "--light", c.light, "--uniform", "L=@lightposition",
+                       dir.path + "/lit.vert", dir.path + "/lit.frag"});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         // Within the sphere, which spans the middle two fifths.
         const Rgb at[3] = {pixelAt(picture, 0.34, 0.5), pixelAt(picture, 0.5, 0.5),
@@ -305,9 +289,9 @@ TEST(WrongPicture, LightPlacesLightZeroAsTheFixedFunctionPipelineDoes) {
         SCOPED_TRACE(behind);
         const std::string picture = dir.path + "/behind.png";
         const Outcome outcome =
-            run({"--frame", "0", "--size", "64x64", "--output", picture, "--headless", "--mesh",
-                 "sphere", "--light", behind, "--uniform", "L=@lightposition",
-                 dir.path + "/lit.vert", dir.path + "/lit.frag"});
+            runViewer({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
+                       "--mesh", "sphere", "--light", behind, "--uniform", "L=@lightposition",
+                       dir.path + "/lit.vert", dir.path + "/lit.frag"});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(pixelAt(picture, 0.5, 0.5).g, 0);
     }
@@ -342,7 +326,7 @@ TEST(WrongPicture, ModelSpaceSourcesUndoTheModelsTurn) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/flat.vert");
         args.push_back(dir.path + "/show.frag");
-        const Outcome outcome = run(args);
+        const Outcome outcome = runViewer(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         const Rgb centre = pixelAt(picture, 0.5, 0.5);
         EXPECT_NEAR(centre.r, c.expected.r, 2);

@@ -38,27 +38,12 @@ const std::string counterFrag = fixturePath("counter.frag");
 const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY",
                                             "LIBGL_ALWAYS_SOFTWARE=1"};
 
-struct Outcome {
-    int status;   // the wait status, -1 if it did not end in time
-    int exitCode; // -1 unless it exited
-    std::string out;
-    std::string err;
-};
-
 Outcome run(const std::vector<std::string> &args, std::vector<std::string> env = {},
             int timeoutMs = 120000) {
     std::vector<std::string> argv = {SV_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     env.insert(env.begin(), noDisplay.begin(), noDisplay.end());
-    ChildProcess child = spawnProcess(SV_BINARY, argv, env);
-    const int status = waitForExit(child, timeoutMs);
-    if (status == -1) {
-        killProcess(child);
-    }
-    Outcome outcome{status, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                    readWholeFile(child.stdoutPath), readWholeFile(child.stderrPath)};
-    removeTree(child.dir);
-    return outcome;
+    return runToEnd(SV_BINARY, argv, env, timeoutMs);
 }
 
 std::string shellQuoted(const std::string &word) {
@@ -392,52 +377,6 @@ TEST(FramesAnywhere, TheFramesPagesGnuParallelRecipeWritesWhatOneRunWrites) {
 }
 
 // Runs the binary without a display, standard error on a pseudo-terminal; what it received.
-std::string standardErrorOnATerminal(const std::vector<std::string> &args, int &exitCode) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return "";
-    }
-    const std::string side = ptsname(terminal);
-    std::vector<std::string> argv = {SV_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char *> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (std::string &arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        unsetenv("DISPLAY");
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        const int err = open(side.c_str(), O_RDWR);
-        const int out = open("/dev/null", O_WRONLY);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        close(terminal);
-        execv(SV_BINARY, pointers.data());
-        _exit(127);
-    }
-    std::string received;
-    char buffer[4096];
-    pollfd ready = {terminal, POLLIN, 0};
-    // Until the child's end closes the terminal (EIO) or a minute has gone.
-    while (poll(&ready, 1, 60000) > 0) {
-        const ssize_t count = read(terminal, buffer, sizeof buffer);
-        if (count <= 0) {
-            break;
-        }
-        received.append(buffer, static_cast<size_t>(count));
-    }
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return received;
-}
-
 // The progress line counts a video's frames as a sequence's files, and a shard's own share;
 // ffmpeg writes nothing on the terminal.
 TEST(FramesAnywhere, OnATerminalTheProgressCountsTheRunsOwnFrames) {
@@ -457,7 +396,7 @@ TEST(FramesAnywhere, OnATerminalTheProgressCountsTheRunsOwnFrames) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {phongVert, phongFrag});
         int exitCode = -1;
-        const std::string shown = standardErrorOnATerminal(args, exitCode);
+        const std::string shown = standardErrorOnATerminal(SV_BINARY, args, exitCode, noDisplay);
         EXPECT_EQ(exitCode, 0);
         ASSERT_GE(shown.size(), c.last.size()) << shown;
         EXPECT_EQ(shown.substr(shown.size() - c.last.size()), c.last) << shown;

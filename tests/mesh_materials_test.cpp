@@ -17,10 +17,6 @@
 
 namespace {
 
-void writeText(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 const MeshMaterial *named(const ModelMaterials &model, const std::string &name) {
     for (const MeshMaterial &material : model.materials) {
         if (material.name == name) {
@@ -38,8 +34,8 @@ TEST(ModelMaterials, AnObjsMtlGivesEachKindItsFileAndColoursPartByPart) {
     const TempDir dir;
     std::filesystem::create_directory(dir.path + "/maps");
     // Written on Windows: folders apart by '\'.
-    writeText(dir.path + "/maps/wood.png", "");
-    writeText(dir.path + "/square.mtl", "newmtl Wood\n"
+    writeFile(dir.path + "/maps/wood.png", "");
+    writeFile(dir.path + "/square.mtl", "newmtl Wood\n"
                                         "Kd 0.5 0.25 1\nd 0.75\nKs 0.1 0.2 0.3\nKe 0.4 0.5 0.6\n"
                                         "map_Kd maps\\wood.png\nmap_Ks shine.png\n"
                                         "norm normals.png\nmap_Ke glow.png\nmap_Ka ao.png\n"

@@ -17,10 +17,6 @@
 
 namespace {
 
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 std::string prepared(const std::string &text, const std::string &path) {
     return withIncludes(text, GL_FRAGMENT_SHADER, path.c_str());
 }

@@ -21,24 +21,15 @@
 #include "inputs/input_report.h"
 #include "inputs/textures.h"
 #include "process.h"
+#include "texture_fixture.h"
 #include "texture_images.h"
 #include "program/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {
 
-class TextureKinds : public testing::Test {
+class TextureKinds : public TexturesInGl {
   protected:
-    FreshRun fresh;
-    void SetUp() override {
-        resetSceneState();
-        clearTextures();
-        resetInputErrors();
-    }
-    void TearDown() override {
-        clearTextures();
-        resetSceneState();
-    }
     // The texels of level of the texture on unit 0 as target (a face's for a cube map), RGBA.
     static std::vector<unsigned char> texels(GLenum target, GLenum face, int level, int &width,
                                              int &height) {
@@ -55,7 +46,6 @@ class TextureKinds : public testing::Test {
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         return out;
     }
-    TempDir dir;
 };
 
 DdsSpec flatLevels(int side, int levels, const std::vector<std::array<unsigned char, 4>> &colours) {
@@ -248,7 +238,7 @@ TEST_F(TextureKinds, ACompressedDdsReadsUprightWithItsOwnTexels) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTextures();
+        releaseTextures();
         // 8 x 8: four blocks alike, so that the image's rows are the block's rows over and
         // over, top row first.
         DdsSpec spec;

@@ -15,6 +15,7 @@
 #include "inputs/textures.h"
 #include "process.h"
 #include "program/program_builder.h"
+#include "texture_fixture.h"
 #include "texture_images.h"
 #include "viewer/scene_state.h"
 
@@ -30,19 +31,8 @@ const char *fragmentText = "#version 120\n"
                            "                 + textureCube(c, vec3(1.0));\n"
                            "}\n";
 
-class TextureTest : public testing::Test {
+class TextureTest : public TexturesInGl {
   protected:
-    FreshRun fresh;
-    void SetUp() override {
-        resetSceneState();
-        clearTextures();
-        resetInputErrors();
-    }
-    void TearDown() override {
-        clearTextures();
-        resetSceneState();
-    }
-
     // a: 16-bit RGB, 16 x 16; b: 8-bit RGB, 12 x 10; c: a cube map of 8 x 8 faces.
     void giveThree() {
         PngSpec wide;
@@ -66,8 +56,6 @@ class TextureTest : public testing::Test {
         addTexture("b", dir.path + "/b.png", "--texture");
         setUpTextures(false);
     }
-
-    TempDir dir;
 };
 
 GLint samplerUnit(GLuint program, const char *name) {

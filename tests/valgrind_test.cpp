@@ -58,10 +58,6 @@ std::vector<std::string> definitelyLostByOurCode(const std::string &report) {
     return ours;
 }
 
-void writeTextFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // counter.frag paints the frame counter: time = 256 * red + blue, with green full.
 int frameShown(const Image &image) {
     const Rgb c = image.at(250, 250);
@@ -151,15 +147,15 @@ TEST(Memcheck, RebuildsUnderWatchGiveNoErrorsAndNoDefiniteLeaks) {
     const std::string log = dir.path + "/memcheck.log";
     const std::string vert = dir.path + "/pair.vert";
     const std::string frag = dir.path + "/pair.frag";
-    writeTextFile(vert, readWholeFile(fixturePath("green.vert")));
-    writeTextFile(frag, readWholeFile(fixturePath("counter.frag")));
+    writeFile(vert, readWholeFile(fixturePath("green.vert")));
+    writeFile(frag, readWholeFile(fixturePath("counter.frag")));
     Viewer viewer(underMemcheck(log, {"--watch", vert, frag}), memcheckEnv, "valgrind",
                   SV_VALGRIND);
     ASSERT_TRUE(viewer.waitForWindow(120000)) << readWholeFile(log);
     ASSERT_TRUE(
         viewer.waitForPicture([](const Image &image) { return frameShown(image) >= 1; }, 300000))
         << "frame shown: " << frameShown(viewer.grab());
-    writeTextFile(frag, "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0) }\n");
+    writeFile(frag, "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0) }\n");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (viewer.standardError().find("the last good program stays") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
@@ -167,7 +163,7 @@ TEST(Memcheck, RebuildsUnderWatchGiveNoErrorsAndNoDefiniteLeaks) {
     }
     ASSERT_NE(viewer.standardError().find("the last good program stays"), std::string::npos)
         << viewer.standardError();
-    writeTextFile(frag, "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n");
+    writeFile(frag, "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n");
     ASSERT_TRUE(viewer.waitForPicture(
         [](const Image &image) {
             const Rgb c = image.at(250, 250);

@@ -40,10 +40,6 @@ LiveObjects liveObjects() {
     return live;
 }
 
-void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // Standard error into a file for the length of the test, so that the status lines of the
 // rebuilds can be counted as they come.
 class StandardErrorFile {

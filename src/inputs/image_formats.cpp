@@ -38,6 +38,8 @@ struct Blocks {
     std::size_t outputBytes = 0;
     bool outputGiven = false;
 };
+// Not the run's: the decoder's allocation macros take no argument to reach a run through, and
+// images are decoded on threads of their own; each call fills and empties its thread's blocks.
 thread_local Blocks blocks;
 
 void forget(void *block) {

@@ -5,9 +5,14 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/run.h"
+
 namespace {
 
-int errors = 0;
+// The errors said in this run, which --check and the frames count into their status.
+struct InputErrors {
+    int count = 0;
+};
 
 // The optimal string alignment distance: letters left out, added, changed, or two neighbours
 // swapped. A dozen lines for names of a few letters, not worth a library.
@@ -41,7 +46,7 @@ std::string lower(std::string text) {
 
 void inputError(const std::string &message) {
     std::fprintf(stderr, "shader-viewer: %s\n", message.c_str());
-    ++errors;
+    ++runPart<InputErrors>().count;
 }
 
 void inputWarning(const std::string &message) {
@@ -88,9 +93,5 @@ std::string likelyMeant(const std::string &name, const std::vector<std::string> 
 }
 
 int inputErrorCount() {
-    return errors;
-}
-
-void resetInputErrors() {
-    errors = 0;
+    return runPart<InputErrors>().count;
 }

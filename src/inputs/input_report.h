@@ -23,6 +23,5 @@ void inputNoteIn(const std::string &file, const std::string &message);
 // or when two are equally near.
 std::string likelyMeant(const std::string &name, const std::vector<std::string> &candidates);
 
-// Errors counted since start-up (or the last reset).
+// Errors counted in this run.
 int inputErrorCount();
-void resetInputErrors();

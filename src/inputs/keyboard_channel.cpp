@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/run.h"
 #include "viewer/keyboard.h"
 #include "viewer/scene_state.h"
 
@@ -19,62 +20,74 @@ namespace {
 constexpr int keyCount = 256;
 constexpr int rows = 3;
 
-unsigned char texels[rows][keyCount] = {};
-
 struct KeyboardTexture {
     GLuint object = 0;
     GLuint unit = 0;
     bool flip = false;
 };
-std::vector<KeyboardTexture> keyboardTextures;
-// Whether row 1 holds a press the next frame is to show and then forget.
-bool pressesShown = false;
+
+// The keys as texels, and the textures they are stored in.
+struct KeyboardChannel {
+    unsigned char texels[rows][keyCount] = {};
+    std::vector<KeyboardTexture> keyboardTextures;
+    // Whether row 1 holds a press the next frame is to show and then forget.
+    bool pressesShown = false;
+};
+
+KeyboardChannel &channel() {
+    return runPart<KeyboardChannel>();
+}
 
 void store(const KeyboardTexture &texture) {
+    auto &keys = channel();
     glActiveTexture(GL_TEXTURE0 + texture.unit);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int row = 0; row < rows; ++row) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, texture.flip ? rows - 1 - row : row, keyCount, 1,
-                        GL_RED, GL_UNSIGNED_BYTE, texels[row]);
+                        GL_RED, GL_UNSIGNED_BYTE, keys.texels[row]);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0);
 }
 
 void storeAll() {
-    for (const KeyboardTexture &texture : keyboardTextures) {
+    auto &keys = channel();
+    for (const KeyboardTexture &texture : keys.keyboardTextures) {
         store(texture);
     }
 }
 
 void onDown(int key, bool special) {
+    auto &keys = channel();
     const int code = browserKeyCode(key, special);
-    if (code == 0 || texels[0][code] != 0) {
+    if (code == 0 || keys.texels[0][code] != 0) {
         return;
     }
-    texels[0][code] = 255;
-    texels[1][code] = 255;
-    texels[2][code] = texels[2][code] != 0 ? 0 : 255;
-    pressesShown = true;
+    keys.texels[0][code] = 255;
+    keys.texels[1][code] = 255;
+    keys.texels[2][code] = keys.texels[2][code] != 0 ? 0 : 255;
+    keys.pressesShown = true;
     storeAll();
 }
 
 void onUp(int key, bool special) {
+    auto &keys = channel();
     const int code = browserKeyCode(key, special);
-    if (code == 0 || texels[0][code] == 0) {
+    if (code == 0 || keys.texels[0][code] == 0) {
         return;
     }
-    texels[0][code] = 0;
+    keys.texels[0][code] = 0;
     storeAll();
 }
 
 // After a frame on screen: the presses it showed are over.
 void afterShownFrame() {
-    if (!pressesShown) {
+    auto &keys = channel();
+    if (!keys.pressesShown) {
         return;
     }
-    pressesShown = false;
-    std::memset(texels[1], 0, sizeof texels[1]);
+    keys.pressesShown = false;
+    std::memset(keys.texels[1], 0, sizeof keys.texels[1]);
     storeAll();
 }
 
@@ -154,6 +167,7 @@ int browserKeyCode(int key, bool special) {
 }
 
 GLuint makeKeyboardTexture(GLuint unit, bool flip) {
+    auto &keys = channel();
     KeyboardTexture texture;
     texture.unit = unit;
     texture.flip = flip;
@@ -167,7 +181,7 @@ GLuint makeKeyboardTexture(GLuint unit, bool flip) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, keyCount, rows, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glActiveTexture(GL_TEXTURE0);
-    keyboardTextures.push_back(texture);
+    keys.keyboardTextures.push_back(texture);
     store(texture);
     return texture.object;
 }
@@ -181,13 +195,4 @@ void followKeyboard(bool (*programsRead)()) {
     std::fputs("shader-viewer: @keyboard: while the program reads it, every key but Esc goes to "
                "the shader (the viewer's own keys are off)\n",
                stderr);
-}
-
-void clearKeyboardTextures() {
-    for (const KeyboardTexture &texture : keyboardTextures) {
-        glDeleteTextures(1, &texture.object);
-    }
-    keyboardTextures.clear();
-    std::memset(texels, 0, sizeof texels);
-    pressesShown = false;
 }

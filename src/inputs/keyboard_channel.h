@@ -21,4 +21,3 @@ GLuint makeKeyboardTexture(GLuint unit, bool flip);
 void followKeyboard(bool (*programsRead)());
 
 // Forgets the textures (deleting them) and the keys' state.
-void clearKeyboardTextures();

@@ -13,6 +13,7 @@
 #include "inputs/mesh_input.h"
 #include "inputs/texture_sources.h"
 #include "inputs/texture_upload.h"
+#include "base/run.h"
 #include "program/build_messages.h"
 
 namespace {
@@ -33,8 +34,15 @@ struct Slot {
     int components = 4;
 };
 
-std::vector<Slot> slots;
-bool hooked = false;
+// The slots given, and whether the mesh's part hook is set to them.
+struct MaterialSlots {
+    std::vector<Slot> slots;
+    bool hooked = false;
+};
+
+MaterialSlots &materialSlots() {
+    return runPart<MaterialSlots>();
+}
 
 void setSamplingState() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -151,9 +159,10 @@ void loadImages(Slot &slot, std::vector<std::string> &errors) {
 
 // Before each part of the model is drawn: every slot's texture and colour for its material.
 void useMaterial(unsigned material) {
+    auto &given = materialSlots();
     GLint current = 0;
     bool asked = false;
-    for (const Slot &slot : slots) {
+    for (const Slot &slot : given.slots) {
         if (slot.objects.empty()) {
             continue;
         }
@@ -174,8 +183,9 @@ void useMaterial(unsigned material) {
 }
 
 std::vector<std::string> reloadAll() {
+    auto &given = materialSlots();
     std::vector<std::string> lines;
-    for (Slot &slot : slots) {
+    for (Slot &slot : given.slots) {
         std::vector<std::string> errors;
         loadImages(slot, errors);
         for (const std::string &error : errors) {
@@ -195,9 +205,10 @@ std::string listed(const std::vector<std::string> &names) {
 
 // --check: what each slot's uniform reads where the model has nothing of its kind.
 void noteMissing(GLuint program, const Stages & /*stages*/) {
+    auto &given = materialSlots();
     std::string modelPath;
     const ModelMaterials *model = modelMaterials(&modelPath);
-    for (const Slot &slot : slots) {
+    for (const Slot &slot : given.slots) {
         const bool colour = slot.location >= 0 && slot.program == program;
         const auto kind = static_cast<int>(slot.kind);
         const std::string kindName = materialKindName(slot.kind);
@@ -265,34 +276,37 @@ bool modelGivenForMaterials() {
 }
 
 int addMaterialSlot(MaterialKind kind, const std::string &name, const std::string &origin) {
+    auto &given = materialSlots();
     Slot slot;
     slot.kind = kind;
     slot.name = name;
     slot.origin = origin;
-    slots.push_back(slot);
-    return static_cast<int>(slots.size()) - 1;
+    given.slots.push_back(slot);
+    return static_cast<int>(given.slots.size()) - 1;
 }
 
 GLuint loadMaterialSlot(int slot, GLuint unit) {
-    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    auto &given = materialSlots();
+    Slot &entry = given.slots[static_cast<std::size_t>(slot)];
     entry.unit = unit;
     std::vector<std::string> errors;
     loadImages(entry, errors);
     for (const std::string &error : errors) {
         inputError(error);
     }
-    if (!hooked) {
+    if (!given.hooked) {
         setMeshPartHook(useMaterial);
         setModelReloadHook(reloadAll);
         addCheckNoteStep(noteMissing);
-        hooked = true;
+        given.hooked = true;
     }
     return entry.objects[0];
 }
 
 InputReload reloadMaterialSlot(int slot) {
+    auto &given = materialSlots();
     std::vector<std::string> errors;
-    loadImages(slots[static_cast<std::size_t>(slot)], errors);
+    loadImages(given.slots[static_cast<std::size_t>(slot)], errors);
     InputReload result{"ok", {}};
     if (!errors.empty()) {
         result.outcome = "cannot load it, the material reads its default";
@@ -304,12 +318,14 @@ InputReload reloadMaterialSlot(int slot) {
 }
 
 std::vector<std::string> materialSlotFiles(int slot) {
-    return slots[static_cast<std::size_t>(slot)].files;
+    auto &given = materialSlots();
+    return given.slots[static_cast<std::size_t>(slot)].files;
 }
 
 bool setMaterialColour(int slot, GLuint program, GLint location, int components,
                        std::string &problem) {
-    Slot &entry = slots[static_cast<std::size_t>(slot)];
+    auto &given = materialSlots();
+    Slot &entry = given.slots[static_cast<std::size_t>(slot)];
     const bool number = materialKindHasNumber(entry.kind);
     if (!materialKindHasColour(entry.kind) && !number) {
         problem = std::string("@material ") + materialKindName(entry.kind) +
@@ -332,17 +348,4 @@ bool setMaterialColour(int slot, GLuint program, GLint location, int components,
         sendFactor(location, components, entry.colours[0].data());
     }
     return true;
-}
-
-void clearMaterialSlots() {
-    for (Slot &slot : slots) {
-        for (const GLuint object : slot.owned) {
-            glDeleteTextures(1, &object);
-        }
-    }
-    slots.clear();
-    if (hooked) {
-        setMeshPartHook(nullptr);
-        hooked = false;
-    }
 }

@@ -34,6 +34,3 @@ std::vector<std::string> materialSlotFiles(int slot);
 // none, or one of another shape.
 bool setMaterialColour(int slot, GLuint program, GLint location, int components,
                        std::string &problem);
-
-// Forgets every slot (deleting their textures), for tests.
-void clearMaterialSlots();

@@ -8,6 +8,7 @@
 
 #include "inputs/mesh_geometry.h"
 #include "inputs/vertex_attributes.h"
+#include "base/run.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -27,8 +28,15 @@ struct Uploaded {
     bool quad = false;
     std::vector<MeshPart> parts;
 };
-Uploaded model;
-void (*partHook)(unsigned material) = nullptr;
+// The model drawn now, and what each of its parts is drawn after.
+struct MeshBuffers {
+    Uploaded model;
+    void (*partHook)(unsigned material) = nullptr;
+};
+
+MeshBuffers &meshBuffers() {
+    return runPart<MeshBuffers>();
+}
 
 // GL takes an offset into the bound buffer where a pointer would be.
 const void *offset(GLintptr at) {
@@ -46,10 +54,12 @@ const float *const constants[2] = {zeroVector, white};
 // (layout(location = 0) in vec2 uv) reads it from an array whose one element every vertex
 // repeats (divisor 1 of a draw of one instance).
 bool constantArrayAtZero(unsigned location, const float fallback[4]) {
-    if (location != 0 || model.constants < 0 || glVertexAttribDivisor == nullptr) {
+    auto &drawn = meshBuffers();
+    if (location != 0 || drawn.model.constants < 0 || glVertexAttribDivisor == nullptr) {
         return false;
     }
-    const GLintptr at = model.constants + (fallback == white ? 4 * GLintptr{sizeof(float)} : 0);
+    const GLintptr at =
+        drawn.model.constants + (fallback == white ? 4 * GLintptr{sizeof(float)} : 0);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, offset(at));
     glVertexAttribDivisor(0, 1);
@@ -76,13 +86,14 @@ void feedAttribute(VertexSource source, GLintptr at, GLint size, GLenum type, bo
 }
 
 void stopAttribute(VertexSource source, GLintptr at) {
+    auto &drawn = meshBuffers();
     unsigned location = 0;
     if (!scene().glslAvailable || !attributeFor(source, location)) {
         return;
     }
     if (at >= 0) {
         glDisableVertexAttribArray(location);
-    } else if (location == 0 && model.constants >= 0 && glVertexAttribDivisor != nullptr) {
+    } else if (location == 0 && drawn.model.constants >= 0 && glVertexAttribDivisor != nullptr) {
         glVertexAttribDivisor(0, 0);
         glDisableVertexAttribArray(0);
     }
@@ -91,10 +102,12 @@ void stopAttribute(VertexSource source, GLintptr at) {
 } // namespace
 
 void setMeshPartHook(void (*hook)(unsigned material)) {
-    partHook = hook;
+    auto &drawn = meshBuffers();
+    drawn.partHook = hook;
 }
 
 bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
+    auto &drawn = meshBuffers();
     const auto bytes = [](const auto &values) {
         return static_cast<GLsizeiptr>(values.size() * sizeof(values[0]));
     };
@@ -153,9 +166,9 @@ bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
         glDeleteBuffers(1, &next.indexBuffer);
         return false;
     }
-    glDeleteBuffers(1, &model.vertexBuffer);
-    glDeleteBuffers(1, &model.indexBuffer);
-    model = next;
+    glDeleteBuffers(1, &drawn.model.vertexBuffer);
+    glDeleteBuffers(1, &drawn.model.indexBuffer);
+    drawn.model = next;
     return true;
 }
 
@@ -176,61 +189,62 @@ void popMatrices() {
 }
 
 void drawUploadedMesh() {
-    if (model.quad) {
+    auto &drawn = meshBuffers();
+    if (drawn.model.quad) {
         pushIdentityMatrices();
     }
-    glBindBuffer(GL_ARRAY_BUFFER, model.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, model.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, drawn.model.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, drawn.model.indexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, offset(0));
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, offset(model.normals));
-    if (model.texcoords >= 0) {
+    glNormalPointer(GL_FLOAT, 0, offset(drawn.model.normals));
+    if (drawn.model.texcoords >= 0) {
         glClientActiveTexture(GL_TEXTURE0);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, offset(model.texcoords));
+        glTexCoordPointer(2, GL_FLOAT, 0, offset(drawn.model.texcoords));
     } else {
         // A colour or texture coordinate array leaves the current value undefined after the
         // draw; a model without one reads the defaults whatever was drawn before it.
         glMultiTexCoord4f(GL_TEXTURE0, 0.0f, 0.0f, 0.0f, 1.0f);
     }
-    if (model.colours >= 0) {
+    if (drawn.model.colours >= 0) {
         // GL_COLOR_MATERIAL is off: the colours reach gl_Color and leave the fixed-function
         // material as it is.
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, offset(model.colours));
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, offset(drawn.model.colours));
     }
     feedAttribute(VertexSource::position, 0, 3, GL_FLOAT, false, zeroVector);
-    feedAttribute(VertexSource::normal, model.normals, 3, GL_FLOAT, false, zeroVector);
-    feedAttribute(VertexSource::texcoord, model.texcoords, 2, GL_FLOAT, false, zeroTexcoord);
-    feedAttribute(VertexSource::colour, model.colours, 4, GL_UNSIGNED_BYTE, true, white);
-    feedAttribute(VertexSource::tangent, model.tangents, 4, GL_FLOAT, false, zeroVector);
-    feedAttribute(VertexSource::bitangent, model.bitangents, 3, GL_FLOAT, false, zeroVector);
+    feedAttribute(VertexSource::normal, drawn.model.normals, 3, GL_FLOAT, false, zeroVector);
+    feedAttribute(VertexSource::texcoord, drawn.model.texcoords, 2, GL_FLOAT, false, zeroTexcoord);
+    feedAttribute(VertexSource::colour, drawn.model.colours, 4, GL_UNSIGNED_BYTE, true, white);
+    feedAttribute(VertexSource::tangent, drawn.model.tangents, 4, GL_FLOAT, false, zeroVector);
+    feedAttribute(VertexSource::bitangent, drawn.model.bitangents, 3, GL_FLOAT, false, zeroVector);
 
-    if (partHook == nullptr || model.parts.empty()) {
-        glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, offset(0));
+    if (drawn.partHook == nullptr || drawn.model.parts.empty()) {
+        glDrawElements(GL_TRIANGLES, drawn.model.indexCount, GL_UNSIGNED_INT, offset(0));
     } else {
         // Mesh by mesh, each with its own material's textures and colours.
-        for (const MeshPart &part : model.parts) {
-            partHook(part.material);
+        for (const MeshPart &part : drawn.model.parts) {
+            drawn.partHook(part.material);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
                            offset(static_cast<GLintptr>(part.firstIndex * sizeof(std::uint32_t))));
         }
     }
 
     stopAttribute(VertexSource::position, 0);
-    stopAttribute(VertexSource::normal, model.normals);
-    stopAttribute(VertexSource::texcoord, model.texcoords);
-    stopAttribute(VertexSource::colour, model.colours);
-    stopAttribute(VertexSource::tangent, model.tangents);
-    stopAttribute(VertexSource::bitangent, model.bitangents);
+    stopAttribute(VertexSource::normal, drawn.model.normals);
+    stopAttribute(VertexSource::texcoord, drawn.model.texcoords);
+    stopAttribute(VertexSource::colour, drawn.model.colours);
+    stopAttribute(VertexSource::tangent, drawn.model.tangents);
+    stopAttribute(VertexSource::bitangent, drawn.model.bitangents);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (model.quad) {
+    if (drawn.model.quad) {
         popMatrices();
     }
 }

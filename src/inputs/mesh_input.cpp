@@ -15,6 +15,7 @@
 #include "inputs/uniform_sources.h"
 #include "inputs/vertex_attributes.h"
 #include "base/file_watch.h"
+#include "base/run.h"
 #include "base/utf8_path.h"
 #include "viewer/scene_state.h"
 
@@ -53,12 +54,18 @@ void useTeapot() {
 
 // What --mesh named, and the materials of the model file on screen (none for the teapot and
 // the shapes).
-bool meshGiven = false;
-// --own-coordinates: the file's positions drawn as they are.
-bool ownCoordinates = false;
-std::string modelPath;
-ModelMaterials materials;
-std::vector<std::string> (*modelReloaded)() = nullptr;
+struct MeshChoice {
+    bool meshGiven = false;
+    // --own-coordinates: the file's positions drawn as they are.
+    bool ownCoordinates = false;
+    std::string modelPath;
+    ModelMaterials materials;
+    std::vector<std::string> (*modelReloaded)() = nullptr;
+};
+
+MeshChoice &meshChoice() {
+    return runPart<MeshChoice>();
+}
 
 bool canDrawBuffers() {
     return GLEW_VERSION_1_5 != 0;
@@ -66,12 +73,13 @@ bool canDrawBuffers() {
 
 // Loads, frames and uploads the file; false with reason set, and the model on screen kept.
 bool loadFile(const std::string &path, std::string &reason) {
+    auto &choice = meshChoice();
     MeshData mesh;
     ModelMaterials read;
     if (!loadMeshFile(path, mesh, reason, &read)) {
         return false;
     }
-    if (!ownCoordinates) {
+    if (!choice.ownCoordinates) {
         centreAndScale(mesh);
     }
     if (tangentsWanted()) {
@@ -81,18 +89,19 @@ bool loadFile(const std::string &path, std::string &reason) {
         return false;
     }
     setModelDrawer(drawUploadedMesh);
-    modelPath = path;
-    materials = std::move(read);
+    choice.modelPath = path;
+    choice.materials = std::move(read);
     return true;
 }
 
 InputReload reloadFile(const std::string &path) {
+    auto &choice = meshChoice();
     std::string reason;
     if (loadFile(path, reason)) {
         InputReload result{"ok", {}};
-        if (modelReloaded != nullptr) {
+        if (choice.modelReloaded != nullptr) {
             // The materials' images go with the model: one that fails is said after the line.
-            result.lines = modelReloaded();
+            result.lines = choice.modelReloaded();
         }
         return result;
     }
@@ -104,8 +113,9 @@ InputReload reloadFile(const std::string &path) {
 } // namespace
 
 void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
-    meshGiven = !mesh.empty();
-    ownCoordinates = keepCoordinates;
+    auto &choice = meshChoice();
+    choice.meshGiven = !mesh.empty();
+    choice.ownCoordinates = keepCoordinates;
     useTeapot();
     if (mesh.empty()) {
         return;
@@ -156,19 +166,22 @@ void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
 }
 
 bool meshOptionGiven() {
-    return meshGiven;
+    auto &choice = meshChoice();
+    return choice.meshGiven;
 }
 
 const ModelMaterials *modelMaterials(std::string *path) {
-    if (frameListeners().drawModel != drawUploadedMesh || modelPath.empty()) {
+    auto &choice = meshChoice();
+    if (frameListeners().drawModel != drawUploadedMesh || choice.modelPath.empty()) {
         return nullptr;
     }
     if (path != nullptr) {
-        *path = modelPath;
+        *path = choice.modelPath;
     }
-    return &materials;
+    return &choice.materials;
 }
 
 void setModelReloadHook(std::vector<std::string> (*hook)()) {
-    modelReloaded = hook;
+    auto &choice = meshChoice();
+    choice.modelReloaded = hook;
 }

@@ -123,19 +123,13 @@ std::vector<std::string> sliceFiles(const std::string &pattern, std::size_t most
 } // namespace
 
 ImageLimits textureLimits(TextureSource source) {
-    const GLenum query = source == TextureSource::cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE
-                         : source == TextureSource::stack || source == TextureSource::noise
-                             ? GL_MAX_3D_TEXTURE_SIZE
-                             : GL_MAX_TEXTURE_SIZE;
+    const TextureKind &kind = textureKind(source);
     GLint driverSide = 0;
-    glGetIntegerv(query, &driverSide);
+    glGetIntegerv(kind.sideQuery, &driverSide);
     ImageLimits limits;
     if (driverSide > 0 && driverSide < limits.maxSide) {
         limits.maxSide = driverSide;
-        limits.sideLimitName = source == TextureSource::cube ? "the driver's limit for cube maps"
-                               : query == GL_MAX_3D_TEXTURE_SIZE
-                                   ? "the driver's limit for 3D textures"
-                                   : "the driver's limit for textures";
+        limits.sideLimitName = kind.sideLimitName;
     }
     return limits;
 }
@@ -348,18 +342,141 @@ bool loadNoise(const std::string &given, TextureLevels &levels, std::string &rea
     return true;
 }
 
+std::vector<std::string> imageFiles(const std::string &given) {
+    return {given};
+}
+
+std::vector<std::string> cubeFiles(const std::string &given) {
+    std::size_t parts = 1;
+    const std::vector<std::string> listed = listedFaces(given, parts);
+    return given.find("{}") != std::string::npos ? faceFiles(given)
+           : !listed.empty()                     ? listed
+                                                 : std::vector<std::string>{given};
+}
+
+std::vector<std::string> stackFiles(const std::string &given) {
+    return sliceFiles(given, static_cast<std::size_t>(maxImageSide));
+}
+
+std::vector<std::string> noFiles(const std::string & /*given*/) {
+    return {};
+}
+
+bool loadImageSource(const std::string &given, TextureLevels &levels, std::string & /*file*/,
+                     std::string &reason) {
+    return loadImage(given, levels, reason);
+}
+
+bool loadCubeSource(const std::string &given, TextureLevels &levels, std::string &file,
+                    std::string &reason) {
+    if (given.find("{}") != std::string::npos) {
+        return loadCubeFaces(faceFiles(given), given, levels, file, reason);
+    }
+    std::size_t parts = 1;
+    const std::vector<std::string> listed = listedFaces(given, parts);
+    if (!listed.empty()) {
+        return loadCubeFaces(listed, "", levels, file, reason);
+    }
+    if (parts != 1) {
+        reason = "a cube map of six files names them in the order +x,-x,+y,-y,+z,-z, apart "
+                 "by commas: " +
+                 std::to_string(parts) + " are given";
+        return false;
+    }
+    return loadCubeFile(given, levels, reason);
+}
+
+bool loadNoiseSource(const std::string &given, TextureLevels &levels, std::string &file,
+                     std::string &reason) {
+    file = "@noise3d" + (given.empty() ? std::string() : " " + given);
+    return loadNoise(given, levels, reason);
+}
+
+bool loadNothing(const std::string & /*given*/, TextureLevels & /*levels*/, std::string & /*file*/,
+                 std::string &reason) {
+    reason = "not a texture of a file";
+    return false;
+}
+
+// One row a kind, in TextureSource's order.
+constexpr TextureKind textureKinds[] = {
+    {TextureSource::image,
+     "texture",
+     "--texture",
+     false,
+     GL_TEXTURE_2D,
+     GL_MAX_TEXTURE_SIZE,
+     "the driver's limit for textures",
+     "the image ",
+     "sampler2D or sampler1D",
+     {GL_SAMPLER_2D, GL_SAMPLER_1D},
+     imageFiles,
+     loadImageSource},
+    {TextureSource::cube,
+     "cubemap",
+     "--cubemap",
+     false,
+     GL_TEXTURE_CUBE_MAP,
+     GL_MAX_CUBE_MAP_TEXTURE_SIZE,
+     "the driver's limit for cube maps",
+     "the cube map ",
+     "samplerCube",
+     {GL_SAMPLER_CUBE},
+     cubeFiles,
+     loadCubeSource},
+    {TextureSource::stack,
+     "texture",
+     "--texture",
+     false,
+     GL_TEXTURE_3D,
+     GL_MAX_3D_TEXTURE_SIZE,
+     "the driver's limit for 3D textures",
+     "the stack ",
+     "sampler3D",
+     {GL_SAMPLER_3D},
+     stackFiles,
+     loadStack},
+    {TextureSource::noise,
+     "noise3d",
+     "--texture",
+     true,
+     GL_TEXTURE_3D,
+     GL_MAX_3D_TEXTURE_SIZE,
+     "the driver's limit for 3D textures",
+     nullptr,
+     "sampler3D",
+     {GL_SAMPLER_3D},
+     noFiles,
+     loadNoiseSource},
+    {TextureSource::material,
+     "material",
+     "--texture",
+     true,
+     GL_TEXTURE_2D,
+     GL_MAX_TEXTURE_SIZE,
+     "the driver's limit for textures",
+     nullptr,
+     "sampler2D, vec3, vec4 or float",
+     {GL_SAMPLER_2D, GL_FLOAT_VEC3, GL_FLOAT_VEC4, GL_FLOAT},
+     noFiles,
+     loadNothing},
+};
+
+constexpr bool kindsInOrder() {
+    int i = 0;
+    for (const TextureKind &kind : textureKinds) {
+        if (static_cast<int>(kind.source) != i++) {
+            return false;
+        }
+    }
+    return i == static_cast<int>(TextureSource::material) + 1;
+}
+static_assert(kindsInOrder(), "one row for each kind of texture, in TextureSource's order");
+
 } // namespace
 
 GLenum sourceTarget(TextureSource source) {
-    switch (source) {
-    case TextureSource::cube:
-        return GL_TEXTURE_CUBE_MAP;
-    case TextureSource::stack:
-    case TextureSource::noise:
-        return GL_TEXTURE_3D;
-    default:
-        return GL_TEXTURE_2D;
-    }
+    return textureKind(source).target;
 }
 
 bool validImagePattern(const std::string &pattern, bool cube, std::string &problem) {
@@ -397,55 +514,15 @@ int noiseSizeOf(const std::string &argument) {
 }
 
 std::vector<std::string> sourceFiles(TextureSource source, const std::string &given) {
-    const bool pattern = given.find("{}") != std::string::npos;
-    switch (source) {
-    case TextureSource::cube: {
-        std::size_t parts = 1;
-        const std::vector<std::string> listed = listedFaces(given, parts);
-        return pattern           ? faceFiles(given)
-               : !listed.empty() ? listed
-                                 : std::vector<std::string>{given};
-    }
-    case TextureSource::stack:
-        return sliceFiles(given, static_cast<std::size_t>(maxImageSide));
-    case TextureSource::noise:
-    case TextureSource::material:
-        return {};
-    default:
-        return {given};
-    }
+    return textureKind(source).files(given);
 }
 
 bool loadSource(TextureSource source, const std::string &given, TextureLevels &levels,
                 std::string &file, std::string &reason) {
     file = given;
-    switch (source) {
-    case TextureSource::cube: {
-        if (given.find("{}") != std::string::npos) {
-            return loadCubeFaces(faceFiles(given), given, levels, file, reason);
-        }
-        std::size_t parts = 1;
-        const std::vector<std::string> listed = listedFaces(given, parts);
-        if (!listed.empty()) {
-            return loadCubeFaces(listed, "", levels, file, reason);
-        }
-        if (parts != 1) {
-            reason = "a cube map of six files names them in the order +x,-x,+y,-y,+z,-z, apart "
-                     "by commas: " +
-                     std::to_string(parts) + " are given";
-            return false;
-        }
-        return loadCubeFile(given, levels, reason);
-    }
-    case TextureSource::stack:
-        return loadStack(given, levels, file, reason);
-    case TextureSource::noise:
-        file = "@noise3d" + (given.empty() ? std::string() : " " + given);
-        return loadNoise(given, levels, reason);
-    case TextureSource::image:
-        return loadImage(given, levels, reason);
-    default:
-        reason = "not a texture of a file";
-        return false;
-    }
+    return textureKind(source).load(given, levels, file, reason);
+}
+
+const TextureKind &textureKind(TextureSource source) {
+    return textureKinds[static_cast<int>(source)];
 }

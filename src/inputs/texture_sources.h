@@ -12,6 +12,33 @@
 
 enum class TextureSource { image, cube, stack, noise, material };
 
+// What a kind of texture is, one row a kind (texture_sources.cpp): how options and messages
+// name it, what GL makes of it, the samplers that take it, and its files and loading.
+struct TextureKind {
+    TextureSource source;
+    // The value's word ("NAME=@cubemap PATTERN") and the option that gives it.
+    const char *word;
+    const char *option;
+    // Given only as a value (@noise3d, @material), never as the option's plain file.
+    bool valueOnly;
+    GLenum target;
+    // The driver's largest side for it, and what messages call that limit.
+    GLenum sideQuery;
+    const char *sideLimitName;
+    // "the image ", before what was given, in messages; null where described() words it.
+    const char *described;
+    // The uniform types that take it, as messages list them and as GL names them (0 ends).
+    const char *wantedTypes;
+    GLenum takes[4];
+    // The files it is made from as they stand now; loads them (file: the one in error).
+    std::vector<std::string> (*files)(const std::string &given);
+    bool (*load)(const std::string &given, TextureLevels &levels, std::string &file,
+                 std::string &reason);
+};
+
+// The row of source.
+const TextureKind &textureKind(TextureSource source);
+
 // GL's target for the kind: GL_TEXTURE_2D (images and the model's own), GL_TEXTURE_CUBE_MAP,
 // GL_TEXTURE_3D (stacks and noise).
 GLenum sourceTarget(TextureSource source);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
 #include "base/file_watch.h"
+#include "base/run.h"
 #include "base/utf8_path.h"
 #include "program/program_builder.h"
 #include "viewer/scene_state.h"
@@ -72,8 +74,6 @@ struct Texture {
     int material = -1;
 };
 
-std::vector<Texture> textures;
-bool stepAdded = false;
 // Every sampler given no image reads black from a unit of its own kind, made the first time a
 // program has a sampler of that type: GL fails every draw in which samplers of two types read
 // one unit, and a sampler of one kind reads nothing from a texture of another.
@@ -84,11 +84,28 @@ struct BlackUnit {
     // A buffer texture's store.
     GLuint buffer = 0;
 };
-std::vector<BlackUnit> blackUnits;
-// Sampler types the driver has no unit left for, said once each.
-std::vector<GLenum> unitsMissing;
-// The image lines of the uniforms files when the textures were set up.
-std::string imageSettingsAtStart;
+
+// The textures given, the units of black, and what the programs' samplers read.
+struct GivenTextures {
+    std::vector<Texture> textures;
+    bool stepAdded = false;
+    std::vector<BlackUnit> blackUnits;
+    // Sampler types the driver has no unit left for, said once each.
+    std::vector<GLenum> unitsMissing;
+    // The image lines of the uniforms files when the textures were set up.
+    std::string imageSettingsAtStart;
+    // The framebuffer a buffer's picture is read through when it is copied upside down.
+    GLuint pictureFramebuffer = 0;
+    bool samplersMissingSaid = false;
+    // The buffers each program reads, as its samplers were pointed after its link.
+    std::vector<std::pair<GLuint, std::string>> buffersRead;
+    // The programs whose samplers read @keyboard, as they were pointed after their links.
+    std::vector<GLuint> keyboardReaders;
+};
+
+GivenTextures &givenTextures() {
+    return runPart<GivenTextures>();
+}
 
 // The words of the values that give textures, "NAME = @texture FILE", and their kinds.
 const struct {
@@ -233,7 +250,8 @@ bool samePlace(const std::string &name, const Texture &texture) {
 
 // Whether a sampler's name (as GL lists it, "maps[1]") was given an image in pass.
 bool givenImage(const std::string &name, const std::string &pass) {
-    return std::any_of(textures.begin(), textures.end(), [&](const Texture &texture) {
+    auto &held = givenTextures();
+    return std::any_of(held.textures.begin(), held.textures.end(), [&](const Texture &texture) {
         return forPass(texture, pass) && samePlace(name, texture);
     });
 }
@@ -241,9 +259,10 @@ bool givenImage(const std::string &name, const std::string &pass) {
 // Whether a later image is given to textures[index]'s sampler in pass; an image given without
 // an option gives way to any other.
 bool overridden(std::size_t index, const std::string &pass) {
-    const Texture &texture = textures[index];
-    for (std::size_t j = 0; j < textures.size(); ++j) {
-        const Texture &other = textures[j];
+    auto &held = givenTextures();
+    const Texture &texture = held.textures[index];
+    for (std::size_t j = 0; j < held.textures.size(); ++j) {
+        const Texture &other = held.textures[j];
         if (j == index || other.name != texture.name || !forPass(other, pass)) {
             continue;
         }
@@ -262,17 +281,15 @@ bool overridden(std::size_t index, const std::string &pass) {
 
 // The texture a sampler reads in pass, or null.
 const Texture *winningTexture(const std::string &name, const std::string &pass) {
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        if (forPass(textures[i], pass) && samePlace(name, textures[i]) && !overridden(i, pass)) {
-            return &textures[i];
+    auto &held = givenTextures();
+    for (std::size_t i = 0; i < held.textures.size(); ++i) {
+        if (forPass(held.textures[i], pass) && samePlace(name, held.textures[i]) &&
+            !overridden(i, pass)) {
+            return &held.textures[i];
         }
     }
     return nullptr;
 }
-
-// The framebuffer a buffer's picture is read through when it is copied upside down.
-GLuint pictureFramebuffer = 0;
-bool samplersMissingSaid = false;
 
 // The filter and the wrap a kind of texture has without settings: a buffer's picture linear
 // and clamped, the keys nearest and clamped, a cube map clamped, the rest mipmapped and
@@ -294,13 +311,14 @@ GLint defaultWrap(const Texture &texture) {
 // the texture's own parameters, so that two channels reading one buffer may each have theirs.
 // It stays bound, as the textures do.
 void useChannelSettings(Texture &texture) {
+    auto &held = givenTextures();
     const ChannelSettings &channel = texture.channel;
     if (channel.filter == ChannelFilter::unset && channel.wrap == ChannelWrap::unset) {
         return;
     }
     if (!(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || glGenSamplers == nullptr) {
-        if (!samplersMissingSaid) {
-            samplersMissingSaid = true;
+        if (!held.samplersMissingSaid) {
+            held.samplersMissingSaid = true;
             inputError(texture.origin + ": a channel's filter or wrap needs sampler objects "
                                         "(OpenGL 3.3), which the driver lacks");
         }
@@ -348,6 +366,7 @@ void useChannelSettings(Texture &texture) {
 // A buffer's picture just drawn, bound on the active unit (the texture's): turned upside down
 // into the texture's own copy (flip), and its mipmaps made (mipmap).
 void pictureSampled(Texture &texture) {
+    auto &held = givenTextures();
     if (texture.channel.flip && texture.object != 0) {
         if (texture.flipped == 0 || texture.flippedWidth != texture.width ||
             texture.flippedHeight != texture.height) {
@@ -368,14 +387,14 @@ void pictureSampled(Texture &texture) {
             texture.flippedWidth = texture.width;
             texture.flippedHeight = texture.height;
         }
-        if (pictureFramebuffer == 0) {
-            glGenFramebuffers(1, &pictureFramebuffer);
+        if (held.pictureFramebuffer == 0) {
+            glGenFramebuffers(1, &held.pictureFramebuffer);
         }
         GLint draw = 0;
         GLint read = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, held.pictureFramebuffer);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                texture.object, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, texture.flippedFramebuffer);
@@ -392,27 +411,18 @@ void pictureSampled(Texture &texture) {
     }
 }
 
-// The buffers each program reads, as its samplers were pointed after its link.
-std::vector<std::pair<GLuint, std::string>> buffersRead;
-// The programs whose samplers read @keyboard, as they were pointed after their links.
-std::vector<GLuint> keyboardReaders;
-
 // What a texture is, as a message names it: "the image wood.png", "the noise volume".
 std::string described(const Texture &texture) {
     if (texture.keyboard) {
         return "the keyboard (@keyboard)";
     }
     switch (texture.source) {
-    case TextureSource::cube:
-        return "the cube map " + texture.given;
-    case TextureSource::stack:
-        return "the stack " + texture.given;
     case TextureSource::noise:
         return "the noise volume @noise3d" + (texture.given.empty() ? "" : " " + texture.given);
     case TextureSource::material:
         return "the model's " + texture.given + " (@material " + texture.given + ")";
     default:
-        return "the image " + texture.given;
+        return textureKind(texture.source).described + texture.given;
     }
 }
 
@@ -426,53 +436,25 @@ std::string asOption(const Texture &texture) {
         return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
     }
     const std::string settings = channelSettingsText(texture.channel);
-    const char *word = texture.source == TextureSource::noise      ? "noise3d"
-                       : texture.source == TextureSource::material ? "material"
-                       : texture.source == TextureSource::cube     ? "cubemap"
-                                                                   : "texture";
-    const bool asValue = texture.source == TextureSource::noise ||
-                         texture.source == TextureSource::material || !settings.empty();
-    const std::string value = asValue ? "@" + std::string(word) + settings +
+    const TextureKind &kind = textureKind(texture.source);
+    const bool asValue = kind.valueOnly || !settings.empty();
+    const std::string value = asValue ? "@" + std::string(kind.word) + settings +
                                             (texture.given.empty() ? "" : " " + texture.given)
                                       : texture.given;
-    return std::string(texture.source == TextureSource::cube ? "--cubemap " : "--texture ") +
-           texture.name + "=" + value;
+    return std::string(kind.option) + " " + texture.name + "=" + value;
 }
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
-    if (texture.keyboard) {
-        return "sampler2D";
-    }
-    switch (texture.source) {
-    case TextureSource::cube:
-        return "samplerCube";
-    case TextureSource::stack:
-    case TextureSource::noise:
-        return "sampler3D";
-    case TextureSource::material:
-        return "sampler2D, vec3, vec4 or float";
-    default:
-        return "sampler2D or sampler1D";
-    }
+    return texture.keyboard ? "sampler2D" : textureKind(texture.source).wantedTypes;
 }
 
 bool takes(const Texture &texture, GLenum type) {
     if (texture.keyboard) {
         return type == GL_SAMPLER_2D;
     }
-    switch (texture.source) {
-    case TextureSource::cube:
-        return type == GL_SAMPLER_CUBE;
-    case TextureSource::stack:
-    case TextureSource::noise:
-        return type == GL_SAMPLER_3D;
-    case TextureSource::material:
-        return type == GL_SAMPLER_2D || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4 ||
-               type == GL_FLOAT;
-    default:
-        return type == GL_SAMPLER_2D || type == GL_SAMPLER_1D;
-    }
+    const auto &taken = textureKind(texture.source).takes;
+    return type != 0 && std::find(std::begin(taken), std::end(taken), type) != std::end(taken);
 }
 
 // What a sampler type reads: its texture's target, and the texel black is stored as.
@@ -625,17 +607,19 @@ void storeBlackTexel(const SamplerKind &kind, BlackUnit &black) {
 // The unit of black for a kind of sampler, made the first time one is asked for, after the
 // images' units; -1 when the driver has no unit left (said once).
 GLint blackUnitFor(const SamplerKind &kind) {
-    for (const BlackUnit &black : blackUnits) {
+    auto &held = givenTextures();
+    for (const BlackUnit &black : held.blackUnits) {
         if (black.samplerType == kind.type) {
             return static_cast<GLint>(black.unit);
         }
     }
     GLint units = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    const GLuint unit = static_cast<GLuint>(textures.size() + blackUnits.size());
+    const GLuint unit = static_cast<GLuint>(held.textures.size() + held.blackUnits.size());
     if (static_cast<GLint>(unit) >= units) {
-        if (std::find(unitsMissing.begin(), unitsMissing.end(), kind.type) == unitsMissing.end()) {
-            unitsMissing.push_back(kind.type);
+        if (std::find(held.unitsMissing.begin(), held.unitsMissing.end(), kind.type) ==
+            held.unitsMissing.end()) {
+            held.unitsMissing.push_back(kind.type);
             inputWarning("no texture unit is left for the " + uniformTypeName(kind.type) +
                          " samplers given no image (the driver has " + std::to_string(units) +
                          "): they read unit 0");
@@ -650,7 +634,7 @@ GLint blackUnitFor(const SamplerKind &kind) {
     glBindTexture(kind.target, black.object);
     storeBlackTexel(kind, black);
     glActiveTexture(GL_TEXTURE0);
-    blackUnits.push_back(black);
+    held.blackUnits.push_back(black);
     return static_cast<GLint>(unit);
 }
 
@@ -659,15 +643,17 @@ GLint blackUnitFor(const SamplerKind &kind) {
 // black unit of its own kind, not unit 0, which holds the first image given (and two kinds of
 // sampler on one unit would make every draw fail).
 void pointSamplers(GLuint program) {
+    auto &held = givenTextures();
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     const std::string pass = programPass(program);
-    buffersRead.erase(std::remove_if(buffersRead.begin(), buffersRead.end(),
-                                     [&](const auto &read) { return read.first == program; }),
-                      buffersRead.end());
-    keyboardReaders.erase(std::remove(keyboardReaders.begin(), keyboardReaders.end(), program),
-                          keyboardReaders.end());
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        const Texture &texture = textures[i];
+    held.buffersRead.erase(std::remove_if(held.buffersRead.begin(), held.buffersRead.end(),
+                                          [&](const auto &read) { return read.first == program; }),
+                           held.buffersRead.end());
+    held.keyboardReaders.erase(
+        std::remove(held.keyboardReaders.begin(), held.keyboardReaders.end(), program),
+        held.keyboardReaders.end());
+    for (std::size_t i = 0; i < held.textures.size(); ++i) {
+        const Texture &texture = held.textures[i];
         // One beyond the driver's units has none: said once, at set-up. One given again later
         // for the same sampler gives way to that one; one for another pass is not this one's.
         if (!texture.hasUnit || !forPass(texture, pass) || overridden(i, pass)) {
@@ -705,14 +691,14 @@ void pointSamplers(GLuint program) {
             continue;
         }
         if (uniform->type == GL_SAMPLER_1D) {
-            useTopRow(textures[i]);
+            useTopRow(held.textures[i]);
         }
         glUniform1i(location, static_cast<GLint>(texture.unit));
         if (texture.buffer) {
-            buffersRead.emplace_back(program, texture.given);
+            held.buffersRead.emplace_back(program, texture.given);
         }
         if (texture.keyboard) {
-            keyboardReaders.push_back(program);
+            held.keyboardReaders.push_back(program);
         }
     }
     for (const ActiveUniform &uniform : uniforms) {
@@ -738,12 +724,13 @@ void pointSamplers(GLuint program) {
 }
 
 InputReload reloadOnChange(std::size_t index) {
-    if (textures[index].source == TextureSource::material) {
-        return reloadMaterialSlot(textures[index].material);
+    auto &held = givenTextures();
+    if (held.textures[index].source == TextureSource::material) {
+        return reloadMaterialSlot(held.textures[index].material);
     }
     std::string file;
     std::string reason;
-    if (!reloadTexture(textures[index], file, reason)) {
+    if (!reloadTexture(held.textures[index], file, reason)) {
         return {"cannot load it, the last good image stays",
                 {"shader-viewer: " + file + ": " + reason}};
     }
@@ -770,11 +757,12 @@ std::string imageSettingsNow() {
 // A uniforms file read again under --watch: numbers apply at once, but images keep the units
 // and the watches they were given at start-up.
 void warnOfChangedImageLines(std::vector<std::string> &lines) {
-    if (imageSettingsNow() != imageSettingsAtStart) {
+    auto &held = givenTextures();
+    if (imageSettingsNow() != held.imageSettingsAtStart) {
         lines.push_back("shader-viewer: warning: @texture, @cubemap, @noise3d and @material "
                         "lines are read at start-up: the images stay as they were until the "
                         "viewer is started again");
-        imageSettingsAtStart = imageSettingsNow();
+        held.imageSettingsAtStart = imageSettingsNow();
     }
 }
 
@@ -800,8 +788,9 @@ Texture &add(TextureSource source, const std::string &name, const std::string &g
         materialKindNamed(given, kind);
         texture.material = addMaterialSlot(kind, name, origin);
     }
-    textures.push_back(texture);
-    return textures.back();
+    auto &held = givenTextures();
+    held.textures.push_back(texture);
+    return held.textures.back();
 }
 
 // A --texture FILE or @texture FILE: a stack when it holds {}.
@@ -926,6 +915,7 @@ bool validSamplerName(const std::string &name) {
 }
 
 void addTextureSettings() {
+    auto &held = givenTextures();
     for (const auto &kind : imageWords) {
         std::vector<std::size_t> entries;
         const std::vector<UniformSetting> settings = settingsWithSource(kind.word, &entries);
@@ -971,11 +961,12 @@ void addTextureSettings() {
         texture.width = 256;
         texture.height = 3;
     }
-    imageSettingsAtStart = imageSettingsNow();
+    held.imageSettingsAtStart = imageSettingsNow();
 }
 
 bool texturesGiven() {
-    return !textures.empty();
+    auto &held = givenTextures();
+    return !held.textures.empty();
 }
 
 bool samplerGivenImage(const std::string &name, const std::string &pass) {
@@ -1000,7 +991,8 @@ bool samplerFedWithoutOption(const std::string &name, const std::string &pass) {
 }
 
 void bindBufferTexture(const std::string &buffer, unsigned object, int width, int height) {
-    for (Texture &texture : textures) {
+    auto &held = givenTextures();
+    for (Texture &texture : held.textures) {
         if (!texture.buffer || texture.given != buffer || !texture.hasUnit) {
             continue;
         }
@@ -1017,7 +1009,8 @@ void bindBufferTexture(const std::string &buffer, unsigned object, int width, in
 }
 
 void bufferRedrawn(const std::string &buffer) {
-    for (Texture &texture : textures) {
+    auto &held = givenTextures();
+    for (Texture &texture : held.textures) {
         if (texture.buffer && texture.given == buffer && texture.hasUnit &&
             (texture.channel.flip || texture.channel.filter == ChannelFilter::mipmap)) {
             glActiveTexture(GL_TEXTURE0 + texture.unit);
@@ -1029,8 +1022,9 @@ void bufferRedrawn(const std::string &buffer) {
 
 bool keyboardReadNow() {
     const auto reads = [](GLuint program) {
-        return program != 0 && std::find(keyboardReaders.begin(), keyboardReaders.end(), program) !=
-                                   keyboardReaders.end();
+        auto &held = givenTextures();
+        return program != 0 && std::find(held.keyboardReaders.begin(), held.keyboardReaders.end(),
+                                         program) != held.keyboardReaders.end();
     };
     if (reads(scene().shaderProgram)) {
         return true;
@@ -1040,13 +1034,15 @@ bool keyboardReadNow() {
 }
 
 void followKeyboardIfGiven() {
-    if (std::any_of(textures.begin(), textures.end(),
+    auto &held = givenTextures();
+    if (std::any_of(held.textures.begin(), held.textures.end(),
                     [](const Texture &texture) { return texture.keyboard; })) {
         followKeyboard(keyboardReadNow);
     }
 }
 
 void warnOfImagesNoPassTakes() {
+    auto &held = givenTextures();
     if (onePass()) {
         return;
     }
@@ -1054,7 +1050,7 @@ void warnOfImagesNoPassTakes() {
     for (const GLuint program : passPrograms()) {
         uniforms.push_back(activeUniforms(program));
     }
-    for (const Texture &texture : textures) {
+    for (const Texture &texture : held.textures) {
         if (!texture.pass.empty() || texture.implicit || !texture.hasUnit) {
             continue;
         }
@@ -1071,7 +1067,8 @@ void warnOfImagesNoPassTakes() {
 }
 
 bool programReadsBuffer(unsigned program, const std::string &buffer) {
-    return std::any_of(buffersRead.begin(), buffersRead.end(), [&](const auto &read) {
+    auto &held = givenTextures();
+    return std::any_of(held.buffersRead.begin(), held.buffersRead.end(), [&](const auto &read) {
         return read.first == program && read.second == buffer;
     });
 }
@@ -1082,13 +1079,14 @@ bool samplerTakesImages(unsigned type) {
 }
 
 void setUpTextures(bool watch) {
-    if (textures.empty()) {
+    auto &held = givenTextures();
+    if (held.textures.empty()) {
         return;
     }
     GLint units = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        Texture &texture = textures[i];
+    for (std::size_t i = 0; i < held.textures.size(); ++i) {
+        Texture &texture = held.textures[i];
         texture.unit = static_cast<GLuint>(i);
         if (static_cast<GLint>(i) >= units) {
             inputError(texture.origin + ": no texture unit is left for '" + texture.name +
@@ -1126,19 +1124,22 @@ void setUpTextures(bool watch) {
 }
 
 void pointEverySampler() {
-    if (!stepAdded) {
+    auto &held = givenTextures();
+    if (!held.stepAdded) {
         addUniformsReloadStep(warnOfChangedImageLines);
         addAfterLinkStep(pointSamplers);
-        stepAdded = true;
+        held.stepAdded = true;
     }
 }
 
 unsigned textureObject(std::size_t i) {
-    return i < textures.size() ? textures[i].object : 0;
+    auto &held = givenTextures();
+    return i < held.textures.size() ? held.textures[i].object : 0;
 }
 
-void clearTextures() {
-    for (Texture &texture : textures) {
+void releaseTextures() {
+    auto &held = givenTextures();
+    for (Texture &texture : held.textures) {
         if (texture.object != 0 && !texture.buffer && texture.source != TextureSource::material) {
             glDeleteTextures(1, &texture.object);
         }
@@ -1154,22 +1155,14 @@ void clearTextures() {
             glDeleteTextures(1, &texture.flipped);
         }
     }
-    textures.clear();
-    buffersRead.clear();
-    keyboardReaders.clear();
-    clearKeyboardTextures();
-    if (pictureFramebuffer != 0) {
-        glDeleteFramebuffers(1, &pictureFramebuffer);
-        pictureFramebuffer = 0;
+    if (held.pictureFramebuffer != 0) {
+        glDeleteFramebuffers(1, &held.pictureFramebuffer);
     }
-    clearMaterialSlots();
-    for (const BlackUnit &black : blackUnits) {
+    for (const BlackUnit &black : held.blackUnits) {
         glDeleteTextures(1, &black.object);
         if (black.buffer != 0) {
             glDeleteBuffers(1, &black.buffer);
         }
     }
-    blackUnits.clear();
-    unitsMissing.clear();
-    stepAdded = false;
+    held = GivenTextures{};
 }

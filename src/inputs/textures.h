@@ -107,5 +107,7 @@ void pointEverySampler();
 
 // The GL texture object of the i-th texture given, for tests.
 unsigned textureObject(std::size_t i);
-// Forgets every texture (deleting the GL objects), for tests that set up their own.
-void clearTextures();
+// Deletes the GL objects of every image given (not the model's own, nor the keys') and
+// forgets them: for the benchmark, which loads one image after another in the run that
+// holds its window.
+void releaseTextures();

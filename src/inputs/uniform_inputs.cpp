@@ -13,6 +13,7 @@
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
 #include "base/file_watch.h"
+#include "base/run.h"
 #include "base/source_file.h"
 #include "program/program_builder.h"
 #include "program/build_messages.h"
@@ -33,14 +34,6 @@ struct Entry {
     UniformSetting setting;
 };
 
-std::vector<Entry> entries;
-std::vector<UniformsFile> files;
-// Fed without options (fragment-only mode), applied before the entries so that any of theirs
-// wins.
-std::vector<UniformSetting> implicitSettings;
-// The pass each program draws; a program not listed draws the image pass.
-std::vector<std::pair<GLuint, std::string>> programPasses;
-bool manyPasses = false;
 // What the last application fed without an option and nothing given later replaced: the
 // location, the uniform's declared name and the note.
 struct Fed {
@@ -48,23 +41,6 @@ struct Fed {
     std::string declared;
     std::string note;
 };
-std::vector<Fed> fed;
-bool pointerUsed = false;
-// Under --watch a file may come to use any source: the hooks are made ready for it.
-bool watchingFiles = false;
-std::vector<UniformsReloadStep> reloadSteps;
-// The program builder's steps are added once, however often the inputs are set up.
-bool stepsAdded = false;
-// The uniforms the last application named (given a value, or said why not), by GL's name.
-std::set<std::string> given;
-// The conventions' inputs declared with a type they cannot take: --check's note at the
-// declaration says so in place of "given no value" (the warning on screen stays the same).
-std::set<std::string> mistyped;
-// The settings of the last application whose uniform the sources declare but the compiler
-// removed: --check notes them.
-std::vector<UniformSetting> removedSettings;
-// The last setting of each name that fitted its uniform, by the name as written.
-std::map<std::string, UniformSetting> lastGood;
 
 // The two shaders' sources as GL holds them, read once per application and only when a name
 // is missing.
@@ -72,23 +48,60 @@ struct ProgramSources {
     GLuint program = 0;
     std::array<std::string, 2> texts;
 };
-ProgramSources programSources;
+
+// The values given, the files they are read from, and what the last application made of them.
+struct UniformInputsState {
+    std::vector<Entry> entries;
+    std::vector<UniformsFile> files;
+    // Fed without options (fragment-only mode), applied before the entries so that any of theirs
+    // wins.
+    std::vector<UniformSetting> implicitSettings;
+    // The pass each program draws; a program not listed draws the image pass.
+    std::vector<std::pair<GLuint, std::string>> programPasses;
+    bool manyPasses = false;
+    // What the last application fed without an option and nothing given later replaced.
+    std::vector<Fed> fed;
+    bool pointerUsed = false;
+    // Under --watch a file may come to use any source: the hooks are made ready for it.
+    bool watchingFiles = false;
+    std::vector<UniformsReloadStep> reloadSteps;
+    // The program builder's steps are added once, however often the inputs are set up.
+    bool stepsAdded = false;
+    bool warningStepAdded = false;
+    // The uniforms the last application named (given a value, or said why not), by GL's name.
+    std::set<std::string> given;
+    // The conventions' inputs declared with a type they cannot take: --check's note at the
+    // declaration says so in place of "given no value" (the warning on screen stays the same).
+    std::set<std::string> mistyped;
+    // The settings of the last application whose uniform the sources declare but the compiler
+    // removed: --check notes them.
+    std::vector<UniformSetting> removedSettings;
+    // The last setting of each name that fitted its uniform, by the name as written.
+    std::map<std::string, UniformSetting> lastGood;
+
+    ProgramSources programSources;
+};
+
+UniformInputsState &uniformInputs() {
+    return runPart<UniformInputsState>();
+}
 
 const ProgramSources &sourcesOf(GLuint program) {
-    if (programSources.program != program) {
-        programSources = ProgramSources();
-        programSources.program = program;
-        const std::vector<HeldShader> held = attachedShaders(program);
-        const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
-                                   heldShader(held, GL_FRAGMENT_SHADER)};
+    auto &held = uniformInputs();
+    if (held.programSources.program != program) {
+        held.programSources = ProgramSources();
+        held.programSources.program = program;
+        const std::vector<HeldShader> attached = attachedShaders(program);
+        const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                                   heldShader(attached, GL_FRAGMENT_SHADER)};
         for (int i = 0; i < 2; ++i) {
             if (shaders[i] != 0) {
-                programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
-                                                     glGetShaderiv, glGetShaderSource);
+                held.programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
+                                                          glGetShaderiv, glGetShaderSource);
             }
         }
     }
-    return programSources;
+    return held.programSources;
 }
 
 // Where the messages of one application go: said at once (a link) or kept for the status
@@ -149,6 +162,7 @@ std::string fedAs(const UniformSetting &setting, GLenum type) {
 // Applies one setting; false when its value does not fit the uniform (said in report).
 bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                   const UniformSetting &setting, int file, Report &report) {
+    auto &held = uniformInputs();
     // Another module's kind of value (an image for a sampler) is that module's to send; a
     // setting for another pass is that pass's.
     if (!setting.source.empty() ||
@@ -169,12 +183,12 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         const ProgramSources &sources = sourcesOf(program);
         if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
             uniformDeclarationLine(sources.texts[1], declared) > 0) {
-            removedSettings.push_back(setting);
+            held.removedSettings.push_back(setting);
             return true;
         }
         // Among several passes, an unscoped setting is for those that have the uniform: one
         // no pass has is said once every pass is built.
-        if (setting.pass.empty() && manyPasses) {
+        if (setting.pass.empty() && held.manyPasses) {
             return true;
         }
         std::vector<std::string> names;
@@ -209,20 +223,20 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
             // Said at the declaration instead of "given no value": the type is the slip.
             const std::string takes =
                 setting.live != LiveSource::none ? liveSourceGives(setting.live) : "a float";
-            fed.push_back({location, uniform->declared,
-                           setting.name + " is declared " + uniformTypeName(uniform->type) +
-                               " here, and reads 0: it is fed to " + takes});
-            mistyped.insert(uniform->name);
+            held.fed.push_back({location, uniform->declared,
+                                setting.name + " is declared " + uniformTypeName(uniform->type) +
+                                    " here, and reads 0: it is fed to " + takes});
+            held.mistyped.insert(uniform->name);
             return true;
         }
-        fed.push_back({location, uniform->declared, fedAs(setting, uniform->type)});
+        held.fed.push_back({location, uniform->declared, fedAs(setting, uniform->type)});
     } else {
-        fed.erase(std::remove_if(fed.begin(), fed.end(),
-                                 [&](const Fed &f) { return f.location == location; }),
-                  fed.end());
+        held.fed.erase(std::remove_if(held.fed.begin(), held.fed.end(),
+                                      [&](const Fed &f) { return f.location == location; }),
+                       held.fed.end());
     }
     // Named, so --check does not add a note to the error already said.
-    given.insert(uniform->name);
+    held.given.insert(uniform->name);
     if (setting.live != LiveSource::none) {
         if (!liveSourceFits(setting.live, uniform->type)) {
             error(report, file,
@@ -256,14 +270,15 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
 // in a program rebuilt later under --watch, which starts from zeros: that value is sent again.
 void applyOrKeep(GLuint program, const std::vector<ActiveUniform> &uniforms,
                  const UniformSetting &setting, int file, Report &report) {
+    auto &held = uniformInputs();
     if (applySetting(program, uniforms, setting, file, report)) {
         if (setting.source.empty()) {
-            lastGood[setting.name] = setting;
+            held.lastGood[setting.name] = setting;
         }
         return;
     }
-    const auto good = lastGood.find(setting.name);
-    if (good != lastGood.end()) {
+    const auto good = held.lastGood.find(setting.name);
+    if (good != held.lastGood.end()) {
         // Said already: the last good value, if it fits this program, is sent without a word.
         std::vector<std::string> unsaid;
         Report quiet;
@@ -274,23 +289,24 @@ void applyOrKeep(GLuint program, const std::vector<ActiveUniform> &uniforms,
 }
 
 void applyAll(GLuint program, Report &report) {
+    auto &held = uniformInputs();
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     clearLiveBindings(program);
-    given.clear();
-    mistyped.clear();
-    fed.clear();
-    removedSettings.clear();
+    held.given.clear();
+    held.mistyped.clear();
+    held.fed.clear();
+    held.removedSettings.clear();
     // A program rebuilt under --watch may have the name of the one before.
-    programSources = ProgramSources();
-    for (const UniformSetting &setting : implicitSettings) {
+    held.programSources = ProgramSources();
+    for (const UniformSetting &setting : held.implicitSettings) {
         applySetting(program, uniforms, setting, -1, report);
     }
-    for (const Entry &entry : entries) {
+    for (const Entry &entry : held.entries) {
         if (entry.file < 0) {
             applyOrKeep(program, uniforms, entry.setting, -1, report);
             continue;
         }
-        for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
+        for (const UniformSetting &setting : held.files[static_cast<size_t>(entry.file)].settings) {
             applyOrKeep(program, uniforms, setting, entry.file, report);
         }
     }
@@ -305,7 +321,8 @@ void afterLink(GLuint program) {
 // line in error keeps what its name had. Problems go to lines, or are said when lines is null.
 bool readUniformsFile(int index, std::vector<std::string> *lines, int &errors,
                       std::string &reason) {
-    UniformsFile &file = files[static_cast<size_t>(index)];
+    auto &held = uniformInputs();
+    UniformsFile &file = held.files[static_cast<size_t>(index)];
     std::string text;
     if (readBoundedFile(file.path.c_str(), text, reason) != FileRead::whole) {
         const std::string message = "cannot read " + file.path + ": " + reason;
@@ -344,17 +361,18 @@ bool usesPointer(const UniformSetting &setting) {
 }
 
 bool anyLive() {
-    for (const UniformSetting &setting : implicitSettings) {
+    auto &held = uniformInputs();
+    for (const UniformSetting &setting : held.implicitSettings) {
         if (setting.live != LiveSource::none) {
             return true;
         }
     }
-    for (const Entry &entry : entries) {
+    for (const Entry &entry : held.entries) {
         if (entry.file < 0 && entry.setting.live != LiveSource::none) {
             return true;
         }
     }
-    for (const UniformsFile &file : files) {
+    for (const UniformsFile &file : held.files) {
         for (const UniformSetting &setting : file.settings) {
             if (setting.live != LiveSource::none) {
                 return true;
@@ -362,10 +380,11 @@ bool anyLive() {
         }
     }
     // A watched file may gain live values: the hook costs nothing without bindings.
-    return watchingFiles;
+    return held.watchingFiles;
 }
 
 InputReload reload(int index) {
+    auto &held = uniformInputs();
     InputReload result;
     int errors = 0;
     std::string reason;
@@ -373,12 +392,12 @@ InputReload reload(int index) {
         result.outcome = "cannot read it (" + reason + "), the last values stay";
         return result;
     }
-    for (const UniformSetting &setting : files[static_cast<size_t>(index)].settings) {
-        pointerUsed = pointerUsed || usesPointer(setting);
+    for (const UniformSetting &setting : held.files[static_cast<size_t>(index)].settings) {
+        held.pointerUsed = held.pointerUsed || usesPointer(setting);
         // A pass named in a line saved since start-up, which checked the others.
         const bool known =
             setting.pass.empty() || setting.pass == "image" ||
-            std::any_of(programPasses.begin(), programPasses.end(),
+            std::any_of(held.programPasses.begin(), held.programPasses.end(),
                         [&](const auto &entry) { return entry.second == setting.pass; });
         if (!known) {
             result.lines.push_back("shader-viewer: " + setting.origin + ": no pass is named '" +
@@ -388,7 +407,7 @@ InputReload reload(int index) {
     }
     // The program on screen, and every pass's (fragment-only mode's buffers).
     std::vector<GLuint> programs = {scene().shaderProgram};
-    for (const auto &entry : programPasses) {
+    for (const auto &entry : held.programPasses) {
         if (entry.first != scene().shaderProgram) {
             programs.push_back(entry.first);
         }
@@ -415,7 +434,7 @@ InputReload reload(int index) {
         applyAll(program, report);
         errors += report.errors;
         if (!stepsRun) {
-            for (const UniformsReloadStep step : reloadSteps) {
+            for (const UniformsReloadStep step : held.reloadSteps) {
                 step(result.lines);
             }
             stepsRun = true;
@@ -560,64 +579,67 @@ std::vector<std::string> messagesOf(const NoteGroup &group) {
 
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch) {
+    auto &held = uniformInputs();
     // --check notes every uniform left without a value, whether any was given or not.
-    if (!stepsAdded) {
+    if (!held.stepsAdded) {
         addCheckNoteStep(noteUnsetUniforms);
-        if (!implicitSettings.empty()) {
+        if (!held.implicitSettings.empty()) {
             addCheckNoteStep(noteFedValues);
         }
     }
-    if (inputs.empty() && implicitSettings.empty()) {
+    if (inputs.empty() && held.implicitSettings.empty()) {
         return;
     }
     for (const UniformInput &input : inputs) {
         Entry entry;
         if (input.file.empty()) {
             entry.setting = input.setting;
-            pointerUsed = pointerUsed || usesPointer(input.setting);
+            held.pointerUsed = held.pointerUsed || usesPointer(input.setting);
         } else {
-            entry.file = static_cast<int>(files.size());
+            entry.file = static_cast<int>(held.files.size());
             UniformsFile file;
             file.path = input.file;
-            files.push_back(file);
+            held.files.push_back(file);
             int errors = 0;
             std::string reason;
             readUniformsFile(entry.file, nullptr, errors, reason);
-            for (const UniformSetting &setting : files.back().settings) {
-                pointerUsed = pointerUsed || usesPointer(setting);
+            for (const UniformSetting &setting : held.files.back().settings) {
+                held.pointerUsed = held.pointerUsed || usesPointer(setting);
             }
         }
-        entries.push_back(entry);
+        held.entries.push_back(entry);
     }
     if (!onScreen) {
         useFixedFrameRate(fps);
     }
-    watchingFiles = watch && !files.empty();
-    if (!stepsAdded) {
+    held.watchingFiles = watch && !held.files.empty();
+    if (!held.stepsAdded) {
         addAfterLinkStep(afterLink);
-        stepsAdded = true;
+        held.stepsAdded = true;
     }
     if (anyLive()) {
         startLiveValues();
     }
     if (watch) {
-        for (size_t i = 0; i < files.size(); ++i) {
+        for (size_t i = 0; i < held.files.size(); ++i) {
             const int index = static_cast<int>(i);
-            watchInputFile(files[i].path, [index] { return reload(index); });
+            watchInputFile(held.files[i].path, [index] { return reload(index); });
         }
     }
 }
 
 void followPointerIfUsed() {
-    if (pointerUsed || watchingFiles) {
+    auto &held = uniformInputs();
+    if (held.pointerUsed || held.watchingFiles) {
         followPointer();
     }
 }
 
 std::vector<UniformSetting> settingsWithSource(const std::string &word,
                                                std::vector<std::size_t> *places) {
+    auto &held = uniformInputs();
     std::vector<UniformSetting> found;
-    for (const UniformSetting &setting : implicitSettings) {
+    for (const UniformSetting &setting : held.implicitSettings) {
         if (setting.source == word) {
             found.push_back(setting);
             if (places != nullptr) {
@@ -625,11 +647,11 @@ std::vector<UniformSetting> settingsWithSource(const std::string &word,
             }
         }
     }
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const Entry &entry = entries[index];
+    for (std::size_t index = 0; index < held.entries.size(); ++index) {
+        const Entry &entry = held.entries[index];
         const std::vector<UniformSetting> own = {entry.setting};
         for (const UniformSetting &setting :
-             entry.file < 0 ? own : files[static_cast<size_t>(entry.file)].settings) {
+             entry.file < 0 ? own : held.files[static_cast<size_t>(entry.file)].settings) {
             if (setting.source == word) {
                 found.push_back(setting);
                 if (places != nullptr) {
@@ -642,25 +664,30 @@ std::vector<UniformSetting> settingsWithSource(const std::string &word,
 }
 
 void feedWithoutOptions(const std::vector<UniformSetting> &settings) {
-    implicitSettings = settings;
+    auto &held = uniformInputs();
+    held.implicitSettings = settings;
     for (const UniformSetting &setting : settings) {
-        pointerUsed = pointerUsed || usesPointer(setting);
+        held.pointerUsed = held.pointerUsed || usesPointer(setting);
     }
 }
 
 void setProgramPass(GLuint program, const std::string &pass) {
+    auto &held = uniformInputs();
     forgetProgramPass(program);
-    programPasses.emplace_back(program, pass);
+    held.programPasses.emplace_back(program, pass);
 }
 
 void forgetProgramPass(GLuint program) {
-    programPasses.erase(std::remove_if(programPasses.begin(), programPasses.end(),
-                                       [&](const auto &entry) { return entry.first == program; }),
-                        programPasses.end());
+    auto &held = uniformInputs();
+    held.programPasses.erase(
+        std::remove_if(held.programPasses.begin(), held.programPasses.end(),
+                       [&](const auto &entry) { return entry.first == program; }),
+        held.programPasses.end());
 }
 
 std::string programPass(GLuint program) {
-    for (const auto &entry : programPasses) {
+    auto &held = uniformInputs();
+    for (const auto &entry : held.programPasses) {
         if (entry.first == program) {
             return entry.second;
         }
@@ -669,12 +696,14 @@ std::string programPass(GLuint program) {
 }
 
 void setManyPasses(bool many) {
-    manyPasses = many;
+    auto &held = uniformInputs();
+    held.manyPasses = many;
 }
 
 std::vector<GLuint> passPrograms() {
+    auto &held = uniformInputs();
     std::vector<GLuint> programs;
-    for (const auto &entry : programPasses) {
+    for (const auto &entry : held.programPasses) {
         GLint linked = GL_FALSE;
         glGetProgramiv(entry.first, GL_LINK_STATUS, &linked);
         if (linked == GL_TRUE) {
@@ -685,7 +714,8 @@ std::vector<GLuint> passPrograms() {
 }
 
 void warnOfSettingsNoPassTakes() {
-    if (!manyPasses) {
+    auto &held = uniformInputs();
+    if (!held.manyPasses) {
         return;
     }
     std::vector<std::vector<ActiveUniform>> uniforms;
@@ -706,35 +736,38 @@ void warnOfSettingsNoPassTakes() {
         inputWarning(setting.origin + ": no pass's program has an active uniform '" + setting.name +
                      "' (the compiler removes the uniforms a shader does not use)");
     };
-    for (const Entry &entry : entries) {
+    for (const Entry &entry : held.entries) {
         if (entry.file < 0) {
             check(entry.setting);
             continue;
         }
-        for (const UniformSetting &setting : files[static_cast<size_t>(entry.file)].settings) {
+        for (const UniformSetting &setting : held.files[static_cast<size_t>(entry.file)].settings) {
             check(setting);
         }
     }
 }
 
 bool onePass() {
-    return !manyPasses;
+    auto &held = uniformInputs();
+    return !held.manyPasses;
 }
 
 void clearUniformInputs() {
-    entries.clear();
-    files.clear();
-    lastGood.clear();
-    removedSettings.clear();
-    given.clear();
-    mistyped.clear();
-    implicitSettings.clear();
-    fed.clear();
-    programPasses.clear();
+    auto &held = uniformInputs();
+    held.entries.clear();
+    held.files.clear();
+    held.lastGood.clear();
+    held.removedSettings.clear();
+    held.given.clear();
+    held.mistyped.clear();
+    held.implicitSettings.clear();
+    held.fed.clear();
+    held.programPasses.clear();
 }
 
 void addUniformsReloadStep(UniformsReloadStep step) {
-    reloadSteps.push_back(step);
+    auto &held = uniformInputs();
+    held.reloadSteps.push_back(step);
 }
 
 void applyUniformInputs(GLuint program) {
@@ -769,9 +802,9 @@ void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
 
 // The shaders' texts as GL holds them, for finding declarations.
 void shaderSources(GLuint program, std::string sources[2]) {
-    const std::vector<HeldShader> held = attachedShaders(program);
-    const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
-                               heldShader(held, GL_FRAGMENT_SHADER)};
+    const std::vector<HeldShader> attached = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                               heldShader(attached, GL_FRAGMENT_SHADER)};
     for (int i = 0; i < 2; ++i) {
         sources[i] = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                   glGetShaderiv, glGetShaderSource)
@@ -782,6 +815,7 @@ void shaderSources(GLuint program, std::string sources[2]) {
 } // namespace
 
 void noteFedValues(GLuint program, const Stages &stages) {
+    auto &held = uniformInputs();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
@@ -799,7 +833,7 @@ void noteFedValues(GLuint program, const Stages &stages) {
             noteAtDeclaration(sources, paths, declared, message);
         }
     };
-    for (const Fed &value : fed) {
+    for (const Fed &value : held.fed) {
         std::string message = value.note;
         const size_t bracket = message.find('[');
         if (bracket != std::string::npos && bracket < message.find(' ')) {
@@ -809,7 +843,7 @@ void noteFedValues(GLuint program, const Stages &stages) {
     }
     // The images fed so (a buffer's picture: backbuffer, the frame before).
     const std::string pass = programPass(program);
-    for (const UniformSetting &setting : implicitSettings) {
+    for (const UniformSetting &setting : held.implicitSettings) {
         if (!setting.source.empty() && programReadsBuffer(program, setting.argument) &&
             samplerFedWithoutOption(setting.name, pass)) {
             note(setting.name, setting.name + " is fed " + setting.fedNote);
@@ -820,18 +854,18 @@ void noteFedValues(GLuint program, const Stages &stages) {
 namespace {
 std::vector<NoteGroup> unsetGroups(GLuint program);
 void warnUnsetUniforms(GLuint program);
-bool warningStepAdded = false;
 } // namespace
 
 void noteUnsetUniforms(GLuint program, const Stages &stages) {
+    auto &held = uniformInputs();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         return;
     }
-    const std::vector<HeldShader> held = attachedShaders(program);
-    const GLuint shaders[2] = {heldShader(held, GL_VERTEX_SHADER),
-                               heldShader(held, GL_FRAGMENT_SHADER)};
+    const std::vector<HeldShader> attached = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                               heldShader(attached, GL_FRAGMENT_SHADER)};
     const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
                             stagePath(stages, GL_FRAGMENT_SHADER)};
     std::string sources[2];
@@ -841,7 +875,7 @@ void noteUnsetUniforms(GLuint program, const Stages &stages) {
                 objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
         }
     }
-    for (const UniformSetting &setting : removedSettings) {
+    for (const UniformSetting &setting : held.removedSettings) {
         const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
         const std::string message = "uniform '" + setting.name +
                                     "' is unused and the compiler removed it: " + setting.origin +
@@ -859,7 +893,7 @@ void noteUnsetUniforms(GLuint program, const Stages &stages) {
         }
     }
     for (const NoteGroup &group : unsetGroups(program)) {
-        if (mistyped.count(group.base) != 0) {
+        if (held.mistyped.count(group.base) != 0) {
             continue;
         }
         for (const std::string &message : messagesOf(group)) {
@@ -869,9 +903,10 @@ void noteUnsetUniforms(GLuint program, const Stages &stages) {
 }
 
 void warnOfUnsetUniforms() {
-    if (!warningStepAdded) {
+    auto &held = uniformInputs();
+    if (!held.warningStepAdded) {
         addAfterLinkStep(warnUnsetUniforms);
-        warningStepAdded = true;
+        held.warningStepAdded = true;
     }
 }
 
@@ -880,13 +915,14 @@ namespace {
 // The active uniforms of the linked program current now that nothing gives a value or an
 // image, grouped as --check notes them.
 std::vector<NoteGroup> unsetGroups(GLuint program) {
+    auto &held = uniformInputs();
     const std::vector<ActiveUniform> uniforms = activeUniforms(program);
     const std::string pass = programPass(program);
     std::vector<NoteGroup> groups;
     for (const ActiveUniform &uniform : uniforms) {
         const UniformType *type = uniformType(uniform.type);
         const bool sampler = type != nullptr && type->family == UniformFamily::samplers;
-        if (uniform.name == "time" || given.count(uniform.name) != 0) {
+        if (uniform.name == "time" || held.given.count(uniform.name) != 0) {
             continue;
         }
         // An image given to a uniform that is no sampler was an error, said already.

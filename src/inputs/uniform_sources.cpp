@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
+#include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
 #include "viewer/frame_clock.h"
@@ -41,54 +43,82 @@ struct ProgramBindings {
     GLuint program = 0;
     std::vector<LiveBinding> bindings;
 };
-std::vector<ProgramBindings> programs;
-// The program whose bindings are being made.
-std::size_t target = 0;
+
+// What several sources are made of, read or computed once a frame: GL's two matrices, the
+// view and its inverse.
+struct SceneMatrices {
+    bool read = false;
+    GLfloat modelView[16];
+    GLfloat projection[16];
+    GLfloat view[16];
+    GLfloat viewInverse[16];
+};
+
+// The bindings of each program, and what the values are computed from.
+struct LiveValues {
+    // Made after each link, for each program drawn (fragment-only mode draws one a pass); the
+    // frame only reads and updates them in place.
+    std::vector<ProgramBindings> programs;
+    // The program whose bindings are being made.
+    std::size_t target = 0;
+
+    // Each source is computed once a frame in its full form (a vec4, a mat4), however many
+    // uniforms it feeds and of whatever types.
+    GLfloat frameValues[sourceCount][16];
+    bool computed[sourceCount];
+
+    bool fixedRate = false;
+    double framesPerSecond = 60.0;
+    std::time_t fixedDate = 0;
+    GLfloat mouseX = 0.0f;
+    GLfloat mouseY = 0.0f;
+    // The quad's identity matrices: the view is identity for it.
+    bool identityView = false;
+
+    // The frame's clock, moved on once a frame: @delta, the window's clock's seconds since the
+    // frame before (0 while Space holds it), and @framerate, the frames drawn a second.
+    bool frameTicked = false;
+    Clock::time_point lastFrame;
+    double lastClockSeconds = 0.0;
+    double frameDelta = 0.0;
+    double smoothedDelta = 0.0;
+
+    // The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
+    // the press began; pressShown is set once a frame has shown the press.
+    GLfloat dragX = 0.0f;
+    GLfloat dragY = 0.0f;
+    GLfloat pressX = 0.0f;
+    GLfloat pressY = 0.0f;
+    bool buttonHeld = false;
+    bool pressPending = false;
+    bool pressFresh = false;
+
+    // The local date of the last whole second asked for, kept so that the C library's time-zone
+    // work is done once a second, not once a frame.
+    std::time_t dateSecond = -1;
+    GLfloat dateParts[4];
+    // What several sources are made of, read once a frame.
+    SceneMatrices frameMatrices;
+    // Set when the frame's clock was moved on ahead of the frame's draw (fragment-only mode's
+    // buffer passes, drawn first), so that the draw does not move it again.
+    bool tickedAhead = false;
+    // The program whose values are being computed: a channel's image is its pass's.
+    GLuint valuesProgram = 0;
+};
+
+LiveValues &liveValues() {
+    return runPart<LiveValues>();
+}
 
 ProgramBindings *bindingsOf(GLuint program) {
-    for (ProgramBindings &entry : programs) {
+    auto &live = liveValues();
+    for (ProgramBindings &entry : live.programs) {
         if (entry.program == program) {
             return &entry;
         }
     }
     return nullptr;
 }
-
-// Each source is computed once a frame in its full form (a vec4, a mat4), however many
-// uniforms it feeds and of whatever types.
-GLfloat frameValues[sourceCount][16];
-bool computed[sourceCount];
-
-bool fixedRate = false;
-double framesPerSecond = 60.0;
-std::time_t fixedDate = 0;
-GLfloat mouseX = 0.0f;
-GLfloat mouseY = 0.0f;
-// The quad's identity matrices: the view is identity for it.
-bool identityView = false;
-
-// The frame's clock, moved on once a frame: @delta, the window's clock's seconds since the
-// frame before (0 while Space holds it), and @framerate, the frames drawn a second.
-bool frameTicked = false;
-Clock::time_point lastFrame;
-double lastClockSeconds = 0.0;
-double frameDelta = 0.0;
-double smoothedDelta = 0.0;
-
-// The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
-// the press began; pressShown is set once a frame has shown the press.
-GLfloat dragX = 0.0f;
-GLfloat dragY = 0.0f;
-GLfloat pressX = 0.0f;
-GLfloat pressY = 0.0f;
-bool buttonHeld = false;
-bool pressPending = false;
-bool pressFresh = false;
-
-// The local date of the last whole second asked for, kept so that the C library's time-zone
-// work is done once a second, not once a frame.
-std::time_t dateSecond = -1;
-GLfloat dateParts[4];
 
 int componentsOf(GLenum type) {
     switch (type) {
@@ -109,24 +139,25 @@ int componentsOf(GLenum type) {
 }
 
 void localDate(std::time_t seconds, double fraction, GLfloat value[4]) {
-    if (seconds != dateSecond) {
+    auto &live = liveValues();
+    if (seconds != live.dateSecond) {
         std::tm local{};
 #ifdef _WIN32
         localtime_s(&local, &seconds);
 #else
         localtime_r(&seconds, &local);
 #endif
-        dateParts[0] = static_cast<GLfloat>(local.tm_year + 1900);
-        dateParts[1] = static_cast<GLfloat>(local.tm_mon + 1);
-        dateParts[2] = static_cast<GLfloat>(local.tm_mday);
-        dateParts[3] =
+        live.dateParts[0] = static_cast<GLfloat>(local.tm_year + 1900);
+        live.dateParts[1] = static_cast<GLfloat>(local.tm_mon + 1);
+        live.dateParts[2] = static_cast<GLfloat>(local.tm_mday);
+        live.dateParts[3] =
             static_cast<GLfloat>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-        dateSecond = seconds;
+        live.dateSecond = seconds;
     }
-    value[0] = dateParts[0];
-    value[1] = dateParts[1];
-    value[2] = dateParts[2];
-    value[3] = dateParts[3] + static_cast<GLfloat>(fraction);
+    value[0] = live.dateParts[0];
+    value[1] = live.dateParts[1];
+    value[2] = live.dateParts[2];
+    value[3] = live.dateParts[3] + static_cast<GLfloat>(fraction);
 }
 
 // out = a * b, 4 x 4, column by column.
@@ -201,31 +232,21 @@ void invert(const GLfloat *m, GLfloat *out) {
     }
 }
 
-// What several sources are made of, read or computed once a frame: GL's two matrices, the
-// view and its inverse.
-struct SceneMatrices {
-    bool read = false;
-    GLfloat modelView[16];
-    GLfloat projection[16];
-    GLfloat view[16];
-    GLfloat viewInverse[16];
-};
-SceneMatrices matrices;
-
 const SceneMatrices &sceneMatrices() {
-    if (!matrices.read) {
-        glGetFloatv(GL_MODELVIEW_MATRIX, matrices.modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, matrices.projection);
+    auto &live = liveValues();
+    if (!live.frameMatrices.read) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, live.frameMatrices.modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, live.frameMatrices.projection);
         // The view the shaders see: the camera's, or identity for the quad.
-        if (identityView) {
-            setIdentity(matrices.view);
+        if (live.identityView) {
+            setIdentity(live.frameMatrices.view);
         } else {
-            cameraViewMatrix(matrices.view);
+            cameraViewMatrix(live.frameMatrices.view);
         }
-        invert(matrices.view, matrices.viewInverse);
-        matrices.read = true;
+        invert(live.frameMatrices.view, live.frameMatrices.viewInverse);
+        live.frameMatrices.read = true;
     }
-    return matrices;
+    return live.frameMatrices;
 }
 
 // The model matrix: the view undone from the model-view matrix GL holds at the draw, so that
@@ -288,73 +309,76 @@ void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
 void computeFull(LiveSource source, GLfloat value[16]);
 
 void onPointer(int x, int y) {
-    mouseX = static_cast<GLfloat>(x);
-    mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
+    auto &live = liveValues();
+    live.mouseX = static_cast<GLfloat>(x);
+    live.mouseY = static_cast<GLfloat>(glutGet(GLUT_WINDOW_HEIGHT) - 1 - y);
 }
 
 void onDrag(int x, int y) {
+    auto &live = liveValues();
     onPointer(x, y);
-    if (buttonHeld) {
-        dragX = mouseX;
-        dragY = mouseY;
+    if (live.buttonHeld) {
+        live.dragX = live.mouseX;
+        live.dragY = live.mouseY;
     }
 }
 
 // Only the left button makes a click, as the shaders written for a click state expect; the
 // other buttons are left to the window's own uses.
 void onButton(int button, int state, int x, int y) {
+    auto &live = liveValues();
     onPointer(x, y);
     if (button != GLUT_LEFT_BUTTON) {
         return;
     }
     if (state == GLUT_DOWN) {
-        buttonHeld = true;
-        pressPending = true;
-        dragX = pressX = mouseX;
-        dragY = pressY = mouseY;
+        live.buttonHeld = true;
+        live.pressPending = true;
+        live.dragX = live.pressX = live.mouseX;
+        live.dragY = live.pressY = live.mouseY;
     } else {
-        buttonHeld = false;
+        live.buttonHeld = false;
     }
 }
 
 // Once a frame, whether or not a program takes the values: the frame's own clock.
 void tickFrame() {
+    auto &live = liveValues();
     const Clock::time_point now = Clock::now();
     // @seconds counts from the first frame, even when a uniforms file gives it later.
     startClock();
     const double seconds = clockSeconds();
-    frameDelta = frameTicked ? seconds - lastClockSeconds : 0.0;
-    lastClockSeconds = seconds;
-    const double drawn = frameTicked ? std::chrono::duration<double>(now - lastFrame).count() : 0.0;
+    live.frameDelta = live.frameTicked ? seconds - live.lastClockSeconds : 0.0;
+    live.lastClockSeconds = seconds;
+    const double drawn =
+        live.frameTicked ? std::chrono::duration<double>(now - live.lastFrame).count() : 0.0;
     // About the last ten frames: steady enough to read, quick to follow a change.
     if (drawn > 0.0) {
-        smoothedDelta = smoothedDelta > 0.0 ? 0.9 * smoothedDelta + 0.1 * drawn : drawn;
+        live.smoothedDelta =
+            live.smoothedDelta > 0.0 ? 0.9 * live.smoothedDelta + 0.1 * drawn : drawn;
     }
-    lastFrame = now;
-    frameTicked = true;
-    pressFresh = pressPending;
-    pressPending = false;
+    live.lastFrame = now;
+    live.frameTicked = true;
+    live.pressFresh = live.pressPending;
+    live.pressPending = false;
 }
 
 // Whether a program in use reads the pointer: then it is the shader's, not the camera's.
 bool mouseBound() {
-    return std::any_of(programs.begin(), programs.end(), [](const ProgramBindings &entry) {
-        return std::any_of(
-            entry.bindings.begin(), entry.bindings.end(),
-            [](const LiveBinding &binding) { return binding.source == LiveSource::mouse; });
-    });
+    auto &live = liveValues();
+    return std::any_of(live.programs.begin(), live.programs.end(),
+                       [](const ProgramBindings &entry) {
+                           return std::any_of(entry.bindings.begin(), entry.bindings.end(),
+                                              [](const LiveBinding &binding) {
+                                                  return binding.source == LiveSource::mouse;
+                                              });
+                       });
 }
-
-// Set when the frame's clock was moved on ahead of the frame's draw (fragment-only mode's buffer
-// passes, drawn first), so that the draw does not move it again.
-bool tickedAhead = false;
-
-// The program whose values are being computed: a channel's image is its pass's.
-GLuint valuesProgram = 0;
 
 // The current program's values, as the frame's clock gives them.
 void sendCurrentValues() {
-    if (programs.empty()) {
+    auto &live = liveValues();
+    if (live.programs.empty()) {
         return;
     }
     // With the fixed function chosen (key f) no program takes them: they are sent once the
@@ -365,17 +389,17 @@ void sendCurrentValues() {
     if (entry == nullptr) {
         return;
     }
-    valuesProgram = static_cast<GLuint>(current);
-    std::memset(computed, 0, sizeof computed);
-    matrices.read = false;
+    live.valuesProgram = static_cast<GLuint>(current);
+    std::memset(live.computed, 0, sizeof live.computed);
+    live.frameMatrices.read = false;
     for (LiveBinding &binding : entry->bindings) {
         const int index = static_cast<int>(binding.source);
-        if (!computed[index]) {
-            computeFull(binding.source, frameValues[index]);
-            computed[index] = true;
+        if (!live.computed[index]) {
+            computeFull(binding.source, live.frameValues[index]);
+            live.computed[index] = true;
         }
         GLfloat value[16];
-        narrow(binding.source, frameValues[index], binding.type, value);
+        narrow(binding.source, live.frameValues[index], binding.type, value);
         const size_t bytes = static_cast<size_t>(binding.components) * sizeof(GLfloat);
         if (binding.sent && std::memcmp(binding.last, value, bytes) == 0) {
             continue;
@@ -393,187 +417,297 @@ void sendCurrentValues() {
 }
 
 void sendLiveValues() {
-    if (!tickedAhead) {
+    auto &live = liveValues();
+    if (!live.tickedAhead) {
         tickFrame();
     }
-    tickedAhead = false;
+    live.tickedAhead = false;
     sendCurrentValues();
 }
 
+void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
+    value[0] = scene().frameTime;
+}
+
+void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    if (live.fixedRate) {
+        value[0] =
+            static_cast<GLfloat>(static_cast<double>(scene().frameTime) / live.framesPerSecond);
+    } else {
+        // The window's clock, which Space stops.
+        value[0] = static_cast<GLfloat>(clockSeconds());
+    }
+}
+
+void computeDelta(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    value[0] = static_cast<GLfloat>(live.fixedRate ? 1.0 / live.framesPerSecond : live.frameDelta);
+}
+
+void computeFrameRate(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    value[0] = static_cast<GLfloat>(
+        live.fixedRate ? live.framesPerSecond
+                       : (live.smoothedDelta > 0.0 ? 1.0 / live.smoothedDelta : 0.0));
+}
+
+void computeResolution(LiveSource /*source*/, GLfloat value[16]) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = static_cast<GLfloat>(viewport[2]);
+    value[1] = static_cast<GLfloat>(viewport[3]);
+    value[2] = 1.0f;
+}
+
+void computeMouse(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    // A vec4 reads the click state: z is negative once the button is released, w negative
+    // after the press's first frame. A vec2 reads the pointer, from value[4].
+    value[0] = live.dragX;
+    value[1] = live.dragY;
+    value[2] = live.buttonHeld ? live.pressX : -live.pressX;
+    value[3] = live.pressFresh ? live.pressY : -live.pressY;
+    value[4] = live.mouseX;
+    value[5] = live.mouseY;
+}
+
+void computeDate(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    if (live.fixedRate) {
+        localDate(live.fixedDate, 0.0, value);
+    } else {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        const double fraction =
+            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
+                .count();
+        localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
+    }
+}
+
+void computeSiteDate(LiveSource /*source*/, GLfloat value[16]) {
+    computeFull(LiveSource::date, value);
+    value[1] -= 1.0f;
+}
+
+void computeMouseFraction(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = viewport[2] > 0 ? live.mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
+    value[1] = viewport[3] > 0 ? live.mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
+}
+
+void computeSurfaceSize(LiveSource /*source*/, GLfloat value[16]) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    value[0] = viewport[3] > 0
+                   ? static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(viewport[3])
+                   : 1.0f;
+    value[1] = 1.0f;
+}
+
+void computeChannelResolution(LiveSource source, GLfloat value[16]) {
+    auto &live = liveValues();
+    const int channel = static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
+    int width = 0;
+    int height = 0;
+    samplerImageSize("iChannel" + std::to_string(channel), programPass(live.valuesProgram), width,
+                     height);
+    value[0] = static_cast<GLfloat>(width);
+    value[1] = static_cast<GLfloat>(height);
+    value[2] = width > 0 ? 1.0f : 0.0f;
+}
+
+void computeModelView(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().modelView, sizeof live.frameMatrices.modelView);
+}
+
+void computeProjection(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().projection, sizeof live.frameMatrices.projection);
+}
+
+void computeMvp(LiveSource /*source*/, GLfloat value[16]) {
+    mvpMatrix(value);
+}
+
+void computeNormalMatrix(LiveSource /*source*/, GLfloat value[16]) {
+    // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
+    // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
+    GLfloat inverse[16];
+    invert(sceneMatrices().modelView, inverse);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            value[column * 4 + row] = inverse[row * 4 + column];
+        }
+    }
+}
+
+void computeLightPosition(LiveSource /*source*/, GLfloat value[16]) {
+    glGetLightfv(GL_LIGHT0, GL_POSITION, value);
+}
+
+void computeModel(LiveSource /*source*/, GLfloat value[16]) {
+    modelMatrix(value);
+}
+
+void computeView(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().view, sizeof live.frameMatrices.view);
+}
+
+void computeCamera(LiveSource /*source*/, GLfloat value[16]) {
+    for (int i = 0; i < 3; ++i) {
+        value[i] = static_cast<GLfloat>(cameraState().camera.eye[i]);
+    }
+    value[3] = 1.0f;
+}
+
+void computeLight(LiveSource /*source*/, GLfloat value[16]) {
+    worldLight(value);
+}
+
+void computeModelCamera(LiveSource /*source*/, GLfloat value[16]) {
+    // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
+    // matrix, for a shader that lights the model in its own coordinates.
+    const GLfloat eye[4] = {static_cast<GLfloat>(cameraState().camera.eye[0]),
+                            static_cast<GLfloat>(cameraState().camera.eye[1]),
+                            static_cast<GLfloat>(cameraState().camera.eye[2]), 1.0f};
+    toModel(eye, value);
+}
+
+void computeModelLight(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat world[4];
+    worldLight(world);
+    toModel(world, value);
+}
+
+void computeIdentity(LiveSource /*source*/, GLfloat value[16]) {
+    setIdentity(value);
+}
+
+void computeModelInverse(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat model[16];
+    modelMatrix(model);
+    invert(model, value);
+}
+
+void computeViewInverse(LiveSource /*source*/, GLfloat value[16]) {
+    auto &live = liveValues();
+    std::memcpy(value, sceneMatrices().viewInverse, sizeof live.frameMatrices.viewInverse);
+}
+
+void computeProjectionInverse(LiveSource /*source*/, GLfloat value[16]) {
+    invert(sceneMatrices().projection, value);
+}
+
+void computeModelViewInverse(LiveSource /*source*/, GLfloat value[16]) {
+    invert(sceneMatrices().modelView, value);
+}
+
+void computeMvpInverse(LiveSource /*source*/, GLfloat value[16]) {
+    GLfloat mvp[16];
+    mvpMatrix(mvp);
+    invert(mvp, value);
+}
+
+// Each live source, in LiveSource's order: the GL types it may be sent to (its full value
+// narrowed to each, 0 ending the list), what it gives as messages say, and how its full value
+// is taken each frame.
+struct LiveRow {
+    LiveSource source;
+    GLenum fits[4];
+    const char *gives;
+    void (*compute)(LiveSource source, GLfloat value[16]);
+};
+
+constexpr LiveRow liveRows[] = {
+    {LiveSource::none, {}, "nothing", nullptr},
+    {LiveSource::frame,
+     {GL_FLOAT, GL_INT, GL_UNSIGNED_INT},
+     "a float, an int or a uint",
+     computeFrame},
+    {LiveSource::seconds, {GL_FLOAT}, "a float", computeSeconds},
+    {LiveSource::delta, {GL_FLOAT}, "a float", computeDelta},
+    {LiveSource::frameRate, {GL_FLOAT}, "a float", computeFrameRate},
+    {LiveSource::resolution,
+     {GL_FLOAT_VEC2, GL_FLOAT_VEC3},
+     "a vec2 (or a vec3 with z = 1)",
+     computeResolution},
+    {LiveSource::mouse,
+     {GL_FLOAT_VEC2, GL_FLOAT_VEC4},
+     "a vec2 (or a vec4 with the click state)",
+     computeMouse},
+    {LiveSource::date, {GL_FLOAT_VEC4}, "a vec4", computeDate},
+    {LiveSource::modelView, {GL_FLOAT_MAT4}, "a mat4", computeModelView},
+    {LiveSource::projection, {GL_FLOAT_MAT4}, "a mat4", computeProjection},
+    {LiveSource::mvp, {GL_FLOAT_MAT4}, "a mat4", computeMvp},
+    {LiveSource::normalMatrix,
+     {GL_FLOAT_MAT3, GL_FLOAT_MAT4},
+     "a mat3 or a mat4",
+     computeNormalMatrix},
+    {LiveSource::lightPosition,
+     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
+     "a vec3 or a vec4",
+     computeLightPosition},
+    {LiveSource::model, {GL_FLOAT_MAT4}, "a mat4", computeModel},
+    {LiveSource::view, {GL_FLOAT_MAT4}, "a mat4", computeView},
+    {LiveSource::camera, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeCamera},
+    {LiveSource::light, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeLight},
+    {LiveSource::identity,
+     {GL_FLOAT_MAT2, GL_FLOAT_MAT3, GL_FLOAT_MAT4},
+     "a mat2, a mat3 or a mat4",
+     computeIdentity},
+    {LiveSource::modelInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelInverse},
+    {LiveSource::viewInverse, {GL_FLOAT_MAT4}, "a mat4", computeViewInverse},
+    {LiveSource::projectionInverse, {GL_FLOAT_MAT4}, "a mat4", computeProjectionInverse},
+    {LiveSource::modelViewInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelViewInverse},
+    {LiveSource::mvpInverse, {GL_FLOAT_MAT4}, "a mat4", computeMvpInverse},
+    {LiveSource::modelCamera,
+     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
+     "a vec3 or a vec4",
+     computeModelCamera},
+    {LiveSource::modelLight, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeModelLight},
+    {LiveSource::siteDate, {GL_FLOAT_VEC4}, "a vec4", computeSiteDate},
+    {LiveSource::mouseFraction, {GL_FLOAT_VEC2}, "a vec2", computeMouseFraction},
+    {LiveSource::surfaceSize, {GL_FLOAT_VEC2}, "a vec2", computeSurfaceSize},
+    {LiveSource::channel0Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel1Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel2Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::channel3Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+};
+
+constexpr bool rowsInOrder() {
+    int i = 0;
+    for (const LiveRow &row : liveRows) {
+        if (static_cast<int>(row.source) != i++) {
+            return false;
+        }
+    }
+    return i == sourceCount;
+}
+static_assert(rowsInOrder(), "one row for each live source, in LiveSource's order");
+
+const LiveRow &liveRow(LiveSource source) {
+    return liveRows[static_cast<int>(source)];
+}
+
 void computeFull(LiveSource source, GLfloat value[16]) {
-    switch (source) {
-    case LiveSource::frame:
-        value[0] = scene().frameTime;
-        break;
-    case LiveSource::seconds:
-        if (fixedRate) {
-            value[0] =
-                static_cast<GLfloat>(static_cast<double>(scene().frameTime) / framesPerSecond);
-        } else {
-            // The window's clock, which Space stops.
-            value[0] = static_cast<GLfloat>(clockSeconds());
-        }
-        break;
-    case LiveSource::delta:
-        value[0] = static_cast<GLfloat>(fixedRate ? 1.0 / framesPerSecond : frameDelta);
-        break;
-    case LiveSource::frameRate:
-        value[0] = static_cast<GLfloat>(
-            fixedRate ? framesPerSecond : (smoothedDelta > 0.0 ? 1.0 / smoothedDelta : 0.0));
-        break;
-    case LiveSource::resolution: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = static_cast<GLfloat>(viewport[2]);
-        value[1] = static_cast<GLfloat>(viewport[3]);
-        value[2] = 1.0f;
-        break;
-    }
-    case LiveSource::mouse:
-        // A vec4 reads the click state: z is negative once the button is released, w negative
-        // after the press's first frame. A vec2 reads the pointer, from value[4].
-        value[0] = dragX;
-        value[1] = dragY;
-        value[2] = buttonHeld ? pressX : -pressX;
-        value[3] = pressFresh ? pressY : -pressY;
-        value[4] = mouseX;
-        value[5] = mouseY;
-        break;
-    case LiveSource::date:
-        if (fixedRate) {
-            localDate(fixedDate, 0.0, value);
-        } else {
-            const auto now = std::chrono::system_clock::now();
-            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-            const double fraction =
-                std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-                    .count();
-            localDate(seconds, fraction < 0.0 ? 0.0 : fraction, value);
-        }
-        break;
-    case LiveSource::siteDate:
-        computeFull(LiveSource::date, value);
-        value[1] -= 1.0f;
-        break;
-    case LiveSource::mouseFraction: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = viewport[2] > 0 ? mouseX / static_cast<GLfloat>(viewport[2]) : 0.0f;
-        value[1] = viewport[3] > 0 ? mouseY / static_cast<GLfloat>(viewport[3]) : 0.0f;
-        break;
-    }
-    case LiveSource::surfaceSize: {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        value[0] = viewport[3] > 0
-                       ? static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(viewport[3])
-                       : 1.0f;
-        value[1] = 1.0f;
-        break;
-    }
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution: {
-        const int channel =
-            static_cast<int>(source) - static_cast<int>(LiveSource::channel0Resolution);
-        int width = 0;
-        int height = 0;
-        samplerImageSize("iChannel" + std::to_string(channel), programPass(valuesProgram), width,
-                         height);
-        value[0] = static_cast<GLfloat>(width);
-        value[1] = static_cast<GLfloat>(height);
-        value[2] = width > 0 ? 1.0f : 0.0f;
-        break;
-    }
-    case LiveSource::modelView:
-        std::memcpy(value, sceneMatrices().modelView, sizeof matrices.modelView);
-        break;
-    case LiveSource::projection:
-        std::memcpy(value, sceneMatrices().projection, sizeof matrices.projection);
-        break;
-    case LiveSource::mvp:
-        mvpMatrix(value);
-        break;
-    case LiveSource::normalMatrix: {
-        // The inverse transpose of the model-view matrix; its upper left 3 x 3 is
-        // gl_NormalMatrix, the inverse transpose of the model-view's upper left.
-        GLfloat inverse[16];
-        invert(sceneMatrices().modelView, inverse);
-        for (int column = 0; column < 4; ++column) {
-            for (int row = 0; row < 4; ++row) {
-                value[column * 4 + row] = inverse[row * 4 + column];
-            }
-        }
-        break;
-    }
-    case LiveSource::lightPosition:
-        glGetLightfv(GL_LIGHT0, GL_POSITION, value);
-        break;
-    case LiveSource::model:
-        modelMatrix(value);
-        break;
-    case LiveSource::view:
-        std::memcpy(value, sceneMatrices().view, sizeof matrices.view);
-        break;
-    case LiveSource::camera:
-        for (int i = 0; i < 3; ++i) {
-            value[i] = static_cast<GLfloat>(cameraState().camera.eye[i]);
-        }
-        value[3] = 1.0f;
-        break;
-    case LiveSource::light:
-        worldLight(value);
-        break;
-    case LiveSource::modelCamera: {
-        // The eye (w 1) and the light (a direction keeps w 0) taken back through the model
-        // matrix, for a shader that lights the model in its own coordinates.
-        const GLfloat eye[4] = {static_cast<GLfloat>(cameraState().camera.eye[0]),
-                                static_cast<GLfloat>(cameraState().camera.eye[1]),
-                                static_cast<GLfloat>(cameraState().camera.eye[2]), 1.0f};
-        toModel(eye, value);
-        break;
-    }
-    case LiveSource::modelLight: {
-        GLfloat world[4];
-        worldLight(world);
-        toModel(world, value);
-        break;
-    }
-    case LiveSource::identity:
-        setIdentity(value);
-        break;
-    case LiveSource::modelInverse: {
-        GLfloat model[16];
-        modelMatrix(model);
-        invert(model, value);
-        break;
-    }
-    case LiveSource::viewInverse:
-        std::memcpy(value, sceneMatrices().viewInverse, sizeof matrices.viewInverse);
-        break;
-    case LiveSource::projectionInverse:
-        invert(sceneMatrices().projection, value);
-        break;
-    case LiveSource::modelViewInverse:
-        invert(sceneMatrices().modelView, value);
-        break;
-    case LiveSource::mvpInverse: {
-        GLfloat mvp[16];
-        mvpMatrix(mvp);
-        invert(mvp, value);
-        break;
-    }
-    case LiveSource::none:
-        break;
+    const LiveRow &row = liveRow(source);
+    if (row.compute != nullptr) {
+        row.compute(source, value);
     }
 }
 
 } // namespace
 
 void tickLiveValuesAhead() {
+    auto &live = liveValues();
     tickFrame();
-    tickedAhead = true;
+    live.tickedAhead = true;
 }
 
 void sendProgramLiveValues() {
@@ -581,126 +715,38 @@ void sendProgramLiveValues() {
 }
 
 bool liveSourceFits(LiveSource source, GLenum type) {
-    switch (source) {
-    case LiveSource::frame:
-        return type == GL_FLOAT || type == GL_INT || type == GL_UNSIGNED_INT;
-    case LiveSource::seconds:
-    case LiveSource::delta:
-    case LiveSource::frameRate:
-        return type == GL_FLOAT;
-    case LiveSource::resolution:
-        return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3;
-    case LiveSource::mouse:
-        return type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC4;
-    case LiveSource::date:
-    case LiveSource::siteDate:
-        return type == GL_FLOAT_VEC4;
-    case LiveSource::mouseFraction:
-    case LiveSource::surfaceSize:
-        return type == GL_FLOAT_VEC2;
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution:
-        return type == GL_FLOAT_VEC3;
-    case LiveSource::lightPosition:
-    case LiveSource::light:
-    case LiveSource::camera:
-    case LiveSource::modelCamera:
-    case LiveSource::modelLight:
-        return type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
-    case LiveSource::modelView:
-    case LiveSource::projection:
-    case LiveSource::mvp:
-    case LiveSource::model:
-    case LiveSource::view:
-    case LiveSource::modelInverse:
-    case LiveSource::viewInverse:
-    case LiveSource::projectionInverse:
-    case LiveSource::modelViewInverse:
-    case LiveSource::mvpInverse:
-        return type == GL_FLOAT_MAT4;
-    case LiveSource::normalMatrix:
-        return type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
-    case LiveSource::identity:
-        return type == GL_FLOAT_MAT2 || type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
-    case LiveSource::none:
-        break;
-    }
-    return false;
+    const auto &fits = liveRow(source).fits;
+    return type != 0 && std::find(std::begin(fits), std::end(fits), type) != std::end(fits);
 }
 
 const char *liveSourceGives(LiveSource source) {
-    switch (source) {
-    case LiveSource::frame:
-        return "a float, an int or a uint";
-    case LiveSource::seconds:
-    case LiveSource::delta:
-    case LiveSource::frameRate:
-        return "a float";
-    case LiveSource::resolution:
-        return "a vec2 (or a vec3 with z = 1)";
-    case LiveSource::mouse:
-        return "a vec2 (or a vec4 with the click state)";
-    case LiveSource::date:
-    case LiveSource::siteDate:
-        return "a vec4";
-    case LiveSource::mouseFraction:
-    case LiveSource::surfaceSize:
-        return "a vec2";
-    case LiveSource::channel0Resolution:
-    case LiveSource::channel1Resolution:
-    case LiveSource::channel2Resolution:
-    case LiveSource::channel3Resolution:
-        return "a vec3";
-    case LiveSource::lightPosition:
-    case LiveSource::light:
-    case LiveSource::camera:
-    case LiveSource::modelCamera:
-    case LiveSource::modelLight:
-        return "a vec3 or a vec4";
-    case LiveSource::modelView:
-    case LiveSource::projection:
-    case LiveSource::mvp:
-    case LiveSource::model:
-    case LiveSource::view:
-    case LiveSource::modelInverse:
-    case LiveSource::viewInverse:
-    case LiveSource::projectionInverse:
-    case LiveSource::modelViewInverse:
-    case LiveSource::mvpInverse:
-        return "a mat4";
-    case LiveSource::normalMatrix:
-        return "a mat3 or a mat4";
-    case LiveSource::identity:
-        return "a mat2, a mat3 or a mat4";
-    case LiveSource::none:
-        break;
-    }
-    return "nothing";
+    return liveRow(source).gives;
 }
 
 void clearLiveBindings(GLuint program) {
+    auto &live = liveValues();
     ProgramBindings *entry = bindingsOf(program);
     if (entry == nullptr) {
-        programs.push_back({program, {}});
-        entry = &programs.back();
+        live.programs.push_back({program, {}});
+        entry = &live.programs.back();
     }
     entry->bindings.clear();
-    target = static_cast<std::size_t>(entry - programs.data());
+    live.target = static_cast<std::size_t>(entry - live.programs.data());
 }
 
 void forgetLiveBindings(GLuint program) {
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        if (programs[i].program == program) {
-            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
-            target = 0;
+    auto &live = liveValues();
+    for (std::size_t i = 0; i < live.programs.size(); ++i) {
+        if (live.programs[i].program == program) {
+            live.programs.erase(live.programs.begin() + static_cast<std::ptrdiff_t>(i));
+            live.target = 0;
             return;
         }
     }
 }
 
 void addLiveBinding(GLint location, GLenum type, LiveSource source) {
+    auto &live = liveValues();
     removeLiveBinding(location);
     LiveBinding binding{};
     binding.location = location;
@@ -708,14 +754,15 @@ void addLiveBinding(GLint location, GLenum type, LiveSource source) {
     binding.source = source;
     binding.components = componentsOf(type);
     binding.sent = false;
-    programs[target].bindings.push_back(binding);
+    live.programs[live.target].bindings.push_back(binding);
 }
 
 void removeLiveBinding(GLint location) {
-    if (target >= programs.size()) {
+    auto &live = liveValues();
+    if (live.target >= live.programs.size()) {
         return;
     }
-    std::vector<LiveBinding> &bindings = programs[target].bindings;
+    std::vector<LiveBinding> &bindings = live.programs[live.target].bindings;
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i].location == location) {
             bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -725,7 +772,8 @@ void removeLiveBinding(GLint location) {
 }
 
 bool hasLiveBindings() {
-    return std::any_of(programs.begin(), programs.end(),
+    auto &live = liveValues();
+    return std::any_of(live.programs.begin(), live.programs.end(),
                        [](const ProgramBindings &entry) { return !entry.bindings.empty(); });
 }
 
@@ -734,9 +782,10 @@ void startLiveValues() {
 }
 
 void useFixedFrameRate(double fps) {
-    fixedRate = true;
-    framesPerSecond = fps;
-    fixedDate = std::time(nullptr);
+    auto &live = liveValues();
+    live.fixedRate = true;
+    live.framesPerSecond = fps;
+    live.fixedDate = std::time(nullptr);
 }
 
 void followPointer() {
@@ -749,11 +798,13 @@ void followPointer() {
 }
 
 void useIdentityView(bool identity) {
-    identityView = identity;
+    auto &live = liveValues();
+    live.identityView = identity;
 }
 
 void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
-    matrices.read = false;
+    auto &live = liveValues();
+    live.frameMatrices.read = false;
     GLfloat full[16] = {};
     computeFull(source, full);
     narrow(source, full, type, value);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/run.h"
+
 namespace {
 
 struct LiveSourceName {
@@ -50,9 +52,13 @@ struct ValueSource {
     ValueSourceCheck check = nullptr;
 };
 
+// The words registered at start-up, in the order registered.
+struct ValueSources {
+    std::vector<ValueSource> sources;
+};
+
 std::vector<ValueSource> &valueSources() {
-    static std::vector<ValueSource> sources;
-    return sources;
+    return runPart<ValueSources>().sources;
 }
 
 bool isSpace(char c) {

@@ -107,8 +107,8 @@ using ValueSourceCheck = bool (*)(const std::string &argument, std::string &prob
 // Lets the parser accept "NAME = @WORD ARGUMENT" for a kind of value that another module
 // gives (an image for a sampler, say), which then finds the setting by its source word. needs
 // says what the argument is when it is missing ("a file"); null lets it be left out. check,
-// when given, is run on the argument. Call before the options are parsed. Words of live
-// sources cannot be taken.
+// when given, is run on the argument. Call before the options are parsed: the words are the
+// run's, registered at its start-up. Words of live sources cannot be taken.
 void registerValueSource(const std::string &word, const char *needs = "a file",
                          ValueSourceCheck check = nullptr);
 

@@ -9,72 +9,84 @@ namespace {
 
 using F = UniformFamily;
 
+// The senders of the table's rows: send is GLEW's pointer to the GL function, read at the call.
+template <class Values, auto *send> void sendVectors(GLint at, GLsizei n, const void *values) {
+    (*send)(at, n, static_cast<const Values *>(values));
+}
+
+template <auto *send> void sendMatrices(GLint at, GLsizei n, const void *values) {
+    (*send)(at, n, GL_FALSE, static_cast<const GLfloat *>(values));
+}
+
+// Each type GL may report, and how its values are sent: matrices column by column, as GLSL's
+// constructors take them (no transpose); ints and bools as ints.
 const UniformType types[] = {
-    {GL_FLOAT, "float", F::floats, 1, 1, 1},
-    {GL_FLOAT_VEC2, "vec2", F::floats, 2, 1, 2},
-    {GL_FLOAT_VEC3, "vec3", F::floats, 3, 1, 3},
-    {GL_FLOAT_VEC4, "vec4", F::floats, 4, 1, 4},
-    {GL_INT, "int", F::ints, 1, 1, 1},
-    {GL_INT_VEC2, "ivec2", F::ints, 2, 1, 2},
-    {GL_INT_VEC3, "ivec3", F::ints, 3, 1, 3},
-    {GL_INT_VEC4, "ivec4", F::ints, 4, 1, 4},
-    {GL_UNSIGNED_INT, "uint", F::uints, 1, 1, 1},
-    {GL_UNSIGNED_INT_VEC2, "uvec2", F::uints, 2, 1, 2},
-    {GL_UNSIGNED_INT_VEC3, "uvec3", F::uints, 3, 1, 3},
-    {GL_UNSIGNED_INT_VEC4, "uvec4", F::uints, 4, 1, 4},
-    {GL_BOOL, "bool", F::bools, 1, 1, 1},
-    {GL_BOOL_VEC2, "bvec2", F::bools, 2, 1, 2},
-    {GL_BOOL_VEC3, "bvec3", F::bools, 3, 1, 3},
-    {GL_BOOL_VEC4, "bvec4", F::bools, 4, 1, 4},
-    {GL_FLOAT_MAT2, "mat2", F::matrices, 4, 2, 2},
-    {GL_FLOAT_MAT3, "mat3", F::matrices, 9, 3, 3},
-    {GL_FLOAT_MAT4, "mat4", F::matrices, 16, 4, 4},
-    {GL_FLOAT_MAT2x3, "mat2x3", F::matrices, 6, 2, 3},
-    {GL_FLOAT_MAT2x4, "mat2x4", F::matrices, 8, 2, 4},
-    {GL_FLOAT_MAT3x2, "mat3x2", F::matrices, 6, 3, 2},
-    {GL_FLOAT_MAT3x4, "mat3x4", F::matrices, 12, 3, 4},
-    {GL_FLOAT_MAT4x2, "mat4x2", F::matrices, 8, 4, 2},
-    {GL_FLOAT_MAT4x3, "mat4x3", F::matrices, 12, 4, 3},
-    {GL_SAMPLER_1D, "sampler1D", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D, "sampler2D", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_3D, "sampler3D", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_CUBE, "samplerCube", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_1D_ARRAY, "sampler1DArray", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_ARRAY, "sampler2DArray", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_CUBE_MAP_ARRAY, "samplerCubeArray", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_RECT, "sampler2DRect", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_BUFFER, "samplerBuffer", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_MULTISAMPLE, "sampler2DMS", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_MULTISAMPLE_ARRAY, "sampler2DMSArray", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_1D, "isampler1D", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_2D, "isampler2D", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_3D, "isampler3D", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_CUBE, "isamplerCube", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_1D_ARRAY, "isampler1DArray", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_2D_ARRAY, "isampler2DArray", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_CUBE_MAP_ARRAY, "isamplerCubeArray", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_2D_RECT, "isampler2DRect", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_BUFFER, "isamplerBuffer", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_2D_MULTISAMPLE, "isampler2DMS", F::samplers, 1, 1, 1},
-    {GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, "isampler2DMSArray", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_1D, "usampler1D", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_2D, "usampler2D", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_3D, "usampler3D", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_CUBE, "usamplerCube", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_1D_ARRAY, "usampler1DArray", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_2D_ARRAY, "usampler2DArray", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY, "usamplerCubeArray", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_2D_RECT, "usampler2DRect", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_BUFFER, "usamplerBuffer", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE, "usampler2DMS", F::samplers, 1, 1, 1},
-    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, "usampler2DMSArray", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_1D_SHADOW, "sampler1DShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_SHADOW, "sampler2DShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_CUBE_SHADOW, "samplerCubeShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_1D_ARRAY_SHADOW, "sampler1DArrayShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_ARRAY_SHADOW, "sampler2DArrayShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW, "samplerCubeArrayShadow", F::samplers, 1, 1, 1},
-    {GL_SAMPLER_2D_RECT_SHADOW, "sampler2DRectShadow", F::samplers, 1, 1, 1},
+    {GL_FLOAT, "float", F::floats, 1, 1, 1, sendVectors<GLfloat, &glUniform1fv>},
+    {GL_FLOAT_VEC2, "vec2", F::floats, 2, 1, 2, sendVectors<GLfloat, &glUniform2fv>},
+    {GL_FLOAT_VEC3, "vec3", F::floats, 3, 1, 3, sendVectors<GLfloat, &glUniform3fv>},
+    {GL_FLOAT_VEC4, "vec4", F::floats, 4, 1, 4, sendVectors<GLfloat, &glUniform4fv>},
+    {GL_INT, "int", F::ints, 1, 1, 1, sendVectors<GLint, &glUniform1iv>},
+    {GL_INT_VEC2, "ivec2", F::ints, 2, 1, 2, sendVectors<GLint, &glUniform2iv>},
+    {GL_INT_VEC3, "ivec3", F::ints, 3, 1, 3, sendVectors<GLint, &glUniform3iv>},
+    {GL_INT_VEC4, "ivec4", F::ints, 4, 1, 4, sendVectors<GLint, &glUniform4iv>},
+    {GL_UNSIGNED_INT, "uint", F::uints, 1, 1, 1, sendVectors<GLuint, &glUniform1uiv>},
+    {GL_UNSIGNED_INT_VEC2, "uvec2", F::uints, 2, 1, 2, sendVectors<GLuint, &glUniform2uiv>},
+    {GL_UNSIGNED_INT_VEC3, "uvec3", F::uints, 3, 1, 3, sendVectors<GLuint, &glUniform3uiv>},
+    {GL_UNSIGNED_INT_VEC4, "uvec4", F::uints, 4, 1, 4, sendVectors<GLuint, &glUniform4uiv>},
+    {GL_BOOL, "bool", F::bools, 1, 1, 1, sendVectors<GLint, &glUniform1iv>},
+    {GL_BOOL_VEC2, "bvec2", F::bools, 2, 1, 2, sendVectors<GLint, &glUniform2iv>},
+    {GL_BOOL_VEC3, "bvec3", F::bools, 3, 1, 3, sendVectors<GLint, &glUniform3iv>},
+    {GL_BOOL_VEC4, "bvec4", F::bools, 4, 1, 4, sendVectors<GLint, &glUniform4iv>},
+    {GL_FLOAT_MAT2, "mat2", F::matrices, 4, 2, 2, sendMatrices<&glUniformMatrix2fv>},
+    {GL_FLOAT_MAT3, "mat3", F::matrices, 9, 3, 3, sendMatrices<&glUniformMatrix3fv>},
+    {GL_FLOAT_MAT4, "mat4", F::matrices, 16, 4, 4, sendMatrices<&glUniformMatrix4fv>},
+    {GL_FLOAT_MAT2x3, "mat2x3", F::matrices, 6, 2, 3, sendMatrices<&glUniformMatrix2x3fv>},
+    {GL_FLOAT_MAT2x4, "mat2x4", F::matrices, 8, 2, 4, sendMatrices<&glUniformMatrix2x4fv>},
+    {GL_FLOAT_MAT3x2, "mat3x2", F::matrices, 6, 3, 2, sendMatrices<&glUniformMatrix3x2fv>},
+    {GL_FLOAT_MAT3x4, "mat3x4", F::matrices, 12, 3, 4, sendMatrices<&glUniformMatrix3x4fv>},
+    {GL_FLOAT_MAT4x2, "mat4x2", F::matrices, 8, 4, 2, sendMatrices<&glUniformMatrix4x2fv>},
+    {GL_FLOAT_MAT4x3, "mat4x3", F::matrices, 12, 4, 3, sendMatrices<&glUniformMatrix4x3fv>},
+    {GL_SAMPLER_1D, "sampler1D", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D, "sampler2D", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_3D, "sampler3D", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_CUBE, "samplerCube", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_1D_ARRAY, "sampler1DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_ARRAY, "sampler2DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_CUBE_MAP_ARRAY, "samplerCubeArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_RECT, "sampler2DRect", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_BUFFER, "samplerBuffer", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_MULTISAMPLE, "sampler2DMS", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_MULTISAMPLE_ARRAY, "sampler2DMSArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_1D, "isampler1D", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_2D, "isampler2D", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_3D, "isampler3D", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_CUBE, "isamplerCube", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_1D_ARRAY, "isampler1DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_2D_ARRAY, "isampler2DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_CUBE_MAP_ARRAY, "isamplerCubeArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_2D_RECT, "isampler2DRect", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_BUFFER, "isamplerBuffer", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_2D_MULTISAMPLE, "isampler2DMS", F::samplers, 1, 1, 1, nullptr},
+    {GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, "isampler2DMSArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_1D, "usampler1D", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_2D, "usampler2D", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_3D, "usampler3D", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_CUBE, "usamplerCube", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_1D_ARRAY, "usampler1DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_2D_ARRAY, "usampler2DArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY, "usamplerCubeArray", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_2D_RECT, "usampler2DRect", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_BUFFER, "usamplerBuffer", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE, "usampler2DMS", F::samplers, 1, 1, 1, nullptr},
+    {GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, "usampler2DMSArray", F::samplers, 1, 1, 1,
+     nullptr},
+    {GL_SAMPLER_1D_SHADOW, "sampler1DShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_SHADOW, "sampler2DShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_CUBE_SHADOW, "samplerCubeShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_1D_ARRAY_SHADOW, "sampler1DArrayShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_ARRAY_SHADOW, "sampler2DArrayShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW, "samplerCubeArrayShadow", F::samplers, 1, 1, 1, nullptr},
+    {GL_SAMPLER_2D_RECT_SHADOW, "sampler2DRectShadow", F::samplers, 1, 1, 1, nullptr},
 };
 
 std::string numberText(double value) {
@@ -285,50 +297,21 @@ void sendUniformValue(const UniformValue &value) {
     if (type == nullptr || value.location < 0 || value.count <= 0) {
         return;
     }
-    const GLint at = value.location;
-    const GLsizei n = value.count;
+    if (type->send == nullptr) {
+        return;
+    }
     switch (type->family) {
     case UniformFamily::floats:
     case UniformFamily::matrices:
-        sendFloatUniform(at, value.type, n, value.floats.data());
+        type->send(value.location, value.count, value.floats.data());
         break;
     case UniformFamily::ints:
-    case UniformFamily::bools: {
-        const GLint *v = value.ints.data();
-        switch (type->components) {
-        case 1:
-            glUniform1iv(at, n, v);
-            break;
-        case 2:
-            glUniform2iv(at, n, v);
-            break;
-        case 3:
-            glUniform3iv(at, n, v);
-            break;
-        default:
-            glUniform4iv(at, n, v);
-            break;
-        }
+    case UniformFamily::bools:
+        type->send(value.location, value.count, value.ints.data());
         break;
-    }
-    case UniformFamily::uints: {
-        const GLuint *v = value.uints.data();
-        switch (type->components) {
-        case 1:
-            glUniform1uiv(at, n, v);
-            break;
-        case 2:
-            glUniform2uiv(at, n, v);
-            break;
-        case 3:
-            glUniform3uiv(at, n, v);
-            break;
-        default:
-            glUniform4uiv(at, n, v);
-            break;
-        }
+    case UniformFamily::uints:
+        type->send(value.location, value.count, value.uints.data());
         break;
-    }
     case UniformFamily::samplers:
     case UniformFamily::other:
         break;
@@ -336,48 +319,9 @@ void sendUniformValue(const UniformValue &value) {
 }
 
 void sendFloatUniform(GLint location, GLenum type, GLsizei count, const GLfloat *floats) {
-    switch (type) {
-    case GL_FLOAT:
-        glUniform1fv(location, count, floats);
-        break;
-    case GL_FLOAT_VEC2:
-        glUniform2fv(location, count, floats);
-        break;
-    case GL_FLOAT_VEC3:
-        glUniform3fv(location, count, floats);
-        break;
-    case GL_FLOAT_VEC4:
-        glUniform4fv(location, count, floats);
-        break;
-    // Column by column, as GLSL's constructors take them: no transpose.
-    case GL_FLOAT_MAT2:
-        glUniformMatrix2fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT3:
-        glUniformMatrix3fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT4:
-        glUniformMatrix4fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT2x3:
-        glUniformMatrix2x3fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT2x4:
-        glUniformMatrix2x4fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT3x2:
-        glUniformMatrix3x2fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT3x4:
-        glUniformMatrix3x4fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT4x2:
-        glUniformMatrix4x2fv(location, count, GL_FALSE, floats);
-        break;
-    case GL_FLOAT_MAT4x3:
-        glUniformMatrix4x3fv(location, count, GL_FALSE, floats);
-        break;
-    default:
-        break;
+    const UniformType *known = uniformType(type);
+    if (known != nullptr && known->send != nullptr &&
+        (known->family == UniformFamily::floats || known->family == UniformFamily::matrices)) {
+        known->send(location, count, floats);
     }
 }

@@ -21,6 +21,10 @@ struct UniformType {
     // For matrices: columns and rows (a mat2x3 has 2 columns of 3).
     int columns;
     int rows;
+    // Sends count elements from values (GLfloat for floats and matrices, GLint for ints and
+    // bools, GLuint for uints) to location in the current program; null for samplers, whose
+    // units the images set.
+    void (*send)(GLint location, GLsizei count, const void *values);
 };
 
 // The type's description, or null for a type the viewer does not know (it then takes no

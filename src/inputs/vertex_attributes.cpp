@@ -9,23 +9,33 @@
 
 #include "inputs/input_report.h"
 #include "inputs/uniform_declarations.h"
+#include "base/run.h"
 #include "program/build_messages.h"
 #include "program/program_builder.h"
 
 namespace {
 
-std::vector<VertexAttribute> given;
-// Where the program on screen has each of given: -1 where it has none.
-std::vector<GLint> placed;
-bool checking = false;
-// What the last link left without a source, and the given names the compiler removed.
+// What a link left without a source.
 struct Unfed {
     std::string name;
     GLint location;
 };
-std::vector<Unfed> unfed;
-std::vector<size_t> removed;
-std::string lastWarned;
+
+// The --attribute bindings given, and what the last link made of them.
+struct AttributeBindings {
+    std::vector<VertexAttribute> given;
+    // Where the program on screen has each of given: -1 where it has none.
+    std::vector<GLint> placed;
+    bool checking = false;
+    // What the last link left without a source, and the given names the compiler removed.
+    std::vector<Unfed> unfed;
+    std::vector<size_t> removed;
+    std::string lastWarned;
+};
+
+AttributeBindings &bindings() {
+    return runPart<AttributeBindings>();
+}
 
 struct SourceName {
     const char *name;
@@ -47,7 +57,8 @@ bool isIdentifier(const std::string &name) {
 }
 
 void bindAttributes(GLuint program) {
-    for (const VertexAttribute &attribute : given) {
+    auto &bound = bindings();
+    for (const VertexAttribute &attribute : bound.given) {
         glBindAttribLocation(program, attribute.location, attribute.name.c_str());
     }
 }
@@ -126,7 +137,8 @@ bool overlap(GLint a, GLint aSpan, GLint b, GLint bSpan) {
 }
 
 bool isGiven(const std::string &name) {
-    return std::any_of(given.begin(), given.end(),
+    auto &bound = bindings();
+    return std::any_of(bound.given.begin(), bound.given.end(),
                        [&](const VertexAttribute &attribute) { return attribute.name == name; });
 }
 
@@ -148,9 +160,10 @@ std::string unfedTail(GLint location) {
 // name likely meant), and the active attributes given no source (one warning line; a note
 // under --check, with the names the compiler removed).
 void placeAttributes(GLuint program) {
+    auto &bound = bindings();
     const std::vector<ActiveAttribute> active = activeAttributes(program);
-    removed.clear();
-    unfed.clear();
+    bound.removed.clear();
+    bound.unfed.clear();
     std::string source;
     bool sourceRead = false;
     std::vector<std::string> activeNames;
@@ -158,10 +171,10 @@ void placeAttributes(GLuint program) {
     for (const ActiveAttribute &attribute : active) {
         activeNames.push_back(attribute.name);
     }
-    for (size_t i = 0; i < given.size(); ++i) {
-        const VertexAttribute &attribute = given[i];
-        placed[i] = glGetAttribLocation(program, attribute.name.c_str());
-        if (placed[i] >= 0) {
+    for (size_t i = 0; i < bound.given.size(); ++i) {
+        const VertexAttribute &attribute = bound.given[i];
+        bound.placed[i] = glGetAttribLocation(program, attribute.name.c_str());
+        if (bound.placed[i] >= 0) {
             continue;
         }
         if (!sourceRead) {
@@ -171,7 +184,7 @@ void placeAttributes(GLuint program) {
         // Compilers remove the attributes a shader does not use: --check says so at the
         // declaration, and no link warns of it.
         if (attributeDeclarationLine(source, attribute.name) > 0) {
-            removed.push_back(i);
+            bound.removed.push_back(i);
             continue;
         }
         const std::string meant = likelyMeant(attribute.name, activeNames);
@@ -181,35 +194,35 @@ void placeAttributes(GLuint program) {
     }
     for (const ActiveAttribute &attribute : active) {
         if (!isGiven(attribute.name)) {
-            unfed.push_back({attribute.name, attribute.location});
+            bound.unfed.push_back({attribute.name, attribute.location});
         }
     }
     // One location takes one array: two sources there would leave one of them unread.
-    for (size_t i = 0; i < given.size(); ++i) {
+    for (size_t i = 0; i < bound.given.size(); ++i) {
         const GLint span = 1;
-        for (size_t j = i + 1; j < given.size(); ++j) {
-            if (overlap(placed[i], span, placed[j], span)) {
-                inputError(optionText(given[i]) + " and " + optionText(given[j]) +
-                           ": the program puts both at location " + std::to_string(placed[i]) +
-                           ", which takes one source");
+        for (size_t j = i + 1; j < bound.given.size(); ++j) {
+            if (overlap(bound.placed[i], span, bound.placed[j], span)) {
+                inputError(optionText(bound.given[i]) + " and " + optionText(bound.given[j]) +
+                           ": the program puts both at location " +
+                           std::to_string(bound.placed[i]) + ", which takes one source");
             }
         }
         for (const ActiveAttribute &attribute : active) {
             if (!isGiven(attribute.name) &&
-                overlap(placed[i], span, attribute.location, attribute.span)) {
-                inputError(optionText(given[i]) + ": the program puts it at location " +
-                           std::to_string(placed[i]) + " with '" + attribute.name +
+                overlap(bound.placed[i], span, attribute.location, attribute.span)) {
+                inputError(optionText(bound.given[i]) + ": the program puts it at location " +
+                           std::to_string(bound.placed[i]) + " with '" + attribute.name +
                            "', which is given no source");
             }
         }
     }
-    if (checking) {
+    if (bound.checking) {
         return;
     }
     // On screen and in frames, one line for them all, said again only when it changes.
     std::string names;
     int count = 0;
-    for (const Unfed &attribute : unfed) {
+    for (const Unfed &attribute : bound.unfed) {
         if (attribute.location != 0) {
             names += (count == 0 ? "'" : ", '") + attribute.name + "'";
             ++count;
@@ -220,14 +233,15 @@ void placeAttributes(GLuint program) {
             ? std::string()
             : (count == 1 ? "attribute " + names + " is given no source; it reads 0,0,0,1"
                           : "attributes " + names + " are given no source; they read 0,0,0,1");
-    if (!line.empty() && line != lastWarned) {
+    if (!line.empty() && line != bound.lastWarned) {
         inputWarning(line + " (--attribute NAME=SOURCE feeds one)");
     }
-    lastWarned = line;
+    bound.lastWarned = line;
 }
 
 // --check: the notes at the declarations.
 void noteAttributes(GLuint program, const Stages &stages) {
+    auto &bound = bindings();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
@@ -236,14 +250,14 @@ void noteAttributes(GLuint program, const Stages &stages) {
     const std::string source = vertexSource(program);
     // In the order of the declarations, as a compiler's messages come.
     std::vector<std::pair<int, std::string>> notes;
-    notes.reserve(removed.size() + unfed.size());
-    for (const size_t i : removed) {
-        notes.emplace_back(attributeDeclarationLine(source, given[i].name),
-                           "attribute '" + given[i].name +
-                               "' is unused and the compiler removed it: " + optionText(given[i]) +
-                               " feeds nothing");
+    notes.reserve(bound.removed.size() + bound.unfed.size());
+    for (const size_t i : bound.removed) {
+        notes.emplace_back(attributeDeclarationLine(source, bound.given[i].name),
+                           "attribute '" + bound.given[i].name +
+                               "' is unused and the compiler removed it: " +
+                               optionText(bound.given[i]) + " feeds nothing");
     }
-    for (const Unfed &attribute : unfed) {
+    for (const Unfed &attribute : bound.unfed) {
         notes.emplace_back(attributeDeclarationLine(source, attribute.name),
                            "attribute '" + attribute.name + "' is given no source" +
                                unfedTail(attribute.location));
@@ -306,36 +320,40 @@ bool parseAttributeOption(const std::string &value, std::vector<VertexAttribute>
 }
 
 const std::vector<VertexAttribute> &vertexAttributes() {
-    return given;
+    auto &bound = bindings();
+    return bound.given;
 }
 
 void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool everyLink,
                          bool check) {
-    given = attributes;
-    placed.clear();
-    for (const VertexAttribute &attribute : given) {
-        placed.push_back(static_cast<GLint>(attribute.location));
+    auto &bound = bindings();
+    bound.given = attributes;
+    bound.placed.clear();
+    for (const VertexAttribute &attribute : bound.given) {
+        bound.placed.push_back(static_cast<GLint>(attribute.location));
     }
-    checking = check;
-    if (!given.empty()) {
+    bound.checking = check;
+    if (!bound.given.empty()) {
         addBeforeLinkStep(bindAttributes);
     }
-    if (!given.empty() || everyLink) {
+    if (!bound.given.empty() || everyLink) {
         addAfterLinkStep(placeAttributes);
         addCheckNoteStep(noteAttributes);
     }
 }
 
 bool attributeGiven(VertexSource source) {
-    return std::any_of(given.begin(), given.end(), [&](const VertexAttribute &attribute) {
-        return attribute.source == source;
-    });
+    auto &bound = bindings();
+    return std::any_of(
+        bound.given.begin(), bound.given.end(),
+        [&](const VertexAttribute &attribute) { return attribute.source == source; });
 }
 
 bool attributeFor(VertexSource source, unsigned &location) {
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i].source == source && placed[i] >= 0) {
-            location = static_cast<unsigned>(placed[i]);
+    auto &bound = bindings();
+    for (size_t i = 0; i < bound.given.size(); ++i) {
+        if (bound.given[i].source == source && bound.placed[i] >= 0) {
+            location = static_cast<unsigned>(bound.placed[i]);
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include "inputs/mesh_draw.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_sources.h"
+#include "base/run.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -27,18 +28,26 @@ struct Buffer {
     int latest = 0;
 };
 
-std::vector<Buffer> buffers;
-// The size the pictures were made for: the drawing's; 0 before the first frame.
-GLsizei width = 0;
-GLsizei height = 0;
-// The format the driver draws into: 32-bit floats, or 16-bit where it takes no more.
-GLenum floatFormat = GL_RGBA32F;
-bool floatsRefused = false;
-// Without framebuffer objects nothing here is drawn: buffers and the frame before read black.
-bool noFramebuffers = false;
-// The file's own pass's picture of the frame before (backbuffer), copied after its draw.
-GLuint imageTexture = 0;
-GLuint imageFramebuffer = 0;
+// The buffers and the pictures they draw into.
+struct RenderPasses {
+    std::vector<Buffer> buffers;
+    // The size the pictures were made for: the drawing's; 0 before the first frame.
+    GLsizei width = 0;
+    GLsizei height = 0;
+    // The format the driver draws into: 32-bit floats, or 16-bit where it takes no more.
+    GLenum floatFormat = GL_RGBA32F;
+    bool floatsRefused = false;
+    // Without framebuffer objects nothing here is drawn: buffers and the frame before read
+    // black.
+    bool noFramebuffers = false;
+    // The file's own pass's picture of the frame before (backbuffer), copied after its draw.
+    GLuint imageTexture = 0;
+    GLuint imageFramebuffer = 0;
+};
+
+RenderPasses &renderPasses() {
+    return runPart<RenderPasses>();
+}
 
 const char *statusText(GLenum status) {
     switch (status) {
@@ -106,31 +115,32 @@ void restoreState(const SavedState &saved) {
 // Every picture made anew for the drawing's size, all of them 0: a buffer starts black, and
 // again whenever the drawing is resized.
 void makePictures(GLsizei w, GLsizei h) {
+    auto &passes = renderPasses();
     SavedState saved = saveState();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, saved.clearColour);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     while (glGetError() != GL_NO_ERROR) {
     }
     bool failed = false;
-    for (Buffer &buffer : buffers) {
+    for (Buffer &buffer : passes.buffers) {
         for (int i = 0; i < 2; ++i) {
             deletePicture(buffer.textures[i], buffer.framebuffers[i]);
-            failed = makePicture(floatFormat, w, h, buffer.textures[i], buffer.framebuffers[i]) !=
-                         GL_FRAMEBUFFER_COMPLETE ||
+            failed = makePicture(passes.floatFormat, w, h, buffer.textures[i],
+                                 buffer.framebuffers[i]) != GL_FRAMEBUFFER_COMPLETE ||
                      failed;
         }
         buffer.latest = 0;
         bindBufferTexture(buffer.name, buffer.textures[0], w, h);
     }
-    deletePicture(imageTexture, imageFramebuffer);
-    failed =
-        makePicture(GL_RGBA8, w, h, imageTexture, imageFramebuffer) != GL_FRAMEBUFFER_COMPLETE ||
-        failed;
-    bindBufferTexture("image", imageTexture, w, h);
+    deletePicture(passes.imageTexture, passes.imageFramebuffer);
+    failed = makePicture(GL_RGBA8, w, h, passes.imageTexture, passes.imageFramebuffer) !=
+                 GL_FRAMEBUFFER_COMPLETE ||
+             failed;
+    bindBufferTexture("image", passes.imageTexture, w, h);
     const GLenum error = glGetError();
-    if ((failed || error != GL_NO_ERROR) && !floatsRefused) {
+    if ((failed || error != GL_NO_ERROR) && !passes.floatsRefused) {
         // Said once: the frames go on, the buffers reading what the driver left in them.
-        floatsRefused = true;
+        passes.floatsRefused = true;
         inputError(std::string("the buffers' pictures of ") + std::to_string(w) + " x " +
                    std::to_string(h) + " pixels cannot be made: " +
                    (error == GL_OUT_OF_MEMORY ? "the driver has no memory left for them"
@@ -139,15 +149,16 @@ void makePictures(GLsizei w, GLsizei h) {
     glClearColor(saved.clearColour[0], saved.clearColour[1], saved.clearColour[2],
                  saved.clearColour[3]);
     restoreState(saved);
-    width = w;
-    height = h;
+    passes.width = w;
+    passes.height = h;
 }
 
 // Before the scene, every frame: each buffer's pass, in order, into its next picture.
 void drawPasses() {
+    auto &passes = renderPasses();
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[2] != width || viewport[3] != height) {
+    if (viewport[2] != passes.width || viewport[3] != passes.height) {
         makePictures(viewport[2], viewport[3]);
     }
     // The frame's clock moves on here, before the first pass, not at the file's own draw.
@@ -157,7 +168,7 @@ void drawPasses() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     // The quad's matrices for the values taken from them, as the file's own pass has them.
     pushIdentityMatrices();
-    for (Buffer &buffer : buffers) {
+    for (Buffer &buffer : passes.buffers) {
         if (buffer.program == 0) {
             continue;
         }
@@ -167,7 +178,7 @@ void drawPasses() {
         sendProgramLiveValues();
         drawUploadedMesh();
         buffer.latest = next;
-        bindBufferTexture(buffer.name, buffer.textures[next], width, height);
+        bindBufferTexture(buffer.name, buffer.textures[next], passes.width, passes.height);
     }
     popMatrices();
     glUseProgram(static_cast<GLuint>(current));
@@ -176,6 +187,7 @@ void drawPasses() {
 
 // The file's own pass, and its picture kept for the next frame when a sampler reads it.
 void drawImagePass() {
+    auto &passes = renderPasses();
     drawUploadedMesh();
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -185,8 +197,9 @@ void drawImagePass() {
     GLint drawn = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFramebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, passes.imageFramebuffer);
+    glBlitFramebuffer(0, 0, passes.width, passes.height, 0, 0, passes.width, passes.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     bufferRedrawn("image");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
 }
@@ -194,13 +207,14 @@ void drawImagePass() {
 } // namespace
 
 void setUpBuffers(const std::vector<std::string> &names) {
+    auto &passes = renderPasses();
     for (const std::string &name : names) {
         Buffer buffer;
         buffer.name = name;
-        buffers.push_back(buffer);
+        passes.buffers.push_back(buffer);
     }
     if (!(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) || glGenFramebuffers == nullptr) {
-        noFramebuffers = true;
+        passes.noFramebuffers = true;
         if (!names.empty()) {
             const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
             inputError(std::string("the buffers cannot be drawn: OpenGL ") +
@@ -222,7 +236,7 @@ void setUpBuffers(const std::vector<std::string> &names) {
         status = makePicture(format, 4, 4, texture, framebuffer);
         deletePicture(texture, framebuffer);
         if (status == GL_FRAMEBUFFER_COMPLETE) {
-            floatFormat = format;
+            passes.floatFormat = format;
             break;
         }
     }
@@ -234,32 +248,37 @@ void setUpBuffers(const std::vector<std::string> &names) {
                    ": the driver cannot draw into a floating-point texture (RGBA32F or "
                    "RGBA16F: framebuffer " +
                    statusText(status) + ", status " + code + ")");
-        floatsRefused = true;
+        passes.floatsRefused = true;
     }
 }
 
 bool buffersGiven() {
-    return !buffers.empty();
+    auto &passes = renderPasses();
+    return !passes.buffers.empty();
 }
 
 std::size_t bufferCount() {
-    return buffers.size();
+    auto &passes = renderPasses();
+    return passes.buffers.size();
 }
 
 void setBufferProgram(std::size_t index, GLuint program) {
-    buffers[index].program = program;
+    auto &passes = renderPasses();
+    passes.buffers[index].program = program;
 }
 
 GLuint bufferProgram(std::size_t index) {
-    return buffers[index].program;
+    auto &passes = renderPasses();
+    return passes.buffers[index].program;
 }
 
 void startBufferPasses() {
-    if (noFramebuffers || (floatsRefused && !buffers.empty())) {
+    auto &passes = renderPasses();
+    if (passes.noFramebuffers || (passes.floatsRefused && !passes.buffers.empty())) {
         return;
     }
     setModelDrawer(drawImagePass);
-    if (!buffers.empty()) {
+    if (!passes.buffers.empty()) {
         addBeforeScene(drawPasses);
     } else {
         // Without buffers, the frame before is the one picture kept: made for the drawing's
@@ -268,9 +287,10 @@ void startBufferPasses() {
             if (!programReadsBuffer(scene().shaderProgram, "image")) {
                 return;
             }
+            auto &passes = renderPasses();
             GLint viewport[4] = {0, 0, 0, 0};
             glGetIntegerv(GL_VIEWPORT, viewport);
-            if (viewport[2] != width || viewport[3] != height) {
+            if (viewport[2] != passes.width || viewport[3] != passes.height) {
                 makePictures(viewport[2], viewport[3]);
             }
         });
@@ -278,5 +298,6 @@ void startBufferPasses() {
 }
 
 bool framesCarryOver() {
-    return !buffers.empty() || programReadsBuffer(scene().shaderProgram, "image");
+    auto &passes = renderPasses();
+    return !passes.buffers.empty() || programReadsBuffer(scene().shaderProgram, "image");
 }

@@ -27,6 +27,7 @@
 #include "inputs/textures.h"
 #include "modes/jpeg_writer.h"
 #include "modes/video_writer.h"
+#include "viewer/up_axis.h"
 
 namespace {
 
@@ -314,15 +315,9 @@ bool parseCamera(const std::string &value, Options &options, std::string &proble
 }
 
 bool parseUp(const std::string &value, Options &options, std::string &problem) {
-    const struct {
-        const char *name;
-        UpAxis axis;
-    } axes[] = {{"x", UpAxis::x}, {"+x", UpAxis::x}, {"-x", UpAxis::negativeX},
-                {"y", UpAxis::y}, {"+y", UpAxis::y}, {"-y", UpAxis::negativeY},
-                {"z", UpAxis::z}, {"+z", UpAxis::z}, {"-z", UpAxis::negativeZ}};
-    for (const auto &axis : axes) {
-        if (value == axis.name) {
-            options.up = axis.axis;
+    for (const UpAxisRow &row : upAxes) {
+        if (value == row.word || (row.alias != nullptr && value == row.alias)) {
+            options.up = row.axis;
             return true;
         }
     }

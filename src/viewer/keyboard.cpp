@@ -15,6 +15,7 @@
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
 #include "viewer/scene_state.h"
+#include "viewer/up_axis.h"
 
 namespace {
 
@@ -140,24 +141,9 @@ bool keyIsViewers(unsigned char key) {
 
 std::string cameraOptionLine() {
     std::string line = cameraOption(cameraState().camera);
-    switch (scene().modelUp) {
-    case UpAxis::y:
-        break;
-    case UpAxis::x:
-        line += " --up x";
-        break;
-    case UpAxis::negativeX:
-        line += " --up -x";
-        break;
-    case UpAxis::negativeY:
-        line += " --up -y";
-        break;
-    case UpAxis::z:
-        line += " --up z";
-        break;
-    case UpAxis::negativeZ:
-        line += " --up -z";
-        break;
+    if (scene().modelUp != UpAxis::y) {
+        line += " --up ";
+        line += upAxisRow(scene().modelUp).word;
     }
     return line;
 }

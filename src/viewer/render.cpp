@@ -11,31 +11,15 @@
 #include "viewer/frame_clock.h"
 #include "viewer/message_overlay.h"
 #include "viewer/scene_state.h"
+#include "viewer/up_axis.h"
 
 namespace {
 
-// --up: the model's up axis brought onto y by a quarter or half turn. A model whose up axis
-// is z keeps its front (-y, as such models are drawn) towards the camera; the others turn
-// about z, which keeps theirs (+z).
+// --up: the model's up axis brought onto y by its row's quarter or half turn.
 void turnUpright(UpAxis modelUp) {
-    switch (modelUp) {
-    case UpAxis::y:
-        break;
-    case UpAxis::z:
-        glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-        break;
-    case UpAxis::negativeZ:
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-        break;
-    case UpAxis::x:
-        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-        break;
-    case UpAxis::negativeX:
-        glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
-        break;
-    case UpAxis::negativeY:
-        glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
-        break;
+    const UpAxisRow &up = upAxisRow(modelUp);
+    if (up.degrees != 0.0f) {
+        glRotatef(up.degrees, up.aboutX, up.aboutY, up.aboutZ);
     }
 }
 

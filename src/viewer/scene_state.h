@@ -8,9 +8,7 @@
 
 #include <vector>
 
-// The model's axis that is drawn upright (--up): the model is turned to bring it onto y
-// before the spin, so that it spins about it. y, the teapot's own, turns nothing.
-enum class UpAxis { x, negativeX, y, negativeY, z, negativeZ };
+#include "viewer/up_axis.h"
 
 struct SceneState {
     // The program built from the user's two shaders (0 until it exists).
@@ -24,6 +22,8 @@ struct SceneState {
     float frameTime = 0.0f;
     bool rotateTeapot = true;
     bool orbitLight = true;
+    // The model's axis that is drawn upright (--up): the model is turned to bring it onto y
+    // before the spin, so that it spins about it. y, the teapot's own, turns nothing.
     UpAxis modelUp = UpAxis::y;
     // Whether the context offers the shader entry points we call. While false, every shader
     // call is skipped and the scene is drawn by the fixed-function pipeline.

@@ -2,6 +2,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,22 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+namespace {
+
+// In a child, after fork: NAME=VALUE sets a variable, a bare NAME removes it.
+void changeEnvironment(const std::vector<std::string> &extraEnv) {
+    for (const std::string &entry : extraEnv) {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) {
+            unsetenv(entry.c_str());
+        } else {
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+    }
+}
+
+} // namespace
 
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &extraEnv,
@@ -31,14 +48,7 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
     args.push_back(nullptr);
     child.pid = fork();
     if (child.pid == 0) {
-        for (const std::string &entry : extraEnv) {
-            const size_t equals = entry.find('=');
-            if (equals == std::string::npos) {
-                unsetenv(entry.c_str());
-            } else {
-                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-            }
-        }
+        changeEnvironment(extraEnv);
         const int out = open(child.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(child.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
@@ -74,6 +84,69 @@ int waitForExit(ChildProcess &child, int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+Outcome runToEnd(const std::string &program, const std::vector<std::string> &argv,
+                 const std::vector<std::string> &extraEnv, int timeoutMs) {
+    ChildProcess child = spawnProcess(program, argv, extraEnv);
+    const int status = waitForExit(child, timeoutMs);
+    if (status == -1) {
+        killProcess(child);
+    }
+    Outcome outcome{status, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                    readWholeFile(child.stdoutPath), readWholeFile(child.stderrPath)};
+    removeTree(child.dir);
+    return outcome;
+}
+
+std::string standardErrorOnATerminal(const std::string &program,
+                                     const std::vector<std::string> &args, int &exitCode,
+                                     const std::vector<std::string> &extraEnv) {
+    exitCode = -1;
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        // The harness holds no test framework: the exit code of -1 fails the caller's test,
+        // and this text says why.
+        return "no pseudo-terminal";
+    }
+    const std::string side = ptsname(terminal);
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> pointers;
+    pointers.reserve(argv.size() + 1);
+    for (std::string &arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        changeEnvironment(extraEnv);
+        const int err = open(side.c_str(), O_RDWR);
+        const int out = open("/dev/null", O_WRONLY);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        close(terminal);
+        execv(program.c_str(), pointers.data());
+        _exit(127);
+    }
+    std::string received;
+    char buffer[4096];
+    pollfd ready = {terminal, POLLIN, 0};
+    // Read until the child's end closes the terminal (EIO) or a minute has gone.
+    while (poll(&ready, 1, 60000) > 0) {
+        const ssize_t count = read(terminal, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<size_t>(count));
+    }
+    close(terminal);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return received;
 }
 
 std::string describeWaitStatus(int status) {
@@ -112,6 +185,10 @@ std::string commandOutput(const std::string &command, int *status) {
     const int result = pclose(pipe);
     *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::string readWholeFile(const std::string &path) {

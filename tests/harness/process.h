@@ -25,6 +25,25 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
                           const std::function<void()> &beforeExec = {});
 // Waits for the child to end; returns its wait status, or -1 on time-out.
 int waitForExit(ChildProcess &child, int timeoutMs);
+// How a program run to its end went.
+struct Outcome {
+    int status = -1;   // the wait status, -1 if it did not end in time (it was killed then)
+    int exitCode = -1; // -1 unless it exited
+    std::string out;
+    std::string err;
+};
+// Runs program (argv as spawnProcess takes it) to its end, or kills it after timeoutMs.
+Outcome runToEnd(const std::string &program, const std::vector<std::string> &argv,
+                 const std::vector<std::string> &extraEnv, int timeoutMs);
+// Runs program with args (after argv[0], the program itself) on a pseudo-terminal of its own
+// as standard error, standard output to /dev/null, with the environment changes spawnProcess
+// takes; returns what it wrote on the terminal, read until the program's end closes it or a
+// minute has gone, and sets exitCode (-1 unless it exited; with no pseudo-terminal to be had,
+// -1 and that said as the text). The program is killed before it
+// is waited for, so a program still running then cannot hang the test.
+std::string standardErrorOnATerminal(const std::string &program,
+                                     const std::vector<std::string> &args, int &exitCode,
+                                     const std::vector<std::string> &extraEnv = {});
 // A wait status in words: "exited with status 1", "ended by signal 9", "did not end in time"
 // (-1).
 std::string describeWaitStatus(int status);
@@ -33,6 +52,8 @@ void killProcess(ChildProcess &child);
 // Runs a shell command; returns what it wrote to standard output and sets its exit status.
 std::string commandOutput(const std::string &command, int *status);
 std::string readWholeFile(const std::string &path);
+// Writes bytes as the whole of the file at path (UTF-8), replacing what it held.
+void writeFile(const std::string &path, const std::string &bytes);
 // A fresh directory under the system's temporary directory.
 std::string makeTempDir();
 void removeTree(const std::string &path);

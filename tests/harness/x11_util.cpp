@@ -127,6 +127,20 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
+std::string rgbText(Rgb c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+int differingBeyondRounding(const Image &a, const Image &b) {
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        const Rgb p = a.pixels[i];
+        const Rgb q = b.pixels[i];
+        count += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
+    }
+    return count;
+}
+
 bool isBlack(Rgb c, int tolerance) {
     return c.r <= tolerance && c.g <= tolerance && c.b <= tolerance;
 }
@@ -159,6 +173,13 @@ Box litBox(const Image &image) {
         }
     }
     return box;
+}
+
+int width(const Box &box) {
+    return box.right - box.left + 1;
+}
+int height(const Box &box) {
+    return box.bottom - box.top + 1;
 }
 
 bool samePixels(const Image &a, const Image &b) {

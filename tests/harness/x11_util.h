@@ -28,10 +28,14 @@ struct Image {
     bool empty() const { return pixels.empty(); }
 };
 
+// "r,g,b", as an option's value and a message write a colour.
+std::string rgbText(Rgb c);
 bool isBlack(Rgb c, int tolerance = 8);
 // A colour dominated by red, green or blue: that channel bright, the other two low.
 bool isReddish(Rgb c);
 bool isGreenish(Rgb c);
+// Pixels that differ by more than a step of rounding in any channel.
+int differingBeyondRounding(const Image &a, const Image &b);
 // How many pixels are not black.
 int countLit(const Image &image);
 // The smallest box holding every lit pixel, edges inclusive; all -1 for a black image.
@@ -42,6 +46,9 @@ struct Box {
     int bottom = -1;
 };
 Box litBox(const Image &image);
+// A box's size in pixels, its edges included.
+int width(const Box &box);
+int height(const Box &box);
 // Whether two images are the same size and every pixel agrees exactly.
 bool samePixels(const Image &a, const Image &b);
 
