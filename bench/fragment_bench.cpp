@@ -203,6 +203,7 @@ int runSingle(const std::string &dir) {
                                  "gl_FragColor = c; }\n";
     Stages stages = shaderTexts("void main() { gl_Position = gl_Vertex; }\n", pairText);
     stages[1].path = dir + "/pair.frag";
+    stages[1].viewersOwn = false;
     const GLuint pair = compileAndLink(stages);
     adoptProgram(pair, true);
     pairFrame = {pair, {}};

@@ -163,8 +163,10 @@ TEST_F(ProgramBuilderTest, AProgramsMessagesComeInStageOrderFromTheStagesTheUser
         SCOPED_TRACE(c.name);
         Stages stages = shaderTexts(broken, broken);
         stages[0].path = c.vertexHasFile ? "a.vert" : "";
+        stages[0].viewersOwn = !c.vertexHasFile;
         stages[0].readable = c.vertexRead;
         stages[1].path = "a.frag";
+        stages[1].viewersOwn = false;
         const GLuint program = compileAndLink(stages);
         const BuildMessages messages = collectBuildMessages(stages, program, false);
         std::vector<std::string> files;

@@ -203,6 +203,7 @@ std::string vertexShaderFor(const std::string &name, const std::string &file,
 Stages passStages(const std::string &name, const std::string &file) {
     Stages stages(2);
     stages[0].kind = GL_VERTEX_SHADER;
+    stages[0].viewersOwn = true;
     stages[0].madeFromKind = GL_FRAGMENT_SHADER;
     stages[0].madeFrom = [name, file](const std::string &prepared) {
         return vertexShaderFor(name, file, prepared);

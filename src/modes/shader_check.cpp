@@ -20,7 +20,7 @@ int runCheck(const Stages &stagesGiven) {
     Stages stages = stagesGiven;
     bool allRead = true;
     for (Stage &stage : stages) {
-        if (stage.path.empty()) {
+        if (stage.viewersOwn) {
             continue;
         }
         std::string reason;

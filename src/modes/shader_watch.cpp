@@ -132,7 +132,7 @@ void deleteProgramAndShaders(GLuint program) {
 std::vector<std::string> shaderFiles(const Program &program) {
     std::vector<std::string> paths;
     for (const Stage &stage : program.given.pass.stages) {
-        if (!stage.path.empty()) {
+        if (!stage.viewersOwn) {
             paths.push_back(stage.path);
         }
     }
@@ -140,9 +140,8 @@ std::vector<std::string> shaderFiles(const Program &program) {
 }
 
 bool isShaderFile(const Program &program, const std::string &path) {
-    return std::any_of(
-        program.given.pass.stages.begin(), program.given.pass.stages.end(),
-        [&](const Stage &stage) { return !stage.path.empty() && stage.path == path; });
+    return std::any_of(program.given.pass.stages.begin(), program.given.pass.stages.end(),
+                       [&](const Stage &stage) { return !stage.viewersOwn && stage.path == path; });
 }
 
 bool differs(const WatchedFile &file, const BuiltFrom &built) {
@@ -307,7 +306,7 @@ void rebuild(Program &program, Clock::time_point now) {
     Stages stages = program.given.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     for (Stage &stage : stages) {
-        if (!stage.path.empty()) {
+        if (!stage.viewersOwn) {
             stage.text = state.files[stage.path].content;
             shaders[stage.path] = {true, stage.text};
         }
@@ -464,7 +463,7 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
     std::map<std::string, BuiltFrom> shaders;
     std::map<std::string, WatchedFile> &files = watch().files;
     for (Stage &stage : stages) {
-        if (stage.path.empty()) {
+        if (stage.viewersOwn) {
             continue;
         }
         WatchedFile &file = files[stage.path];
@@ -561,7 +560,7 @@ void startWatching(const Stages &stages) {
         const std::vector<HeldShader> held = attachedShaders(scene().shaderProgram);
         std::map<std::string, BuiltFrom> built;
         for (const Stage &stage : stages) {
-            if (stage.path.empty()) {
+            if (stage.viewersOwn) {
                 continue;
             }
             const GLuint shader = heldShader(held, stage.kind);

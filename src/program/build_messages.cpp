@@ -138,7 +138,7 @@ BuildMessages collectBuildMessages(const Stages &stages, GLuint program, bool li
     std::vector<std::string> linkFiles;
     std::vector<GLenum> linkKinds;
     for (const Stage &stage : stages) {
-        if (stage.path.empty()) {
+        if (stage.viewersOwn) {
             continue;
         }
         linkFiles.push_back(stage.path);

@@ -88,7 +88,7 @@ GLuint compileAndLink(const Stages &stages) {
         const Stage &stage = stages[i];
         if (!stage.madeFrom) {
             texts[i] = preparedText(stage.text.c_str(), stage.kind,
-                                    stage.path.empty() ? nullptr : stage.path.c_str());
+                                    stage.viewersOwn ? nullptr : stage.path.c_str());
         }
     }
     for (std::size_t i = 0; i < stages.size(); ++i) {

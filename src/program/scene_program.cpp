@@ -36,7 +36,7 @@ void initScene(const Stages &stages) {
     StartUpBuild &startUp = sceneSources().startUp;
     startUp.stages = stages;
     for (Stage &stage : startUp.stages) {
-        if (stage.path.empty()) {
+        if (stage.viewersOwn) {
             continue;
         }
         bool whole = true;

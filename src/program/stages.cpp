@@ -31,8 +31,10 @@ Stages shaderTexts(const std::string &vertexText, const std::string &fragmentTex
     Stages stages(2);
     stages[0].kind = GL_VERTEX_SHADER;
     stages[0].text = vertexText;
+    stages[0].viewersOwn = true;
     stages[1].kind = GL_FRAGMENT_SHADER;
     stages[1].text = fragmentText;
+    stages[1].viewersOwn = true;
     return stages;
 }
 
@@ -47,13 +49,13 @@ const Stage *stageOf(const Stages &stages, GLenum kind) {
 
 const char *stagePath(const Stages &stages, GLenum kind) {
     const Stage *stage = stageOf(stages, kind);
-    return stage == nullptr || stage->path.empty() ? nullptr : stage->path.c_str();
+    return stage == nullptr || stage->viewersOwn ? nullptr : stage->path.c_str();
 }
 
 std::string stageFiles(const Stages &stages) {
     std::string names;
     for (const Stage &stage : stages) {
-        if (!stage.path.empty()) {
+        if (!stage.viewersOwn) {
             names += (names.empty() ? "" : " and ") + stage.path;
         }
     }

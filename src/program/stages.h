@@ -25,10 +25,12 @@ const StageKind *stageKindOf(GLenum kind);
 
 struct Stage {
     GLenum kind = GL_FRAGMENT_SHADER;
-    // The file its text is read from; empty for a text of the viewer's own (fragment-only
-    // mode's vertex shader), which is not the user's: its compile log is never shown, and link
-    // messages name the user's files alone.
+    // The file its text is read from; empty for a text of the viewer's own.
     std::string path;
+    // A text of the viewer's own (fragment-only mode's vertex shader), not the user's: it has no
+    // file to read, its compile log is never shown, and link messages name the user's files
+    // alone. Said apart from the path, which a user may give empty.
+    bool viewersOwn = false;
     std::string text;
     // False when its file could not be read whole: it is built from what was read, and its
     // compile log, which would only describe that, is left out of the messages.
@@ -51,8 +53,8 @@ Stages shaderTexts(const std::string &vertexText, const std::string &fragmentTex
 
 // The stage of kind in stages; null when it has none.
 const Stage *stageOf(const Stages &stages, GLenum kind);
-// The file of the stage of kind; null when there is none or the text is the viewer's own.
+// The file of the stage of kind; null when there is none or its text is the viewer's own.
 const char *stagePath(const Stages &stages, GLenum kind);
-// The files of the stages that have one, in stage order, joined by " and " ("a.vert and
-// a.frag"), as the messages name a program.
+// The files of the stages not of the viewer's own, in stage order, joined by " and " ("a.vert
+// and a.frag"), as the messages name a program.
 std::string stageFiles(const Stages &stages);
