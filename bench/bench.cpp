@@ -35,6 +35,7 @@
 #include "window_bench.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
+#include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -332,7 +333,7 @@ int main(int argc, char **argv) {
     const std::unique_ptr<char[]> vertexSource(readTextFile(vertexPath.c_str()));
     const std::unique_ptr<char[]> fragmentSource(readTextFile(fragmentPath.c_str()));
     endStage("reading the sources", true);
-    buildShaderProgram(vertexSource.get(), fragmentSource.get());
+    buildShaderProgram(shaderTexts(vertexSource.get(), fragmentSource.get()));
     endStage("compile and link", false);
     printProgramLog();
     endStage("information log", true);

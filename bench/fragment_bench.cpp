@@ -24,11 +24,11 @@
 
 #include "bench_util.h"
 #include "inputs/mesh_draw.h"
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 #include "modes/options.h"
 #include "modes/start_up.h"
 #include "viewer/keyboard.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -186,8 +186,10 @@ int runSingle(const std::string &dir) {
                                  std::string(effectBody) +
                                  "void main() { vec4 c; mainImage(c, gl_FragCoord.xy); "
                                  "gl_FragColor = c; }\n";
-    const GLuint pair = compileAndLink("void main() { gl_Position = gl_Vertex; }\n",
-                                       pairText.c_str(), nullptr, (dir + "/pair.frag").c_str());
+    Stages stages = shaderTexts("void main() { gl_Position = gl_Vertex; }\n", pairText);
+    stages[1].path = dir + "/pair.frag";
+    stages[1].viewersOwn = false;
+    const GLuint pair = compileAndLink(stages);
     adoptProgram(pair, true);
     pairFrame = {pair, {}};
     pairFrame.listeners.beforeDraw = fragmentFrame.listeners.beforeDraw;

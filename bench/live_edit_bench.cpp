@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -87,7 +88,7 @@ double watchFrameCost(const std::string &vert, const std::string &frag, int pair
                 stopWatching();
                 plain = loopBlock(framesPerBlock);
             } else {
-                startWatching(vert.c_str(), frag.c_str());
+                startWatching(shaderPair(vert, frag));
                 watched = loopBlock(framesPerBlock);
             }
         }
@@ -117,14 +118,14 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     // The program on screen is built from the copies, as the viewer would build it.
     const std::unique_ptr<char[]> vertexSource(readTextFile(vert.c_str()));
     const std::unique_ptr<char[]> fragmentSource(readTextFile(frag.c_str()));
-    buildShaderProgram(vertexSource.get(), fragmentSource.get());
+    buildShaderProgram(shaderTexts(vertexSource.get(), fragmentSource.get()));
     glutDisplayFunc(drawFrame);
     loopBlock(200);
     const double costRatio = watchFrameCost(vert, frag, 40, 100);
 
     // Twenty saves, each at a random moment against the poll, each a text never seen before.
     glutDisplayFunc(frameNoticingTheProgram);
-    startWatching(vert.c_str(), frag.c_str());
+    startWatching(shaderPair(vert, frag));
     // The status lines would bury the figures.
     std::fflush(stderr);
     const int savedStderr = dup(STDERR_FILENO);

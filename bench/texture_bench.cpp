@@ -23,7 +23,7 @@
 #include "bench_util.h"
 #include "inputs/image_file.h"
 #include "inputs/textures.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/render.h"
 
 namespace {

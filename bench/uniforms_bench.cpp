@@ -15,7 +15,7 @@
 #include "bench_util.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_syntax.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -128,7 +128,7 @@ UniformFrameCost measure(const char *vertex, const char *fragment, const char *c
     }
     setUpUniformInputs(inputs, true, 60.0, false);
     const GLuint old = scene().shaderProgram;
-    adoptProgram(compileAndLink(vertex, fragment), true);
+    adoptProgram(compileAndLink(shaderTexts(vertex, fragment)), true);
     void (*const hook)() =
         frameListeners().beforeDraw.empty() ? nullptr : frameListeners().beforeDraw.back();
 

@@ -200,6 +200,18 @@ INSTANTIATE_TEST_SUITE_P(DriverLogs, EditorFormLinesTest, testing::ValuesIn(case
                              return std::string(info.param.name);
                          });
 
+// A link log's sections go to the file of the stage their kind names, in whatever order the
+// stages come, and to the one file there is when the other stage is the viewer's own.
+TEST(EditorFormLines, LinkLogSectionsFollowTheKindsOfTheFilesStages) {
+    const std::string log = "Vertex info\n-----------\n0(3) : error C0000: bad\n\n"
+                            "Fragment info\n-------------\n0(5) : error C0001: worse\n";
+    EXPECT_EQ(
+        editorFormLines(log, {"b.frag", "a.vert"}, nullptr, {GL_FRAGMENT_SHADER, GL_VERTEX_SHADER}),
+        (Lines{"a.vert:3: error: C0000: bad", "b.frag:5: error: C0001: worse"}));
+    EXPECT_EQ(editorFormLines(log, {"b.frag"}, nullptr, {GL_FRAGMENT_SHADER}),
+              (Lines{"b.frag:3: error: C0000: bad", "b.frag:5: error: C0001: worse"}));
+}
+
 TEST(EditorFormLines, NoFileNameStillGivesTheLocation) {
     EXPECT_EQ(editorFormLines("0:4(1): error: bad", {}), Lines{":4:1: error: bad"});
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -76,7 +77,7 @@ GLint currentProgram() {
 
 std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag) {
     testing::internal::CaptureStdout();
-    initScene(vert.c_str(), frag.c_str());
+    initScene(shaderPair(vert, frag));
     return testing::internal::GetCapturedStdout();
 }
 

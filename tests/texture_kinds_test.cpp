@@ -23,7 +23,7 @@
 #include "process.h"
 #include "texture_fixture.h"
 #include "texture_images.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {
@@ -295,9 +295,9 @@ TEST_F(TextureKinds, AnImagesTopRowIsOnItsUnitsOneDimensionalTarget) {
     EXPECT_EQ(bound1D, 0) << "made only for a program that reads it";
     // A program's sampler1D is pointed at that unit, whose 1D target then holds the row.
     const GLuint program =
-        compileAndLink("#version 120\nvoid main() { gl_Position = ftransform(); }\n",
-                       "#version 120\nuniform sampler1D ramp;\n"
-                       "void main() { gl_FragColor = texture1D(ramp, 0.5); }\n");
+        compileAndLink(shaderTexts("#version 120\nvoid main() { gl_Position = ftransform(); }\n",
+                                   "#version 120\nuniform sampler1D ramp;\n"
+                                   "void main() { gl_FragColor = texture1D(ramp, 0.5); }\n"));
     adoptProgram(program, true);
     GLint unit = -1;
     glGetUniformiv(program, glGetUniformLocation(program, "ramp"), &unit);

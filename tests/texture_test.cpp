@@ -14,7 +14,7 @@
 #include "inputs/input_report.h"
 #include "inputs/textures.h"
 #include "process.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "texture_fixture.h"
 #include "texture_images.h"
 #include "viewer/scene_state.h"
@@ -79,7 +79,7 @@ TEST_F(TextureTest, UnitsFollowTheOrderGivenAndEveryLinkPointsTheSamplersAtThem)
     glActiveTexture(GL_TEXTURE0);
     // Two links, as start-up and a --watch rebuild make: each gets the units.
     for (int link = 0; link < 2; ++link) {
-        const GLuint program = compileAndLink(vertexText, fragmentText);
+        const GLuint program = compileAndLink(shaderTexts(vertexText, fragmentText));
         adoptProgram(program, true);
         EXPECT_EQ(samplerUnit(program, "a"), 0);
         EXPECT_EQ(samplerUnit(program, "c"), 1);

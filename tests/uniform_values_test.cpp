@@ -14,7 +14,7 @@
 #include "gl_environment.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class UniformValuesTest : public testing::Test {
     FreshRun fresh;
     void SetUp() override {
         resetSceneState();
-        program = compileAndLink(vertexText, fragmentText);
+        program = compileAndLink(shaderTexts(vertexText, fragmentText));
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         ASSERT_EQ(linked, GL_TRUE);

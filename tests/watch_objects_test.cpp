@@ -15,6 +15,7 @@
 #include "fresh_run.h"
 #include "gl_environment.h"
 #include "modes/shader_watch.h"
+#include "program/stages.h"
 #include "process.h"
 #include "viewer/scene_state.h"
 
@@ -81,7 +82,7 @@ TEST(WatchObjects, FiftyRebuildsGoodAndBrokenLeaveAsManyProgramsAndShadersAsStar
     FreshRun fresh;
     resetSceneState();
     ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
-    startWatching(vert.c_str(), frag.c_str());
+    startWatching(shaderPair(vert, frag));
     const LiveObjects atStart = liveObjects();
     EXPECT_EQ(atStart.programs, 1);
     EXPECT_EQ(atStart.shaders, 2);

@@ -204,7 +204,7 @@ std::string listed(const std::vector<std::string> &names) {
 }
 
 // --check: what each slot's uniform reads where the model has nothing of its kind.
-void noteMissing(GLuint program, const char * /*vertexPath*/, const char * /*fragmentPath*/) {
+void noteMissing(GLuint program, const Stages & /*stages*/) {
     auto &given = materialSlots();
     std::string modelPath;
     const ModelMaterials *model = modelMaterials(&modelPath);

@@ -26,7 +26,7 @@
 #include "base/file_watch.h"
 #include "base/run.h"
 #include "base/utf8_path.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_state.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "base/file_watch.h"
 #include "base/run.h"
 #include "base/source_file.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "program/build_messages.h"
 #include "program/shader_includes.h"
 #include "viewer/scene_state.h"
@@ -91,8 +91,9 @@ const ProgramSources &sourcesOf(GLuint program) {
     if (held.programSources.program != program) {
         held.programSources = ProgramSources();
         held.programSources.program = program;
-        GLuint shaders[2] = {0, 0};
-        attachedShaders(program, shaders[0], shaders[1]);
+        const std::vector<HeldShader> attached = attachedShaders(program);
+        const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                                   heldShader(attached, GL_FRAGMENT_SHADER)};
         for (int i = 0; i < 2; ++i) {
             if (shaders[i] != 0) {
                 held.programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
@@ -801,8 +802,9 @@ void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
 
 // The shaders' texts as GL holds them, for finding declarations.
 void shaderSources(GLuint program, std::string sources[2]) {
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
+    const std::vector<HeldShader> attached = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                               heldShader(attached, GL_FRAGMENT_SHADER)};
     for (int i = 0; i < 2; ++i) {
         sources[i] = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
                                                   glGetShaderiv, glGetShaderSource)
@@ -812,7 +814,7 @@ void shaderSources(GLuint program, std::string sources[2]) {
 
 } // namespace
 
-void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath) {
+void noteFedValues(GLuint program, const Stages &stages) {
     auto &held = uniformInputs();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -821,7 +823,8 @@ void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentP
     }
     std::string sources[2];
     shaderSources(program, sources);
-    const char *paths[2] = {vertexPath, fragmentPath};
+    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
+                            stagePath(stages, GL_FRAGMENT_SHADER)};
     std::vector<std::string> said;
     const auto note = [&](const std::string &declared, const std::string &message) {
         // The elements of one array are fed alike: one note for them.
@@ -853,16 +856,18 @@ std::vector<NoteGroup> unsetGroups(GLuint program);
 void warnUnsetUniforms(GLuint program);
 } // namespace
 
-void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath) {
+void noteUnsetUniforms(GLuint program, const Stages &stages) {
     auto &held = uniformInputs();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         return;
     }
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
-    const char *paths[2] = {vertexPath, fragmentPath};
+    const std::vector<HeldShader> attached = attachedShaders(program);
+    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
+                               heldShader(attached, GL_FRAGMENT_SHADER)};
+    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
+                            stagePath(stages, GL_FRAGMENT_SHADER)};
     std::string sources[2];
     for (int i = 0; i < 2; ++i) {
         if (shaders[i] != 0) {

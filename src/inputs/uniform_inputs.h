@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inputs/uniform_syntax.h"
+#include "program/stages.h"
 
 // Reads the uniforms files (a file that cannot be read, or a line in error, is an input
 // error) and hooks the values into every link. onScreen: the window's frames, where @seconds
@@ -64,11 +65,11 @@ void addUniformsReloadStep(UniformsReloadStep step);
 // aside), "FILE:LINE: note: uniform 'Zoom' is given no value; it reads 0" at its
 // declaration in the shader's source as GL holds it; for a sampler given no image, "sampler
 // 'env' is given no image; it reads black".
-void noteUnsetUniforms(GLuint program, const char *vertexPath, const char *fragmentPath);
+void noteUnsetUniforms(GLuint program, const Stages &stages);
 // On screen and in frames: after each link, one warning line naming the uniforms that
 // noteUnsetUniforms would note ("uniforms 'lightPos', 'viewPos' are given no value; they read
 // 0 ...").
 void warnOfUnsetUniforms();
 // --check: each uniform fed without an option that nothing given replaced, "FILE: note: iTime is
 // fed seconds" (FILE:LINE: where the file declares it itself).
-void noteFedValues(GLuint program, const char *vertexPath, const char *fragmentPath);
+void noteFedValues(GLuint program, const Stages &stages);

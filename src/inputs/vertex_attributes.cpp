@@ -11,7 +11,7 @@
 #include "inputs/uniform_declarations.h"
 #include "base/run.h"
 #include "program/build_messages.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 
 namespace {
 
@@ -143,9 +143,7 @@ bool isGiven(const std::string &name) {
 }
 
 std::string vertexSource(GLuint program) {
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    attachedShaders(program, vertexShader, fragmentShader);
+    const GLuint vertexShader = heldShader(attachedShaders(program), GL_VERTEX_SHADER);
     return vertexShader == 0 ? std::string()
                              : objectText(vertexShader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
                                           glGetShaderSource);
@@ -242,7 +240,7 @@ void placeAttributes(GLuint program) {
 }
 
 // --check: the notes at the declarations.
-void noteAttributes(GLuint program, const char *vertexPath, const char * /*fragmentPath*/) {
+void noteAttributes(GLuint program, const Stages &stages) {
     auto &bound = bindings();
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -268,7 +266,7 @@ void noteAttributes(GLuint program, const char *vertexPath, const char * /*fragm
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[line, message] : notes) {
         if (line > 0) {
-            inputNoteAt(vertexPath, line, message);
+            inputNoteAt(stagePath(stages, GL_VERTEX_SHADER), line, message);
         } else {
             inputNote(message);
         }

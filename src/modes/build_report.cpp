@@ -14,21 +14,21 @@
 #include "modes/run_input.h"
 #include "program/build_messages.h"
 #include "program/stage_inputs.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
+#include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 
 namespace {
 
-// The pair every build is checked for, named in the warning of a first frame that drew nothing.
-struct CheckedPair {
-    std::string vertexPath;
-    std::string fragmentPath;
+// The stages every build is checked for, named in the warnings.
+struct CheckedStages {
+    Stages stages;
 };
 
-CheckedPair &checkedPair() {
-    return runPart<CheckedPair>();
+const Stages &checkedStages() {
+    return runPart<CheckedStages>().stages;
 }
 
 bool linked(GLuint program) {
@@ -56,10 +56,14 @@ std::string heldText(GLuint shader) {
 }
 
 std::vector<UnwrittenInput> unwrittenOf(GLuint program, std::string &fragmentText) {
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
-    fragmentText = heldText(shaders[1]);
-    return unwrittenInputs(heldText(shaders[0]), fragmentText);
+    const std::vector<HeldShader> held = attachedShaders(program);
+    fragmentText = heldText(heldShader(held, GL_FRAGMENT_SHADER));
+    return unwrittenInputs(heldText(heldShader(held, GL_VERTEX_SHADER)), fragmentText);
+}
+
+std::string pathOf(const Stages &stages, GLenum kind) {
+    const char *path = stagePath(stages, kind);
+    return path == nullptr ? std::string() : std::string(path);
 }
 
 std::string shown(const UnwrittenInput &input) {
@@ -79,14 +83,17 @@ void warnUnwrittenInputs(GLuint program) {
         names += (names.empty() ? "" : ", ") + shown(input);
     }
     const bool one = unwritten.size() == 1;
-    const CheckedPair &pair = checkedPair();
-    inputWarning(pair.fragmentPath + ": fragment input" + (one ? " " : "s ") + names +
-                 (one ? " is" : " are") + " written by nothing in " + pair.vertexPath + ", so " +
+    const Stages &stages = checkedStages();
+    inputWarning(pathOf(stages, GL_FRAGMENT_SHADER) + ": fragment input" + (one ? " " : "s ") +
+                 names + (one ? " is" : " are") + " written by nothing in " +
+                 pathOf(stages, GL_VERTEX_SHADER) + ", so " +
                  (one ? "it reads an undefined value" : "they read undefined values"));
 }
 
-void noteUnwrittenInputs(GLuint program, const char *vertexPath, const char *fragmentPath) {
-    if (vertexPath == nullptr || !linked(program)) {
+void noteUnwrittenInputs(GLuint program, const Stages &stages) {
+    const char *vertexPath = stagePath(stages, GL_VERTEX_SHADER);
+    const char *fragmentPath = stagePath(stages, GL_FRAGMENT_SHADER);
+    if (vertexPath == nullptr || fragmentPath == nullptr || !linked(program)) {
         return;
     }
     std::string fragmentText;
@@ -118,8 +125,7 @@ void sayNothingDrawn(unsigned long samples) {
     // fragment there (gl_Position = p.xyww, as skyboxes do) fails it against the cleared
     // depth of 1, and passes lequal, always and no test at all.
     const bool depthMayFail = scene().depthTested && scene().depthFunction == GL_LESS;
-    const CheckedPair &pair = checkedPair();
-    inputWarning(pair.vertexPath + " and " + pair.fragmentPath +
+    inputWarning(stageFiles(checkedStages()) +
                  ": the first frame drew nothing of the model: every vertex is outside the clip "
                  "volume (gl_Position), every fragment discarded or every face culled" +
                  (depthMayFail ? std::string(", or every depth at the far plane (as "
@@ -129,7 +135,7 @@ void sayNothingDrawn(unsigned long samples) {
 
 } // namespace
 
-void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain) {
+void reportStartUpBuild(bool plain) {
     if (!scene().glslAvailable) {
         return;
     }
@@ -142,24 +148,19 @@ void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool p
     if (!plain && linked(scene().shaderProgram)) {
         return;
     }
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
     // The compilers' messages only: the link log is the "InfoLog:" block already printed.
-    printLines(collectBuildMessages(vertexPath, build.read[0] ? shaders[0] : 0, fragmentPath,
-                                    build.read[1] ? shaders[1] : 0, 0));
+    printLines(collectBuildMessages(build.stages, scene().shaderProgram, false));
 }
 
-void reportFailedPass(GLuint program, const char *fragmentPath, bool read) {
+void reportFailedPass(GLuint program, const Stages &stages) {
     if (program == 0 || linked(program)) {
         return;
     }
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(program, shaders[0], shaders[1]);
-    printLines(collectBuildMessages(nullptr, 0, fragmentPath, read ? shaders[1] : 0, 0));
+    printLines(collectBuildMessages(stages, program, false));
 }
 
-void checkEveryBuild(const char *vertexPath, const char *fragmentPath) {
-    checkedPair() = {vertexPath, fragmentPath};
+void checkEveryBuild(const Stages &stages) {
+    runPart<CheckedStages>().stages = stages;
     addAfterLinkStep(warnUnwrittenInputs);
     addAfterLinkStep(countFirstFrame);
     addSamplesCounted(sayNothingDrawn);
@@ -181,7 +182,7 @@ void setUpBuildChecks(const Options &options) {
     } else if (!options.plainRun) {
         warnOfUnsetUniforms();
         if (!options.fragmentOnly && scene().glslAvailable) {
-            checkEveryBuild(options.vertexPath, options.fragmentPath);
+            checkEveryBuild(pairStages(options));
         }
     }
 }

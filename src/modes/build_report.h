@@ -5,19 +5,21 @@
 
 #include <GL/glew.h>
 
+#include "program/stages.h"
+
 // After initScene: when the program did not link, the compilers' messages as
 // FILE:LINE:COLUMN: error: ... on standard error (the link log is the "InfoLog:" block on
 // standard output). plain: the plain run, whose GL calls stay those it has always made: it
 // asks GL nothing unless the log initScene printed names an error, which the log of a pair
 // that links (without remarks, or with warnings only) does not.
-void reportStartUpBuild(const char *vertexPath, const char *fragmentPath, bool plain);
-// The same for a program built from one file with the viewer's vertex shader (a pass of
-// fragment-only mode); read false when the file could not be read.
-void reportFailedPass(GLuint program, const char *fragmentPath, bool read);
+void reportStartUpBuild(bool plain);
+// The same for another program built from stages (a pass of fragment-only mode), each stage's
+// readable false when its file could not be read.
+void reportFailedPass(GLuint program, const Stages &stages);
 
-// On screen and in frames, for a pair: after each link, one warning line for the fragment
-// inputs no vertex output writes, and one query of the samples the build's first frame draws,
-// with a warning when there are none.
-void checkEveryBuild(const char *vertexPath, const char *fragmentPath);
-// --check, for a pair: a note at each fragment input no vertex output writes.
+// On screen and in frames, for the stages every build is made of: after each link, one warning
+// line for the fragment inputs no vertex output writes, and one query of the samples the
+// build's first frame draws, with a warning when there are none.
+void checkEveryBuild(const Stages &stages);
+// --check, for stages of the user's files: a note at each fragment input no vertex output writes.
 void noteStageInputsInCheck();

@@ -15,7 +15,7 @@
 #include "base/source_file.h"
 #include "inputs/input_report.h"
 #include "inputs/mesh_input.h"
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "modes/build_report.h"
@@ -24,25 +24,19 @@
 #include "program/build_messages.h"
 #include "program/fragment_inputs.h"
 #include "program/main_image.h"
+#include "program/passes.h"
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 #include "viewer/shader_source.h"
 
 namespace {
 
-// One pass: a buffer's (in the order given) or the file's own, drawn last.
-struct Pass {
-    std::string name;
-    std::string file;
-    // The buffer's index; -1 for the file's own pass.
-    int buffer = -1;
-};
-
 struct FragmentModeState {
-    std::vector<Pass> passes;
+    // The buffers' passes in the order given, then the file's own, drawn last, on screen.
+    RenderPasses passes;
     // --common FILE; empty without it.
     std::string commonPath;
     // What each pass's inputs were fed in its last build, by the pass's name, for --check's
@@ -54,13 +48,29 @@ FragmentModeState &mode() {
     return runPart<FragmentModeState>();
 }
 
-std::vector<Pass> passesOf(const Options &options) {
-    std::vector<Pass> list;
+Stages passStages(const std::string &name, const std::string &file);
+
+RenderPasses passesOf(const Options &options) {
+    RenderPasses list;
     for (std::size_t i = 0; i < options.buffers.size(); ++i) {
-        list.push_back({options.buffers[i].name, options.buffers[i].file, static_cast<int>(i)});
+        RenderPass pass;
+        pass.name = options.buffers[i].name;
+        pass.label = "buffer " + pass.name;
+        pass.stages = passStages(pass.name, options.buffers[i].file);
+        pass.target = PassTarget::buffer;
+        pass.buffer = static_cast<int>(i);
+        list.push_back(pass);
     }
-    list.push_back({"image", options.fragmentPath, -1});
+    RenderPass image;
+    image.name = "image";
+    image.stages = passStages(image.name, options.fragmentPath);
+    list.push_back(image);
     return list;
+}
+
+// The pass's file: its fragment shader's.
+const std::string &fileOf(const RenderPass &pass) {
+    return pass.stages[1].path;
 }
 
 UniformSetting fed(const std::string &name, LiveSource live, const std::string &note,
@@ -165,14 +175,15 @@ std::string typeText(const FragmentInput &input) {
 
 // The viewer's vertex shader for the text the pass's fragment shader is compiled from; an input
 // it cannot feed is an error.
-std::string vertexShaderFor(const Pass &pass, const std::string &prepared) {
+std::string vertexShaderFor(const std::string &name, const std::string &file,
+                            const std::string &prepared) {
     std::vector<FedInput> fed = feedsOf(declaredInputs(prepared));
     for (const FedInput &one : fed) {
         if (one.feed != InputFeed::nothing) {
             continue;
         }
         const bool block = one.input.type == "block";
-        inputError(pass.file + ": " + (block ? "input block '" : "input '") + one.input.name +
+        inputError(file + ": " + (block ? "input block '" : "input '") + one.input.name +
                    (block ? "'" : "' (" + typeText(one.input) + ")") +
                    " is written by nothing: the viewer's vertex shader writes texture "
                    "coordinates (vec2 to vec4: uv, vUv, texCoord...), colours (vec3, vec4: "
@@ -184,15 +195,28 @@ std::string vertexShaderFor(const Pass &pass, const std::string &prepared) {
     bool es = false;
     const bool es300 =
         versionLineEnd(prepared, line, version, es) != std::string::npos && es && version >= 300;
-    mode().fedInputs[pass.name] = fed;
+    mode().fedInputs[name] = fed;
     return feedingVertexShader(fed, es300, version);
 }
 
-GLuint buildPass(const Pass &pass, const char *fragmentText) {
+// A pass's program: the viewer's vertex shader, made for the fragment shader's text as the
+// compiler gets it, and the pass's file.
+Stages passStages(const std::string &name, const std::string &file) {
+    Stages stages(2);
+    stages[0].kind = GL_VERTEX_SHADER;
+    stages[0].viewersOwn = true;
+    stages[0].madeFromKind = GL_FRAGMENT_SHADER;
+    stages[0].madeFrom = [name, file](const std::string &prepared) {
+        return vertexShaderFor(name, file, prepared);
+    };
+    stages[1].kind = GL_FRAGMENT_SHADER;
+    stages[1].path = file;
+    return stages;
+}
+
+GLuint buildPass(const RenderPass &pass, const Stages &stages) {
     setCubeChannels(cubeChannels(pass.name));
-    const GLuint program = compileAndLinkFor(
-        [&pass](const std::string &prepared) { return vertexShaderFor(pass, prepared); },
-        fragmentText, pass.file.c_str());
+    const GLuint program = compileAndLink(stages);
     // Before its after-link steps: the settings scoped to its pass reach it.
     setProgramPass(program, pass.name);
     return program;
@@ -206,8 +230,8 @@ bool linked(GLuint program) {
 
 // Puts a linked program in use for its pass: the file's own on screen, a buffer's for its
 // pass, its values set by the after-link steps.
-void adopt(const Pass &pass, GLuint program, bool makeCurrent) {
-    if (pass.buffer < 0) {
+void adopt(const RenderPass &pass, GLuint program, bool makeCurrent) {
+    if (pass.target == PassTarget::screen) {
         adoptProgram(program, makeCurrent);
         return;
     }
@@ -221,10 +245,6 @@ void adopt(const Pass &pass, GLuint program, bool makeCurrent) {
 void warnOfWhatNoPassTakes() {
     warnOfSettingsNoPassTakes();
     warnOfImagesNoPassTakes();
-}
-
-std::string label(const Pass &pass) {
-    return pass.buffer < 0 ? std::string() : "buffer " + pass.name;
 }
 
 } // namespace
@@ -268,14 +288,16 @@ void initFragmentScene(const Options & /*options*/) {
         return;
     }
     readCommon(true);
-    for (const Pass &pass : mode().passes) {
-        // Read as the plain run reads its files; the text lives until the process ends.
-        bool read = true;
-        const std::unique_ptr<char[]> text(readTextFile(pass.file.c_str(), read));
-        const GLuint program = buildPass(pass, text.get());
+    for (const RenderPass &pass : mode().passes) {
+        // Read as the plain run reads its files.
+        Stages stages = pass.stages;
+        Stage &file = stages[1];
+        const std::unique_ptr<char[]> text(readTextFile(file.path.c_str(), file.readable));
+        file.text = text.get();
+        const GLuint program = buildPass(pass, stages);
         adopt(pass, program, true);
         printInfoLog(program);
-        reportFailedPass(program, pass.file.c_str(), read);
+        reportFailedPass(program, stages);
     }
     warnOfWhatNoPassTakes();
 }
@@ -283,17 +305,16 @@ void initFragmentScene(const Options & /*options*/) {
 void initWatchedFragmentScene(const Options & /*options*/) {
     readCommon(true);
     std::vector<WatchedProgram> programs;
-    for (const Pass &pass : mode().passes) {
+    for (const RenderPass &pass : mode().passes) {
         WatchedProgram program;
-        program.fragmentPath = pass.file;
-        program.label = label(pass);
-        program.startUpOtherwise = pass.buffer < 0
+        program.pass = pass;
+        program.startUpOtherwise = pass.target == PassTarget::screen
                                        ? ", the fixed-function picture is shown until a save links"
                                        : ", the buffer stays black until a save links";
-        program.build = [pass](const char * /*vertex*/, const char *fragment) {
+        program.build = [pass](const Stages &stages) {
             // As the watch reads it now: a save of it rebuilds every pass.
             readCommon(false);
-            return buildPass(pass, fragment);
+            return buildPass(pass, stages);
         };
         program.adopt = [pass](GLuint built, bool makeCurrent) { adopt(pass, built, makeCurrent); };
         programs.push_back(program);
@@ -310,20 +331,19 @@ void initWatchedFragmentScene(const Options & /*options*/) {
 
 int runFragmentCheck(const Options & /*options*/) {
     bool allRead = true;
-    std::vector<std::string> texts;
-    std::vector<bool> readable;
+    std::vector<Stages> passStagesRead;
     // Each file is read once: a pipe gives its text to the first read only.
-    for (const Pass &pass : mode().passes) {
-        std::string text;
+    for (const RenderPass &pass : mode().passes) {
+        Stages stages = pass.stages;
+        Stage &file = stages[1];
         std::string reason;
-        const bool read = readWholeSource(pass.file.c_str(), text, reason);
-        if (!read) {
-            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", pass.file.c_str(),
+        file.readable = readWholeSource(file.path.c_str(), file.text, reason);
+        if (!file.readable) {
+            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", file.path.c_str(),
                          reason.c_str());
         }
-        allRead = allRead && read;
-        texts.push_back(text);
-        readable.push_back(read);
+        allRead = allRead && file.readable;
+        passStagesRead.push_back(stages);
     }
     if (!scene().glslAvailable) {
         return 1;
@@ -334,24 +354,21 @@ int runFragmentCheck(const Options & /*options*/) {
     bool allLinked = true;
     FragmentModeState &state = mode();
     for (std::size_t i = 0; i < state.passes.size(); ++i) {
-        const Pass &pass = state.passes[i];
-        const GLuint program = buildPass(pass, texts[i].c_str());
+        const RenderPass &pass = state.passes[i];
+        const Stages &stages = passStagesRead[i];
+        const GLuint program = buildPass(pass, stages);
         adopt(pass, program, true);
         printInfoLog(program);
-        GLuint vertexShader = 0;
-        GLuint fragmentShader = 0;
-        attachedShaders(program, vertexShader, fragmentShader);
-        const BuildMessages messages = collectBuildMessages(
-            nullptr, 0, pass.file.c_str(), readable[i] ? fragmentShader : 0, program);
+        const BuildMessages messages = collectBuildMessages(stages, program);
         for (const std::string &line : messages.lines) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
-        addCheckNotes(program, nullptr, pass.file.c_str());
+        addCheckNotes(program, stages);
         for (const FedInput &one : state.fedInputs[pass.name]) {
             if (one.feed != InputFeed::nothing) {
-                inputNoteIn(pass.file, "input '" + one.input.name + "' (" + typeText(one.input) +
-                                           ") fed by the viewer's vertex shader: " +
-                                           feedDescription(one.feed));
+                inputNoteIn(fileOf(pass), "input '" + one.input.name + "' (" + typeText(one.input) +
+                                              ") fed by the viewer's vertex shader: " +
+                                              feedDescription(one.feed));
             }
         }
         allLinked = allLinked && linked(program);

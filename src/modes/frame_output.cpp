@@ -32,7 +32,7 @@
 
 #include "base/run.h"
 #include "inputs/input_report.h"
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 #include "modes/jpeg_writer.h"
 #include "modes/png_writer.h"
 #include "modes/temporary_files.h"

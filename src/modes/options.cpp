@@ -969,6 +969,13 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem,
     return checkCombination(options, given, problem);
 }
 
+Stages pairStages(const Options &options) {
+    if (options.fragmentOnly || options.fragmentPath == nullptr) {
+        return Stages();
+    }
+    return shaderPair(options.vertexPath, options.fragmentPath);
+}
+
 std::string extraPaths(const Options &options) {
     if (options.paths.size() <= 2) {
         return "";

@@ -9,6 +9,7 @@
 
 #include "inputs/uniform_syntax.h"
 #include "modes/jpeg_writer.h"
+#include "program/stages.h"
 #include "inputs/vertex_attributes.h"
 #include "viewer/camera.h"
 #include "viewer/scene_state.h"
@@ -128,6 +129,10 @@ struct Options {
     const char *vertexPath = nullptr;
     const char *fragmentPath = nullptr;
 };
+
+// The pair's stages, read from its two files; none in fragment-only mode, whose passes are the
+// mode's own.
+Stages pairStages(const Options &options);
 
 // Whether anything (a file, a directory, a link) has that name.
 bool pathExists(const char *path);

@@ -1,4 +1,4 @@
-// --check: builds the pair once and reports the compiler's messages in editor form.
+// --check: builds a program's stages once and reports the compiler's messages in editor form.
 #include "modes/shader_check.h"
 
 #include <GL/glew.h>
@@ -9,21 +9,28 @@
 #include "base/source_file.h"
 #include "inputs/input_report.h"
 #include "program/build_messages.h"
+#include "program/scene_program.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 
-int runCheck(const char *vertexPath, const char *fragmentPath) {
+int runCheck(const Stages &stagesGiven) {
     // Each file is read once: a pipe or a FIFO (a generator's output, as process
     // substitution gives it) yields its text to the first read only, so the text read here
     // is the one built.
-    bool readable[2] = {true, true};
-    std::string texts[2];
-    const char *paths[2] = {vertexPath, fragmentPath};
-    for (int i = 0; i < 2; ++i) {
+    Stages stages = stagesGiven;
+    bool allRead = true;
+    for (Stage &stage : stages) {
+        if (stage.viewersOwn) {
+            continue;
+        }
         std::string reason;
-        readable[i] = readWholeSource(paths[i], texts[i], reason);
-        if (!readable[i]) {
-            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", paths[i], reason.c_str());
+        stage.readable = readWholeSource(stage.path.c_str(), stage.text, reason);
+        if (!stage.readable) {
+            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", stage.path.c_str(),
+                         reason.c_str());
+            // Built as an empty text, as the loader reads a file it cannot open; the part
+            // before a read error, which the loader would build, is not.
+            allRead = false;
         }
     }
     // Without GLSL there is nothing to build; checkGlslSupport has said why.
@@ -31,27 +38,20 @@ int runCheck(const char *vertexPath, const char *fragmentPath) {
         return 1;
     }
     // initScene's steps, in its order, with these texts for its reads: the same GL calls as
-    // start-up makes, and standard output gets the same "InfoLog:" block. A file that cannot
-    // be read whole is built as an empty text, as the loader reads a file it cannot open; the
-    // part before a read error, which the loader would build, is not.
+    // start-up makes, and standard output gets the same "InfoLog:" block.
     setFixedFunctionState();
-    buildShaderProgram(texts[0].c_str(), texts[1].c_str(), vertexPath, fragmentPath);
+    buildShaderProgram(stages);
     printProgramLog();
     // The per-shader logs come from the shaders attached to the program; these queries only
     // read what the build left behind (it never deletes or detaches its shaders).
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    attachedShaders(scene().shaderProgram, vertexShader, fragmentShader);
-    const BuildMessages messages =
-        collectBuildMessages(vertexPath, readable[0] ? vertexShader : 0, fragmentPath,
-                             readable[1] ? fragmentShader : 0, scene().shaderProgram);
+    const BuildMessages messages = collectBuildMessages(stages, scene().shaderProgram);
     for (const std::string &line : messages.lines) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
-    addCheckNotes(scene().shaderProgram, vertexPath, fragmentPath);
+    addCheckNotes(scene().shaderProgram, stages);
     GLint linked = GL_FALSE;
     glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
     // The inputs' errors (an image that cannot be loaded, a value that does not fit) fail the
     // check too; they were said as they were found.
-    return linked == GL_TRUE && readable[0] && readable[1] && inputErrorCount() == 0 ? 0 : 1;
+    return linked == GL_TRUE && allRead && inputErrorCount() == 0 ? 0 : 1;
 }

@@ -30,7 +30,8 @@
 #include "program/shader_includes.h"
 #include "viewer/keyboard.h"
 #include "viewer/message_overlay.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
+#include "program/passes.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 
@@ -118,33 +119,29 @@ void readInto(WatchedFile &file, const std::string &path, Clock::time_point now)
 // The program and the shaders attached to it. The shaders initScene made are never flagged
 // for deletion, so they are deleted here explicitly.
 void deleteProgramAndShaders(GLuint program) {
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    attachedShaders(program, vertexShader, fragmentShader);
-    for (const GLuint shader : {vertexShader, fragmentShader}) {
-        if (shader != 0) {
-            glDeleteShader(shader);
-        }
+    for (const HeldShader &held : attachedShaders(program)) {
+        glDeleteShader(held.shader);
     }
     forgetLiveBindings(program);
     forgetProgramPass(program);
     glDeleteProgram(program);
 }
 
-// The shader files of a program: the fragment shader's, and the vertex shader's unless the
-// viewer gives its own.
+// The shader files of a program, in stage order: those of its stages the viewer does not give
+// itself.
 std::vector<std::string> shaderFiles(const Program &program) {
     std::vector<std::string> paths;
-    if (!program.given.vertexPath.empty()) {
-        paths.push_back(program.given.vertexPath);
+    for (const Stage &stage : program.given.pass.stages) {
+        if (!stage.viewersOwn) {
+            paths.push_back(stage.path);
+        }
     }
-    paths.push_back(program.given.fragmentPath);
     return paths;
 }
 
 bool isShaderFile(const Program &program, const std::string &path) {
-    return path == program.given.fragmentPath ||
-           (!program.given.vertexPath.empty() && path == program.given.vertexPath);
+    return std::any_of(program.given.pass.stages.begin(), program.given.pass.stages.end(),
+                       [&](const Stage &stage) { return !stage.viewersOwn && stage.path == path; });
 }
 
 bool differs(const WatchedFile &file, const BuiltFrom &built) {
@@ -288,41 +285,34 @@ bool linkedProgram(GLuint program) {
 }
 
 std::string withLabel(const std::string &subject, const Program &program) {
-    return program.given.label.empty() ? subject : subject + " (" + program.given.label + ")";
+    return program.given.pass.label.empty() ? subject
+                                            : subject + " (" + program.given.pass.label + ")";
 }
 
-// Builds a program from texts, times it and collects its messages; readable[i] false for a
-// shader whose file could not be read, whose log is not worth reading.
-GLuint build(const Program &program, const std::string &vertexText, const std::string &fragmentText,
-             const bool readable[2], BuildMessages &messages, double &seconds) {
+// Builds a program from its stages' texts, times it and collects its messages; a stage's
+// readable false for a file that could not be read, whose log is not worth reading.
+GLuint build(const Program &program, const Stages &stages, BuildMessages &messages,
+             double &seconds) {
     const Clock::time_point start = Clock::now();
-    const GLuint built = program.given.build(vertexText.c_str(), fragmentText.c_str());
+    const GLuint built = program.given.build(stages);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    GLuint shaders[2] = {0, 0};
-    attachedShaders(built, shaders[0], shaders[1]);
-    const bool ownVertex = !program.given.vertexPath.empty();
-    messages = collectBuildMessages(
-        ownVertex ? program.given.vertexPath.c_str() : nullptr, readable[0] ? shaders[0] : 0,
-        program.given.fragmentPath.c_str(), readable[1] ? shaders[1] : 0, built);
+    messages = collectBuildMessages(stages, built);
     return built;
 }
 
 void rebuild(Program &program, Clock::time_point now) {
     WatchState &state = watch();
     const std::string names = changedFiles(program);
-    const bool ownVertex = !program.given.vertexPath.empty();
-    const std::string vertexText =
-        ownVertex ? state.files[program.given.vertexPath].content : program.given.vertexText;
-    const std::string fragmentText = state.files[program.given.fragmentPath].content;
-    const bool readable[2] = {true, true};
-    BuildMessages messages;
-    const GLuint built =
-        build(program, vertexText, fragmentText, readable, messages, state.buildSeconds);
+    Stages stages = program.given.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
-    if (ownVertex) {
-        shaders[program.given.vertexPath] = {true, vertexText};
+    for (Stage &stage : stages) {
+        if (!stage.viewersOwn) {
+            stage.text = state.files[stage.path].content;
+            shaders[stage.path] = {true, stage.text};
+        }
     }
-    shaders[program.given.fragmentPath] = {true, fragmentText};
+    BuildMessages messages;
+    const GLuint built = build(program, stages, messages, state.buildSeconds);
     recordBuild(program, shaders, now);
     const bool linked = linkedProgram(built);
     const std::string status = reportBuild(withLabel(names + " changed", program), linked, messages,
@@ -443,18 +433,12 @@ void onWatchedKey(int key, bool special) {
     }
 }
 
-// The defaults of a program given without its own build or adoption: the pair's.
+// The defaults of a program given without its own build or adoption: the scene's.
 Program withDefaults(const WatchedProgram &given) {
     Program program;
     program.given = given;
     if (!program.given.build) {
-        const std::string vertexPath = given.vertexPath;
-        const std::string fragmentPath = given.fragmentPath;
-        program.given.build = [vertexPath, fragmentPath](const char *vertex, const char *fragment) {
-            return compileAndLink(vertex, fragment,
-                                  vertexPath.empty() ? nullptr : vertexPath.c_str(),
-                                  fragmentPath.c_str());
-        };
+        program.given.build = compileAndLink;
     }
     if (!program.given.adopt) {
         program.given.adopt = [](GLuint built, bool makeCurrent) {
@@ -464,50 +448,45 @@ Program withDefaults(const WatchedProgram &given) {
     return program;
 }
 
-WatchedProgram pairProgram(const char *vertexPath, const char *fragmentPath) {
-    WatchedProgram pair;
-    pair.vertexPath = vertexPath;
-    pair.fragmentPath = fragmentPath;
-    pair.startUpOtherwise = ", the fixed-function teapot is shown until a save links";
-    return pair;
+WatchedProgram sceneProgram(const Stages &stages) {
+    WatchedProgram scene;
+    scene.pass = scenePass(stages);
+    scene.startUpOtherwise = ", the fixed-function teapot is shown until a save links";
+    return scene;
 }
 
 // The start-up build of one program, reported as a rebuild is.
 void buildAtStartUp(Program &program, Clock::time_point now) {
     // Each file is read once, as a rebuild reads it: a pipe or a FIFO gives its text to the
     // first read only.
-    bool readable[2] = {true, true};
-    std::string texts[2] = {program.given.vertexText, {}};
-    const std::string paths[2] = {program.given.vertexPath, program.given.fragmentPath};
+    Stages stages = program.given.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     std::map<std::string, WatchedFile> &files = watch().files;
-    for (int i = 0; i < 2; ++i) {
-        if (paths[i].empty()) {
+    for (Stage &stage : stages) {
+        if (stage.viewersOwn) {
             continue;
         }
-        WatchedFile &file = files[paths[i]];
+        WatchedFile &file = files[stage.path];
         if (!file.read) {
             file.read = true;
-            file.readable = readWholeSource(paths[i].c_str(), file.content, file.reason);
+            file.readable = readWholeSource(stage.path.c_str(), file.content, file.reason);
             file.content = nullTerminated(file.content);
-            file.status = fileStatus(paths[i]);
+            file.status = fileStatus(stage.path);
             file.contentSince = now;
             file.readUntil = now + readWindow;
             if (!file.readable) {
-                reportUnreadable(file, paths[i]);
+                reportUnreadable(file, stage.path);
             }
         }
-        texts[i] = file.content;
-        readable[i] = file.readable;
-        shaders[paths[i]] = {true, texts[i]};
+        stage.text = file.content;
+        stage.readable = file.readable;
+        shaders[stage.path] = {true, stage.text};
     }
     BuildMessages messages;
     double seconds = 0.0;
-    const GLuint built = build(program, texts[0], texts[1], readable, messages, seconds);
+    const GLuint built = build(program, stages, messages, seconds);
     recordBuild(program, shaders, now);
-    const std::string names = program.given.vertexPath.empty()
-                                  ? program.given.fragmentPath
-                                  : program.given.vertexPath + " and " + program.given.fragmentPath;
+    const std::string names = stageFiles(stages);
     const bool linked = linkedProgram(built);
     const std::string status = reportBuild(withLabel(names, program) + " built at start-up", linked,
                                            messages, program.given.startUpOtherwise, seconds);
@@ -539,14 +518,14 @@ void beginPolling() {
 
 } // namespace
 
-void initWatchedScene(const char *vertexPath, const char *fragmentPath) {
+void initWatchedScene(const Stages &stages) {
     setFixedFunctionState();
     if (!scene().glslAvailable) {
         return;
     }
     WatchState &state = watch();
     state.files.clear();
-    state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
+    state.programs = {withDefaults(sceneProgram(stages))};
     buildAtStartUp(state.programs[0], Clock::now());
     printProgramLog();
 }
@@ -566,7 +545,7 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
     }
 }
 
-void startWatching(const char *vertexPath, const char *fragmentPath) {
+void startWatching(const Stages &stages) {
     if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
@@ -575,27 +554,27 @@ void startWatching(const char *vertexPath, const char *fragmentPath) {
     if (state.programs.empty()) {
         // Built by initScene: what it compiled, as GL holds it, is what the files held when
         // they give that text now; otherwise a change made since is seen as one.
-        state.programs = {withDefaults(pairProgram(vertexPath, fragmentPath))};
-        Program &pair = state.programs[0];
-        pair.current = scene().shaderProgram;
-        GLuint shaders[2] = {0, 0};
-        attachedShaders(scene().shaderProgram, shaders[0], shaders[1]);
-        const char *paths[2] = {vertexPath, fragmentPath};
-        const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        state.programs = {withDefaults(sceneProgram(stages))};
+        Program &program = state.programs[0];
+        program.current = scene().shaderProgram;
+        const std::vector<HeldShader> held = attachedShaders(scene().shaderProgram);
         std::map<std::string, BuiltFrom> built;
-        for (int i = 0; i < 2; ++i) {
-            const std::string compiled = shaders[i] != 0
-                                             ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
-                                                          glGetShaderiv, glGetShaderSource)
-                                             : std::string();
-            WatchedFile &file = state.files[paths[i]];
-            file.readable = readWholeSource(paths[i], file.content, file.reason);
+        for (const Stage &stage : stages) {
+            if (stage.viewersOwn) {
+                continue;
+            }
+            const GLuint shader = heldShader(held, stage.kind);
+            const std::string compiled = shader != 0 ? objectText(shader, GL_SHADER_SOURCE_LENGTH,
+                                                                  glGetShaderiv, glGetShaderSource)
+                                                     : std::string();
+            WatchedFile &file = state.files[stage.path];
+            file.readable = readWholeSource(stage.path.c_str(), file.content, file.reason);
             file.content = nullTerminated(file.content);
-            const bool same = file.readable &&
-                              preparedSource(file.content.c_str(), types[i], paths[i]) == compiled;
-            built[paths[i]] = {true, same ? file.content : compiled};
+            const bool same = file.readable && preparedSource(file.content.c_str(), stage.kind,
+                                                              stage.path.c_str()) == compiled;
+            built[stage.path] = {true, same ? file.content : compiled};
         }
-        recordBuild(pair, built, Clock::now());
+        recordBuild(program, built, Clock::now());
     }
     beginPolling();
 }

@@ -10,20 +10,19 @@
 #include <string>
 #include <vector>
 
-// One program the watch keeps built: a pair's, or a pass's of fragment-only mode.
+#include "program/passes.h"
+
+// One program the watch keeps built: the scene's, or a pass's of fragment-only mode.
 struct WatchedProgram {
-    // The vertex shader's file; empty for the viewer's own vertex shader (fragment-only mode),
-    // which is then vertexText.
-    std::string vertexPath;
-    std::string vertexText;
-    std::string fragmentPath;
-    // Added to its status lines after the files ("buffer A"); empty for the program on screen.
-    std::string label;
+    // Its pass: the watch reads the files of the stages with a path, and gives the others (the
+    // viewer's own texts, or one made from another stage's) as they are; the pass's label is
+    // added to its status lines.
+    RenderPass pass;
     // What stays in use when it does not link at start-up (", the fixed-function teapot is
     // shown until a save links").
     std::string startUpOtherwise;
-    // Compiles and links the two texts; by default compileAndLink with the files' paths.
-    std::function<GLuint(const char *vertexText, const char *fragmentText)> build;
+    // Compiles and links the stages, their texts as read; by default compileAndLink.
+    std::function<GLuint(const Stages &stages)> build;
     // Puts a program that linked in use (the watch then deletes the one before); by default
     // adoptProgram, current unless the fixed function was chosen (key f).
     std::function<void(GLuint program, bool makeCurrent)> adopt;
@@ -34,7 +33,7 @@ struct WatchedProgram {
 // be read whole is said so and built as an empty shader) and the build is reported on
 // standard error as a rebuild is: "shader-viewer: VERT and FRAG built at start-up: OUTCOME
 // (build N ms)", then the messages.
-void initWatchedScene(const char *vertexPath, const char *fragmentPath);
+void initWatchedScene(const Stages &stages);
 // The same for programs of one's own, in the order given (fragment-only mode's passes); the
 // fixed-function state is set first. Each is built, reported and adopted as above, whether it
 // links or not.
@@ -42,9 +41,9 @@ void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven);
 
 // Call after initScene or initWatchedScene and the callbacks are registered. Polls the files
 // from a GLUT timer on the GL thread, and follows the keys (viewer/keyboard.h) to know whether
-// the fixed-function key f is in effect. After initScene, the pair is
-// taken as built from the files as they are now, when they give the text GL holds.
-void startWatching(const char *vertexPath, const char *fragmentPath);
+// the fixed-function key f is in effect. After initScene, the program is taken as built from
+// the files as they are now, when they give the text GL holds.
+void startWatching(const Stages &stages);
 // After initWatchedPrograms.
 void startWatchingPrograms();
 

@@ -3,7 +3,7 @@
 #include "modes/run_input.h"
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "modes/shader_watch.h"
 #include "modes/video_writer.h"
 #include "program/build_messages.h"
+#include "program/scene_program.h"
+#include "program/stages.h"
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
@@ -27,11 +29,14 @@ namespace {
 void buildFirstProgram(const Options &options) {
     if (options.fragmentOnly) {
         (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
-    } else if (options.watch) {
-        initWatchedScene(options.vertexPath, options.fragmentPath);
+        return;
+    }
+    const Stages stages = pairStages(options);
+    if (options.watch) {
+        initWatchedScene(stages);
     } else {
-        initScene(options.vertexPath, options.fragmentPath);
-        reportStartUpBuild(options.vertexPath, options.fragmentPath, options.plainRun);
+        initScene(stages);
+        reportStartUpBuild(options.plainRun);
     }
 }
 
@@ -51,7 +56,7 @@ void startWindowEvents(const Options &options) {
         if (options.fragmentOnly) {
             startWatchingPrograms();
         } else {
-            startWatching(options.vertexPath, options.fragmentPath);
+            startWatching(pairStages(options));
         }
     }
 }
@@ -124,8 +129,7 @@ void startInContext(const Options &options) {
 
 int runViewer(const Options &options, const Platform &platform) {
     if (options.check) {
-        return options.fragmentOnly ? runFragmentCheck(options)
-                                    : runCheck(options.vertexPath, options.fragmentPath);
+        return options.fragmentOnly ? runFragmentCheck(options) : runCheck(pairStages(options));
     }
     if (options.render) {
         return renderFrames(options);

@@ -110,34 +110,47 @@ std::string objectText(GLuint object, GLenum lengthName,
     return text;
 }
 
-void attachedShaders(GLuint program, GLuint &vertexShader, GLuint &fragmentShader) {
-    GLuint shaders[2] = {0, 0};
+std::vector<HeldShader> attachedShaders(GLuint program) {
+    std::vector<GLuint> shaders(stageKindCount, 0);
     GLsizei count = 0;
-    glGetAttachedShaders(program, 2, &count, shaders);
-    vertexShader = fragmentShader = 0;
+    glGetAttachedShaders(program, static_cast<GLsizei>(shaders.size()), &count, shaders.data());
+    std::vector<HeldShader> held;
     for (GLsizei i = 0; i < count; ++i) {
         GLint type = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
-        (type == GL_VERTEX_SHADER ? vertexShader : fragmentShader) = shaders[i];
+        glGetShaderiv(shaders[static_cast<size_t>(i)], GL_SHADER_TYPE, &type);
+        held.push_back({static_cast<GLenum>(type), shaders[static_cast<size_t>(i)]});
     }
+    return held;
 }
 
-BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
-                                   const char *fragmentPath, GLuint fragmentShader,
-                                   GLuint program) {
+GLuint heldShader(const std::vector<HeldShader> &held, GLenum kind) {
+    for (const HeldShader &one : held) {
+        if (one.kind == kind) {
+            return one.shader;
+        }
+    }
+    return 0;
+}
+
+BuildMessages collectBuildMessages(const Stages &stages, GLuint program, bool linkLog) {
+    const std::vector<HeldShader> held = attachedShaders(program);
     BuildMessages messages;
-    const struct {
-        const char *path;
-        GLuint shader;
-    } shaders[] = {{vertexPath, vertexShader}, {fragmentPath, fragmentShader}};
-    for (const auto &s : shaders) {
-        if (s.shader == 0 || s.path == nullptr) {
+    std::vector<std::string> linkFiles;
+    std::vector<GLenum> linkKinds;
+    for (const Stage &stage : stages) {
+        if (stage.viewersOwn) {
             continue;
         }
-        const std::vector<std::string> lines = compileMessages(s.path, s.shader);
+        linkFiles.push_back(stage.path);
+        linkKinds.push_back(stage.kind);
+        const GLuint shader = stage.readable ? heldShader(held, stage.kind) : 0;
+        if (shader == 0) {
+            continue;
+        }
+        const std::vector<std::string> lines = compileMessages(stage.path.c_str(), shader);
         append(messages, lines);
         // A message in an included file is under that file's name.
-        const std::vector<std::string> files = sourceNamesOf(s.path).files;
+        const std::vector<std::string> files = sourceNamesOf(stage.path).files;
         for (const std::string &line : lines) {
             messages.errors +=
                 std::any_of(files.begin(), files.end(),
@@ -146,16 +159,12 @@ BuildMessages collectBuildMessages(const char *vertexPath, GLuint vertexShader,
                     : 0;
         }
     }
-    if (program == 0) {
+    if (!linkLog || linkFiles.empty()) {
         return messages;
     }
     const std::string log = programLog(program);
-    // The viewer's own vertex shader (fragment-only mode) has no file to name.
-    const std::vector<std::string> linkFiles =
-        vertexPath == nullptr ? std::vector<std::string>{fragmentPath}
-                              : std::vector<std::string>{vertexPath, fragmentPath};
-    append(messages, editorFormLines(log, linkFiles));
-    // Counted under one name, so that a message naming both files counts once.
+    append(messages, editorFormLines(log, linkFiles, nullptr, linkKinds));
+    // Counted under one name, so that a message naming several files counts once.
     for (const std::string &line : editorFormLines(log, {linkFiles[0]})) {
         messages.errors += isErrorLine(line, linkFiles[0]) ? 1 : 0;
     }
@@ -166,8 +175,8 @@ void addCheckNoteStep(CheckNoteStep step) {
     checkNotes().checkNoteSteps.push_back(step);
 }
 
-void addCheckNotes(GLuint program, const char *vertexPath, const char *fragmentPath) {
+void addCheckNotes(GLuint program, const Stages &stages) {
     for (const CheckNoteStep step : checkNotes().checkNoteSteps) {
-        step(program, vertexPath, fragmentPath);
+        step(program, stages);
     }
 }

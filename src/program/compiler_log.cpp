@@ -6,7 +6,10 @@
 #include "program/compiler_log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
+
+#include "program/stages.h"
 
 namespace {
 
@@ -268,19 +271,18 @@ bool isPunctuation(std::string_view text) {
                        [](char c) { return c == '-' || c == '=' || c == '.' || isSpace(c); });
 }
 
-// NVIDIA's link log repeats the compile logs under "Vertex info" and "Fragment info";
-// -1 for any other line.
-int sectionIndex(std::string_view text) {
+// NVIDIA's link log repeats the compile logs under "Vertex info", "Fragment info" and so
+// on, a kind of stage's name: that kind; null for any other line.
+const StageKind *sectionKind(std::string_view text) {
     if (!text.empty() && text.back() == ':') {
         text.remove_suffix(1);
     }
-    if (equalsNoCase(text, "vertex info")) {
-        return 0;
+    for (std::size_t i = 0; i < stageKindCount; ++i) {
+        if (equalsNoCase(text, std::string(stageKinds[i].name) + " info")) {
+            return &stageKinds[i];
+        }
     }
-    if (equalsNoCase(text, "fragment info")) {
-        return 1;
-    }
-    return -1;
+    return nullptr;
 }
 
 // Mesa writes some link messages without a line end between them
@@ -348,7 +350,10 @@ std::string editorLine(const std::string &file, const Message &message, const Li
 
 std::vector<std::string> editorFormLines(std::string_view log,
                                          const std::vector<std::string> &files,
-                                         const LinePlacer &placer) {
+                                         const LinePlacer &placer,
+                                         const std::vector<GLenum> &kinds) {
+    // The kinds of a link log's two files when none are given: the pair's.
+    const std::vector<GLenum> pairKinds = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
     // The log is a C string to the driver: whatever follows a NUL was never part of it.
     log = log.substr(0, log.find('\0'));
     const std::vector<std::string> names = files.empty() ? std::vector<std::string>{""} : files;
@@ -386,11 +391,13 @@ std::vector<std::string> editorFormLines(std::string_view log,
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        const int newSection = sectionIndex(trim(line));
-        if (newSection >= 0) {
-            if (names.size() == 2) {
-                section = newSection;
-            }
+        if (const StageKind *kind = sectionKind(trim(line))) {
+            const std::vector<GLenum> &fileKinds =
+                kinds.empty() && names.size() == 2 ? pairKinds : kinds;
+            const auto found = std::find(fileKinds.begin(), fileKinds.end(), kind->kind);
+            section = found == fileKinds.end() || fileKinds.size() != names.size()
+                          ? -1
+                          : static_cast<int>(found - fileKinds.begin());
             continue;
         }
         for (const std::string_view piece : splitRunTogether(line)) {

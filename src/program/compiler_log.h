@@ -3,6 +3,8 @@
 // none.
 #pragma once
 
+#include <GL/glew.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,13 +24,16 @@ using LinePlacer = std::function<void(long line, long source, bool preprocessor,
 //   FILE:LINE: error: MESSAGE            when the driver gives no column
 //   FILE: error: MESSAGE                 when it gives no line
 //   FILE: TEXT                           a line it does not recognise, whole
-// files holds the one name of a shader's compile log, or the vertex then the fragment name
-// of a program's link log. A message that the log does not tie to one of them comes once for
-// each name. Empty lines, underlines and summaries such as "1 compilation errors." are
-// dropped, and so is a message that repeats one already given. A driver's continuation lines
-// (Mesa's indented candidates after "...; candidates are:") stay under their message as
-// notes, so they are not counted as errors of their own. With a placer (a compile log, one
-// file), each message's line is placed by it.
+// files holds the one name of a shader's compile log, or the names of a program's link log,
+// in stage order; kinds, when given, the kind of each one's stage, by which the sections of a
+// link log that repeats the compile logs under the kinds' names ("Vertex info") are told
+// apart (without kinds, two files are a vertex and a fragment shader's). A message that the log
+// does not tie to one of them comes once for each name. Empty lines, underlines and summaries such
+// as "1 compilation errors." are dropped, and so is a message that repeats one already given. A
+// driver's continuation lines (Mesa's indented candidates after "...; candidates are:") stay under
+// their message as notes, so they are not counted as errors of their own. With a placer (a compile
+// log, one file), each message's line is placed by it.
 std::vector<std::string> editorFormLines(std::string_view log,
                                          const std::vector<std::string> &files,
-                                         const LinePlacer &placer = nullptr);
+                                         const LinePlacer &placer = nullptr,
+                                         const std::vector<GLenum> &kinds = {});

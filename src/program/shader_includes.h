@@ -52,7 +52,7 @@ void setPreludeStep(PreludeStep step);
 // path puts none in.
 void setCommonSource(const std::string &path, bool readable, const std::string &text);
 
-// The first source step of every build (viewer/program_builder.h): each #include "FILE" line
+// The first source step of every build (program/program_builder.h): each #include "FILE" line
 // replaced by FILE's text, relative to the including file, nested, each file once per shader; a
 // file that cannot be read, an #include of a file that includes it (a cycle, named file by file),
 // a directive without a quoted name, or a text that would cross the source size limit becomes an

@@ -1,31 +1,15 @@
 // One-time scene set-up: GLSL availability, fixed-function light and material, and the
-// shader program built from the user's two source files.
+// program's information log.
 #include "viewer/scene_setup.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/standard_output.h"
-#include "viewer/program_builder.h"
 #include "viewer/scene_state.h"
-#include "viewer/shader_source.h"
-#include "base/run.h"
 
 namespace {
-
-// The sources live as long as the run (the process's is never destroyed). Holding them here
-// keeps them reachable, so a leak checker sees no loss; freeing them touches no GL.
-struct SceneSources {
-    std::unique_ptr<char[]> vertexSource;
-    std::unique_ptr<char[]> fragmentSource;
-    StartUpBuild startUp;
-};
-
-SceneSources &sceneSources() {
-    return runPart<SceneSources>();
-}
 
 // Every entry point the viewer calls through GLEW, 2.0 and ARB names alike.
 bool shaderEntryPointsPresent() {
@@ -93,13 +77,6 @@ void setFixedFunctionState() {
     }
 }
 
-void buildShaderProgram(const char *vertexShaderCodeStr, const char *fragmentShaderCodeStr,
-                        const char *vertexPath, const char *fragmentPath) {
-    // Compile and link results are not examined: the program's log is the one report.
-    adoptProgram(
-        compileAndLink(vertexShaderCodeStr, fragmentShaderCodeStr, vertexPath, fragmentPath), true);
-}
-
 bool printProgramLog(std::string *text) {
     return printInfoLog(scene().shaderProgram, text);
 }
@@ -124,22 +101,4 @@ bool printInfoLog(GLuint program, std::string *text) {
         flushStandardOutput();
     }
     return true;
-}
-
-void initScene(const char *vertexPath, const char *fragmentPath) {
-    setFixedFunctionState();
-    if (!scene().glslAvailable) {
-        return;
-    }
-    // Both files are read before any shader object exists.
-    SceneSources &sources = sceneSources();
-    sources.vertexSource.reset(readTextFile(vertexPath, sources.startUp.read[0]));
-    sources.fragmentSource.reset(readTextFile(fragmentPath, sources.startUp.read[1]));
-    buildShaderProgram(sources.vertexSource.get(), sources.fragmentSource.get(), vertexPath,
-                       fragmentPath);
-    printProgramLog(&sources.startUp.log);
-}
-
-const StartUpBuild &startUpBuild() {
-    return sceneSources().startUp;
 }

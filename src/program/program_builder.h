@@ -1,14 +1,16 @@
-// The one road by which the viewer builds a shader program: start-up, --check and every
+// The one road by which the viewer builds a shader program from its stages: start-up, --check and
+// every
 // --watch rebuild. What a program's inputs need from it is hooked in here once: steps run
 // before the link (attribute bindings) and after it (uniform values, sampler units).
 #pragma once
 
 #include <GL/glew.h>
 
-#include <functional>
 #include <string>
 
-// A step given the program being built. Before-link steps see it with both shaders attached;
+#include "program/stages.h"
+
+// A step given the program being built. Before-link steps see it with its stages attached;
 // after-link steps see it linked and current.
 using ProgramStep = void (*)(GLuint program);
 void addBeforeLinkStep(ProgramStep step);
@@ -24,17 +26,12 @@ void addSourceStep(SourceStep step);
 // compiler is given.
 std::string preparedSource(const char *text, GLenum type, const char *path);
 
-// Compiles both texts, attaches them to a new program, runs the before-link steps and links.
-// Nothing is examined: the caller asks the link status or the logs as it needs them. The paths
-// are the files the texts were read from, for the source steps (#include is relative to them);
-// null for a text of the viewer's own.
-GLuint compileAndLink(const char *vertexText, const char *fragmentText,
-                      const char *vertexPath = nullptr, const char *fragmentPath = nullptr);
-
-// The same for a vertex shader made for the fragment shader it goes with (fragment-only mode's):
-// the fragment text is prepared first, and vertexFor is given the text the compiler gets.
-GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
-                         const char *fragmentText, const char *fragmentPath);
+// Compiles each stage's text, in the list's order, attaches them to a new program in that
+// order, runs the before-link steps and links. Nothing is examined: the caller asks the link
+// status or the logs as it needs them. A stage's path is given to the source steps (#include is
+// relative to it); a stage made from another's text (Stage::madeFrom) is given that text as the
+// source steps made it, and its own text then goes through them with no path.
+GLuint compileAndLink(const Stages &stages);
 
 // Makes program the one on screen: shaderProgram and timeLoc follow it, it becomes current
 // when makeCurrent (otherwise the program current before stays current), and the after-link

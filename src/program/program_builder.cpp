@@ -1,5 +1,5 @@
 // The one road by which the viewer builds a shader program, and the steps its inputs hook in.
-#include "viewer/program_builder.h"
+#include "program/program_builder.h"
 
 #include <string>
 #include <vector>
@@ -26,30 +26,12 @@ GLuint compileText(GLenum type, const char *text) {
     return shader;
 }
 
-GLuint compileShader(GLenum type, const char *text, const char *path) {
-    const GLuint shader = glCreateShader(type);
-    // What the options put into a source (included files, --define's lines) goes in here, on
-    // every road; without a step the text is passed as it is.
-    std::string changed;
-    if (!programSteps().sourceSteps.empty()) {
-        changed = preparedSource(text, type, path);
-        text = changed.c_str();
-    }
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// A new program of the two shaders, its before-link steps run, linked.
-GLuint linkShaders(GLuint vertexShader, GLuint fragmentShader) {
-    const GLuint program = glCreateProgram();
-    glAttachObjectARB(program, vertexShader);
-    glAttachObjectARB(program, fragmentShader);
-    for (const ProgramStep step : programSteps().beforeLinkSteps) {
-        step(program);
-    }
-    glLinkProgram(program);
-    return program;
+// A stage's text as the compiler gets it. What the options put into a source (included files,
+// --define's lines) goes in here, on every road; without a step the text is passed as it is. The
+// text goes in as a C string, as the compiler would read it: nothing after a NUL.
+std::string preparedText(const char *text, GLenum type, const char *path) {
+    return programSteps().sourceSteps.empty() ? std::string(text)
+                                              : preparedSource(text, type, path);
 }
 
 bool linked(GLuint program) {
@@ -97,25 +79,45 @@ std::string preparedSource(const char *text, GLenum type, const char *path) {
     return prepared;
 }
 
-GLuint compileAndLink(const char *vertexText, const char *fragmentText, const char *vertexPath,
-                      const char *fragmentPath) {
-    // Both shaders are compiled before the program exists, and attached through the
-    // shader-object names, as the plain run has always done.
-    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexText, vertexPath);
-    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentPath);
-    return linkShaders(vertexShader, fragmentShader);
-}
-
-GLuint compileAndLinkFor(const std::function<std::string(const std::string &prepared)> &vertexFor,
-                         const char *fragmentText, const char *fragmentPath) {
-    const std::string fragment =
-        programSteps().sourceSteps.empty()
-            ? std::string(fragmentText)
-            : preparedSource(fragmentText, GL_FRAGMENT_SHADER, fragmentPath);
-    const std::string vertex = vertexFor(fragment);
-    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex.c_str(), nullptr);
-    const GLuint fragmentShader = compileText(GL_FRAGMENT_SHADER, fragment.c_str());
-    return linkShaders(vertexShader, fragmentShader);
+GLuint compileAndLink(const Stages &stages) {
+    // Every text is prepared first, those made from another's after the others; then every
+    // shader is compiled before the program exists and attached through the shader-object
+    // names, as the plain run has always done.
+    std::vector<std::string> texts(stages.size());
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const Stage &stage = stages[i];
+        if (!stage.madeFrom) {
+            texts[i] = preparedText(stage.text.c_str(), stage.kind,
+                                    stage.viewersOwn ? nullptr : stage.path.c_str());
+        }
+    }
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const Stage &stage = stages[i];
+        if (stage.madeFrom) {
+            std::string from;
+            for (std::size_t j = 0; j < stages.size(); ++j) {
+                if (stages[j].kind == stage.madeFromKind && !stages[j].madeFrom) {
+                    from = texts[j];
+                    break;
+                }
+            }
+            texts[i] = preparedText(stage.madeFrom(from).c_str(), stage.kind, nullptr);
+        }
+    }
+    std::vector<GLuint> shaders;
+    shaders.reserve(stages.size());
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        shaders.push_back(compileText(stages[i].kind, texts[i].c_str()));
+    }
+    const GLuint program = glCreateProgram();
+    for (const GLuint shader : shaders) {
+        glAttachObjectARB(program, shader);
+    }
+    for (const ProgramStep step : programSteps().beforeLinkSteps) {
+        step(program);
+    }
+    glLinkProgram(program);
+    return program;
 }
 
 void adoptProgram(GLuint program, bool makeCurrent) {

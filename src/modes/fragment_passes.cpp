@@ -6,7 +6,7 @@
 // (textures.h binds it on their units). So a pass reading a buffer drawn before it in the frame
 // reads this frame's picture, and one reading its own buffer, or one drawn after it, the frame
 // before's; nothing is copied.
-#include "inputs/render_passes.h"
+#include "modes/fragment_passes.h"
 
 #include <cstdio>
 
@@ -29,7 +29,7 @@ struct Buffer {
 };
 
 // The buffers and the pictures they draw into.
-struct RenderPasses {
+struct BufferPictures {
     std::vector<Buffer> buffers;
     // The size the pictures were made for: the drawing's; 0 before the first frame.
     GLsizei width = 0;
@@ -45,8 +45,8 @@ struct RenderPasses {
     GLuint imageFramebuffer = 0;
 };
 
-RenderPasses &renderPasses() {
-    return runPart<RenderPasses>();
+BufferPictures &bufferPictures() {
+    return runPart<BufferPictures>();
 }
 
 const char *statusText(GLenum status) {
@@ -115,7 +115,7 @@ void restoreState(const SavedState &saved) {
 // Every picture made anew for the drawing's size, all of them 0: a buffer starts black, and
 // again whenever the drawing is resized.
 void makePictures(GLsizei w, GLsizei h) {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     SavedState saved = saveState();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, saved.clearColour);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -155,7 +155,7 @@ void makePictures(GLsizei w, GLsizei h) {
 
 // Before the scene, every frame: each buffer's pass, in order, into its next picture.
 void drawPasses() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] != passes.width || viewport[3] != passes.height) {
@@ -187,7 +187,7 @@ void drawPasses() {
 
 // The file's own pass, and its picture kept for the next frame when a sampler reads it.
 void drawImagePass() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     drawUploadedMesh();
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -207,7 +207,7 @@ void drawImagePass() {
 } // namespace
 
 void setUpBuffers(const std::vector<std::string> &names) {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     for (const std::string &name : names) {
         Buffer buffer;
         buffer.name = name;
@@ -253,27 +253,27 @@ void setUpBuffers(const std::vector<std::string> &names) {
 }
 
 bool buffersGiven() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     return !passes.buffers.empty();
 }
 
 std::size_t bufferCount() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     return passes.buffers.size();
 }
 
 void setBufferProgram(std::size_t index, GLuint program) {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     passes.buffers[index].program = program;
 }
 
 GLuint bufferProgram(std::size_t index) {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     return passes.buffers[index].program;
 }
 
 void startBufferPasses() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     if (passes.noFramebuffers || (passes.floatsRefused && !passes.buffers.empty())) {
         return;
     }
@@ -287,7 +287,7 @@ void startBufferPasses() {
             if (!programReadsBuffer(scene().shaderProgram, "image")) {
                 return;
             }
-            auto &passes = renderPasses();
+            auto &passes = bufferPictures();
             GLint viewport[4] = {0, 0, 0, 0};
             glGetIntegerv(GL_VIEWPORT, viewport);
             if (viewport[2] != passes.width || viewport[3] != passes.height) {
@@ -298,6 +298,6 @@ void startBufferPasses() {
 }
 
 bool framesCarryOver() {
-    auto &passes = renderPasses();
+    auto &passes = bufferPictures();
     return !passes.buffers.empty() || programReadsBuffer(scene().shaderProgram, "image");
 }
