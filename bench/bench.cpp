@@ -178,7 +178,7 @@ FrameCost measureFrameCost(int pairs, int framesPerBlock) {
     std::vector<double> bare;
     std::vector<double> ratios;
     for (int pair = 0; pair < pairs; ++pair) {
-        const int firstDegree = static_cast<int>(scene().frameTime) % 360;
+        const int firstDegree = static_cast<int>(scene().frameCount) % 360;
         double bareTime = 0.0;
         if (pair % 2 == 1) {
             bareTime = bareBlock(firstDegree, framesPerBlock);
@@ -214,7 +214,7 @@ double fileRate(int side, int frames, const std::string &dir, char **paths, int 
 
 // The same frames drawn in the window (its current size), in frames per second.
 double screenRate(int frames) {
-    scene().frameTime = 0.0f;
+    scene().frameCount = 0.0f;
     return 1.0 / viewerBlock(frames);
 }
 
@@ -263,7 +263,7 @@ std::vector<LevelCost> measureLevels(const std::string &dir) {
     resizeWindow(500, 500);
     std::vector<std::vector<unsigned char>> pictures;
     for (int degree = 0; degree < 360; degree += 45) {
-        scene().frameTime = static_cast<float>(degree);
+        scene().frameCount = static_cast<float>(degree);
         drawScene();
         std::vector<unsigned char> pixels(size_t{500} * 500 * 4);
         glReadPixels(0, 0, 500, 500, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -359,13 +359,13 @@ int main(int argc, char **argv) {
     const long startUpMallocs = mallocCalls.load();
     const long newBefore = newCalls.load();
     const long mallocBefore = mallocCalls.load();
-    while (scene().frameTime < 1000.0f) {
+    while (scene().frameCount < 1000.0f) {
         drawFrame();
     }
     const double newPerFrame = static_cast<double>(newCalls.load() - newBefore) / 1000.0;
     const long mallocs = mallocCalls.load() - mallocBefore;
     const long residentAt1000 = residentKiB();
-    while (scene().frameTime < 20000.0f) {
+    while (scene().frameCount < 20000.0f) {
         drawFrame();
     }
     glFinish();

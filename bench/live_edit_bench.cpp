@@ -36,11 +36,11 @@ double secondsBetween(Clock::time_point from, Clock::time_point to) {
 
 // Seconds per frame over `frames` frames drawn by GLUT's loop, timers and all.
 double loopBlock(int frames) {
-    const float target = scene().frameTime + static_cast<float>(frames);
+    const float target = scene().frameCount + static_cast<float>(frames);
     const Clock::time_point start = Clock::now();
     // A redisplay posted by a frame drawn outside the loop is not always taken up by it.
     glutPostRedisplay();
-    while (scene().frameTime < target) {
+    while (scene().frameCount < target) {
         glutMainLoopEvent();
     }
     glFinish();

@@ -162,7 +162,7 @@ double bareBlock(int frames) {
     for (int i = 0; i < frames; ++i) {
         glLoadIdentity();
         gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-        glRotatef(scene().frameTime + static_cast<float>(i), 0.0f, 1.0f, 0.0f);
+        glRotatef(scene().frameCount + static_cast<float>(i), 0.0f, 1.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, bareIndexCount, GL_UNSIGNED_INT, nullptr);
         glutSwapBuffers();

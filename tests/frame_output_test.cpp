@@ -56,7 +56,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
         for (const long frame : {0L, 90L, 1234L}) {
             SCOPED_TRACE(testing::Message() << pair << " frame " << frame);
             // Left over from another frame, which must not carry into the file.
-            scene().frameTime = 7.0f;
+            scene().frameCount = 7.0f;
             const std::string path = dir.path + "/" + pair + std::to_string(frame) + ".png";
             ASSERT_EQ(renderFrames(oneFrame(frame, path, vert, frag)), 0);
 
@@ -64,7 +64,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
             glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
             EXPECT_EQ(bound, 0) << "the window's buffers are bound again";
             onReshape(500, 500);
-            scene().frameTime = static_cast<float>(frame);
+            scene().frameCount = static_cast<float>(frame);
             drawFrame();
             const Image window = grabTestWindow();
             const PngFile png = readPng(path);
@@ -80,7 +80,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
 // Spoils frame 2 of a sequence from the hook before the draw, in one of three ways.
 GLuint emptyRenderbuffer = 0;
 void emptyColourBufferAtFrame2() {
-    if (scene().frameTime == 2.0f) {
+    if (scene().frameCount == 2.0f) {
         // A colour buffer without storage: the framebuffer is incomplete.
         glGenRenderbuffers(1, &emptyRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, emptyRenderbuffer);
@@ -89,13 +89,13 @@ void emptyColourBufferAtFrame2() {
     }
 }
 void noColourBufferAtFrame2() {
-    if (scene().frameTime == 2.0f) {
+    if (scene().frameCount == 2.0f) {
         // Complete without one, but there is nothing to read the picture from.
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     }
 }
 void badEnumAtFrame2() {
-    if (scene().frameTime == 2.0f) {
+    if (scene().frameCount == 2.0f) {
         glEnable(GL_TEXTURE_2D + 1);
     }
 }

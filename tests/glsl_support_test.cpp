@@ -122,7 +122,7 @@ TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
     }
     drawFrame();
     drawFrame();
-    EXPECT_EQ(scene().frameTime, 2.0f);
+    EXPECT_EQ(scene().frameCount, 2.0f);
     EXPECT_TRUE(isReddish(grabTestWindow().at(250, 250)))
         << "the red fixed-function teapot, not the green pair";
 }

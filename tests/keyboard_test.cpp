@@ -69,12 +69,12 @@ TEST_F(KeyboardTest, KeySequencesLeaveTheExpectedState) {
     for (const Case &c : cases) {
         SCOPED_TRACE("keys \"" + c.keys + "\"");
         glUseProgram(scene().shaderProgram);
-        scene().rotateTeapot = true;
+        scene().spinModel = true;
         scene().orbitLight = true;
         press(c.keys);
         EXPECT_EQ(currentProgram(),
                   c.shaderCurrent ? static_cast<GLint>(scene().shaderProgram) : 0);
-        EXPECT_EQ(scene().rotateTeapot, c.spin);
+        EXPECT_EQ(scene().spinModel, c.spin);
         EXPECT_EQ(scene().orbitLight, c.orbit);
     }
 }
@@ -104,7 +104,7 @@ TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt)
     struct Case {
         std::string keys;
         bool paused;
-        float frames; // scene().frameTime after the keys and three frames
+        float frames; // scene().frameCount after the keys and three frames
     };
     const Case cases[] = {
         {"", false, 3},    {" ", true, 0},  {"  ", false, 3},  {" .", true, 1},
@@ -119,7 +119,7 @@ TEST_F(KeyboardTest, SpaceStopsTheClockDotStepsItRPutsTheCameraBackAndCPrintsIt)
             drawFrame();
         }
         EXPECT_EQ(clockPaused(), c.paused);
-        EXPECT_EQ(scene().frameTime, c.frames);
+        EXPECT_EQ(scene().frameCount, c.frames);
     }
 
     orbitCamera(40.0, 10.0);

@@ -186,8 +186,8 @@ TEST_F(RenderTest, UpTurnsTheModelOntoYBeforeTheSpin) {
         SCOPED_TRACE(static_cast<int>(c.up));
         scene().modelUp = c.up;
         for (const bool spin : {false, true}) {
-            scene().rotateTeapot = spin;
-            scene().frameTime = 90.0f;
+            scene().spinModel = spin;
+            scene().frameCount = 90.0f;
             drawFrame();
             // The model-view matrix less the camera: the model's turn in world coordinates.
             Matrix m = currentMatrix(GL_MODELVIEW_MATRIX);
@@ -211,19 +211,19 @@ TEST_F(RenderTest, TheStoppedClockHoldsTheCounterAndTheSecondsAndAStepMovesBoth)
         drawFrame();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(scene().frameTime, 2.0f);
+    EXPECT_EQ(scene().frameCount, 2.0f);
     EXPECT_EQ(clockSeconds(), seconds);
     stepClock();
     drawFrame();
-    EXPECT_EQ(scene().frameTime, 3.0f);
+    EXPECT_EQ(scene().frameCount, 3.0f);
     EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 1e-12);
     // Running again, from where it stood: the time stood still is not counted.
     toggleClockPause();
     EXPECT_NEAR(clockSeconds() - seconds, 1.0 / 60.0, 0.01);
     stepClock();
-    EXPECT_EQ(scene().frameTime, 3.0f) << "a step while it runs does nothing";
+    EXPECT_EQ(scene().frameCount, 3.0f) << "a step while it runs does nothing";
     drawFrame();
-    EXPECT_EQ(scene().frameTime, 4.0f);
+    EXPECT_EQ(scene().frameCount, 4.0f);
 }
 
 // GL state the overlay changes while it draws, as a list of numbers.
@@ -251,7 +251,7 @@ std::vector<GLfloat> stateTheOverlayTouches() {
 
 TEST_F(RenderTest, TheOverlayDrawsOverThePictureAndLeavesTheStateAsItFoundIt) {
     ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
-    scene().rotateTeapot = false;
+    scene().spinModel = false;
     drawFrame();
     const Image plain = grabTestWindow();
     showMessageOverlay({{OverlayText::heading, "a.frag changed: 1 error"},
@@ -299,9 +299,9 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
                           {270, false, true, 0, -5, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "frameTime " << c.frame << " spin " << c.spin << " orbit " << c.orbit);
-        scene().frameTime = c.frame;
-        scene().rotateTeapot = c.spin;
+                     << "frameCount " << c.frame << " spin " << c.spin << " orbit " << c.orbit);
+        scene().frameCount = c.frame;
+        scene().spinModel = c.spin;
         scene().orbitLight = c.orbit;
         drawFrame();
         expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), expectedModelView(c.expectedSpin));
@@ -310,7 +310,7 @@ TEST_F(RenderTest, FramePlacesCameraSpinAndLightFromTheCounter) {
         EXPECT_NEAR(light[1], c.lightY, 1e-5);
         EXPECT_NEAR(light[2], 2.0f - 5.0f, 1e-5);
         EXPECT_FLOAT_EQ(light[3], 1.0f);
-        EXPECT_EQ(scene().frameTime, c.frame + 1.0f);
+        EXPECT_EQ(scene().frameCount, c.frame + 1.0f);
     }
 }
 
@@ -330,8 +330,8 @@ TEST_F(RenderTest, LightPositionAtLargeCountersIsExactlyThatOfTheFloatRules) {
                           {10000000.0f, -4.926898f, 0.851866484f},
                           {1234567.0f, 3.99083161f, -3.01218534f}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "frameTime " << static_cast<long>(c.frame));
-        scene().frameTime = c.frame;
+        SCOPED_TRACE(testing::Message() << "frameCount " << static_cast<long>(c.frame));
+        scene().frameCount = c.frame;
         drawFrame();
         // The camera only moves z, so GL's eye coordinates keep x and y as they were sent.
         const auto light = lightEyePosition();
@@ -355,13 +355,13 @@ TEST_F(RenderTest, CounterGrowsByOneAFrameUntilFloatPrecisionRunsOut) {
     for (int i = 0; i < 3; ++i) {
         drawFrame();
     }
-    EXPECT_EQ(scene().frameTime, 3.0f);
+    EXPECT_EQ(scene().frameCount, 3.0f);
 
-    scene().frameTime = 16777215.0f;
+    scene().frameCount = 16777215.0f;
     drawFrame();
-    EXPECT_EQ(scene().frameTime, 16777216.0f);
+    EXPECT_EQ(scene().frameCount, 16777216.0f);
     drawFrame();
-    EXPECT_EQ(scene().frameTime, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
+    EXPECT_EQ(scene().frameCount, 16777216.0f) << "2^24 + 1 is not a float: the counter stops";
 }
 
 // What the frame listeners below were called for, in order: a part of the test's run.
@@ -417,9 +417,9 @@ TEST_F(RenderTest, SpinOffShowsTheUnrotatedPoseWhateverTheCounter) {
     };
     for (const Case c : {Case{0, true, true}, Case{90, false, true}, Case{1234, false, true},
                          Case{90, true, false}, Case{180, true, false}}) {
-        SCOPED_TRACE(testing::Message() << "frameTime " << c.frame << " spin " << c.spin);
-        scene().frameTime = c.frame;
-        scene().rotateTeapot = c.spin;
+        SCOPED_TRACE(testing::Message() << "frameCount " << c.frame << " spin " << c.spin);
+        scene().frameCount = c.frame;
+        scene().spinModel = c.spin;
         drawFrame();
         EXPECT_EQ(isUnrotatedTeapot(litBox(grabTestWindow())), c.unrotated);
     }

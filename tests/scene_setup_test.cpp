@@ -116,7 +116,7 @@ TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
     drawFrame();
     drawFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(scene().frameTime, 2.0f);
+    EXPECT_EQ(scene().frameCount, 2.0f);
     EXPECT_TRUE(isGreenish(grabTestWindow().at(250, 250)));
 }
 

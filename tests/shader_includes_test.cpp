@@ -18,7 +18,7 @@
 namespace {
 
 std::string prepared(const std::string &text, const std::string &path) {
-    return withIncludes(text, GL_FRAGMENT_SHADER, path.c_str());
+    return assembledSource(text, GL_FRAGMENT_SHADER, path.c_str());
 }
 
 std::vector<std::string> linesOf(const std::string &text) {

@@ -5,7 +5,7 @@
 // a frame no more than a global did.
 //
 // GLUT's callbacks, the exit handlers and the lower layers reach the run through the one
-// pointer behind currentRun(): main() sets it to the process's run, a test to its own.
+// pointer behind currentRun(): the process's own run unless a test sets one of its own.
 #pragma once
 
 #include <cstddef>

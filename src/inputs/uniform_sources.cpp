@@ -426,14 +426,14 @@ void sendLiveValues() {
 }
 
 void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
-    value[0] = scene().frameTime;
+    value[0] = scene().frameCount;
 }
 
 void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
     auto &live = liveValues();
     if (live.fixedRate) {
         value[0] =
-            static_cast<GLfloat>(static_cast<double>(scene().frameTime) / live.framesPerSecond);
+            static_cast<GLfloat>(static_cast<double>(scene().frameCount) / live.framesPerSecond);
     } else {
         // The window's clock, which Space stops.
         value[0] = static_cast<GLfloat>(clockSeconds());

@@ -464,7 +464,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
             if (!carryOver) {
                 continue;
             }
-            scene().frameTime = static_cast<float>(frame);
+            scene().frameCount = static_cast<float>(frame);
             drawScene();
             if (!frameSucceeded(frame)) {
                 std::lock_guard<std::mutex> lock(pipeline.mutex);
@@ -486,7 +486,7 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
         }
         // Each frame from its own number: frame N is the viewer's frame N however the sequence
         // starts.
-        scene().frameTime = static_cast<float>(frame);
+        scene().frameCount = static_cast<float>(frame);
         drawScene();
         glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pipeline.buffers[buffer].data());

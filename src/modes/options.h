@@ -14,7 +14,7 @@
 #include "viewer/camera.h"
 #include "viewer/scene_state.h"
 
-// The largest frame number that can be rendered: frameTime is a float, and 2^24 is the last
+// The largest frame number that can be rendered: frameCount is a float, and 2^24 is the last
 // whole number it reaches by adding 1.0.
 constexpr long maxFrameNumber = 16777216L;
 

@@ -8,7 +8,7 @@
 namespace {
 
 void setUpIncludes(const Options & /*options*/) {
-    addSourceStep(withIncludes);
+    addSourceStep(assembledSource);
 }
 
 bool definesGiven(const Options &options) {

@@ -79,7 +79,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
                      extraPaths(options).c_str());
     }
     if (options.check || options.watch) {
-        keepCompilerWarnings();
+        turnShaderCacheOff();
     }
     // The stream's pictures alone on standard output: the link log goes to standard error.
     std::string problem;

@@ -83,7 +83,7 @@ std::vector<std::string> compileMessages(const char *path, GLuint shader) {
 
 } // namespace
 
-void keepCompilerWarnings() {
+void turnShaderCacheOff() {
     const char name[] = "MESA_SHADER_CACHE_DISABLE";
     if (std::getenv(name) != nullptr) {
         return;

@@ -13,7 +13,7 @@
 // a cache on disk and, when a source is found there, skips compiling it, leaving its log
 // empty: the warnings of a pair that compiled once before would never be seen again. Turns
 // that cache off for this process, unless the user has set it either way.
-void keepCompilerWarnings();
+void turnShaderCacheOff();
 
 struct BuildMessages {
     // Editor-form lines: each stage's compile log in the stages' order, then the program's

@@ -365,7 +365,7 @@ void setCommonSource(const std::string &path, bool readable, const std::string &
     common.text.resize(std::char_traits<char>::length(common.text.c_str()));
 }
 
-std::string withIncludes(const std::string &text, GLenum type, const char *path) {
+std::string assembledSource(const std::string &text, GLenum type, const char *path) {
     if (path == nullptr) {
         return text;
     }

@@ -59,7 +59,7 @@ void setCommonSource(const std::string &path, bool readable, const std::string &
 // #error line the compiler reports at the directive. Then a fragment shader's common text and
 // prelude. A path of null (the viewer's own text) is left as it is; so is a text with none of
 // them.
-std::string withIncludes(const std::string &text, GLenum type, const char *path);
+std::string assembledSource(const std::string &text, GLenum type, const char *path);
 
 // What the last preparation of the file at path numbered, and the files its #include lines
 // named (the common file first, when there is one); {path} and none when it had none.

@@ -46,7 +46,7 @@ void stepClock() {
     if (!c.paused) {
         return;
     }
-    scene().frameTime = scene().frameTime + 1.0f;
+    scene().frameCount = scene().frameCount + 1.0f;
     c.steppedSeconds += 1.0 / 60.0;
 }
 

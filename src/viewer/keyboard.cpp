@@ -95,7 +95,7 @@ void viewerKeyDown(int key, bool special) {
         scene().orbitLight = !scene().orbitLight;
         break;
     case 'o':
-        scene().rotateTeapot = !scene().rotateTeapot;
+        scene().spinModel = !scene().spinModel;
         break;
     case ' ':
         toggleClockPause();

@@ -74,7 +74,7 @@ void drawScene() {
     const FrameListeners &listeners = frameListeners();
     SampleCount &count = sampleCount();
     const float angle =
-        static_cast<float>(static_cast<double>(s.frameTime) * 3.141592653589793 / 180.0);
+        static_cast<float>(static_cast<double>(s.frameCount) * 3.141592653589793 / 180.0);
     GLfloat lpos[4];
     if (s.orbitLight) {
         lpos[0] = 5.0f * std::sin(angle);
@@ -97,7 +97,7 @@ void drawScene() {
     // Sent whatever program is current; with none current (key f) GL rejects it harmlessly.
     // Without GLSL the entry point may not exist at all.
     if (s.glslAvailable) {
-        glUniform1fARB(s.timeLoc, s.frameTime);
+        glUniform1fARB(s.timeLoc, s.frameCount);
     }
 
     glLoadIdentity();
@@ -110,8 +110,8 @@ void drawScene() {
     if (!s.lightFixed) {
         glLightfv(GL_LIGHT0, GL_POSITION, lpos);
     }
-    if (s.rotateTeapot) {
-        glRotatef(s.frameTime, 0.0f, 1.0f, 0.0f);
+    if (s.spinModel) {
+        glRotatef(s.frameCount, 0.0f, 1.0f, 0.0f);
     }
     turnUpright(s.modelUp);
     for (void (*listener)() : listeners.beforeDraw) {
@@ -149,7 +149,7 @@ void drawFrame() {
     }
     if (!clockPaused()) {
         SceneState &s = scene();
-        s.frameTime = s.frameTime + 1.0f;
+        s.frameCount = s.frameCount + 1.0f;
     }
     glutPostRedisplay();
 }

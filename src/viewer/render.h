@@ -1,11 +1,11 @@
 // Draws the frames of the teapot scene and keeps the projection in step with the window.
 #pragma once
 
-// Frame frameTime of the scene, drawn into the bound framebuffer: all of drawFrame but
+// Frame frameCount of the scene, drawn into the bound framebuffer: all of drawFrame but
 // showing the picture and counting on. The window's frames and the files' are both drawn here.
 void drawScene();
 // GLUT display callback: one frame (with the message overlay over it when one is shown), then
-// frameTime + 1 unless the clock stands still (Space), and the next redisplay.
+// frameCount + 1 unless the clock stands still (Space), and the next redisplay.
 void drawFrame();
 // GLUT reshape callback: whole-window viewport, the camera's frustum (the fixed one for the
 // fixed camera), model-view selected.

@@ -19,8 +19,8 @@ struct SceneState {
     // the first frame, and without GLSL nothing is ever sent.
     GLint timeLoc = 0;
     // Frame counter: the value of "time", and read as degrees, the spin and orbit angle.
-    float frameTime = 0.0f;
-    bool rotateTeapot = true;
+    float frameCount = 0.0f;
+    bool spinModel = true;
     bool orbitLight = true;
     // The model's axis that is drawn upright (--up): the model is turned to bring it onto y
     // before the spin, so that it spins about it. y, the teapot's own, turns nothing.

@@ -7,7 +7,7 @@
 
 #include "x11_util.h"
 
-// Measured on Mesa's llvmpipe: the box of lit pixels at frameTime 0. Turned by 90 degrees
+// Measured on Mesa's llvmpipe: the box of lit pixels at frameCount 0. Turned by 90 degrees
 // the teapot is some 90 pixels narrower; turned by 180, the spout is on the left.
 constexpr Box unrotatedTeapotBox = {137, 190, 378, 315};
 
