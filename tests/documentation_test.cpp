@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "modes/options.h"
+#include "modes/run_input.h"
 #include "process.h"
 
 namespace {
@@ -270,3 +271,22 @@ TEST(Documentation, EveryPageIsLinkedFromTheReadmeAndFromEveryOtherPage) {
 }
 
 } // namespace
+
+// The contributors' table of the inputs is the order start-up takes them in, entry by entry: a
+// new input, or one moved in the list, shows here until the page says so too.
+TEST(Documentation, TheArchitecturePageListsTheInputsInStartUpsOrder) {
+    const std::string page = readWholeFile(inTree("docs/architecture.md"));
+    static const std::regex row(R"re(\n\| [0-9]+ \| `[A-Za-z]+` \("([^"]+)"\) \|)re");
+    std::vector<std::string> listed;
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), row);
+         match != std::sregex_iterator(); ++match) {
+        listed.emplace_back((*match)[1]);
+    }
+    std::vector<std::string> started;
+    const InputList inputs = inputsInOrder();
+    for (int i = 0; i < inputs.count; ++i) {
+        started.emplace_back(inputs.entries[i]->name);
+    }
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(listed, started);
+}
