@@ -145,7 +145,7 @@ struct HeardKeys {
     std::vector<std::pair<int, GLint>> keys;
 };
 
-TEST_F(KeyboardTest, AListenerHearsEachKeyAfterTheViewersOwnCommands) {
+TEST_F(KeyboardTest, AListenerHearsEachKeyBeforeTheViewersOwnCommands) {
     KeyListener listener;
     listener.down = [](int key, bool special) {
         EXPECT_FALSE(special);
@@ -154,8 +154,9 @@ TEST_F(KeyboardTest, AListenerHearsEachKeyAfterTheViewersOwnCommands) {
     listenToKeys(listener);
     press("fqs");
     const auto program = static_cast<GLint>(scene().shaderProgram);
-    // f has already made the fixed function current, s the program again.
-    const std::vector<std::pair<int, GLint>> expected = {{'f', 0}, {'q', 0}, {'s', program}};
+    // Each key is heard with the program it found: f has not yet made the fixed function
+    // current, s has not yet made the program current again.
+    const std::vector<std::pair<int, GLint>> expected = {{'f', program}, {'q', 0}, {'s', 0}};
     EXPECT_EQ(runPart<HeardKeys>().keys, expected);
 }
 

@@ -12,7 +12,7 @@
 // cannot hold it (out of memory); the model drawn before stays.
 bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason);
 
-// The drawModel hook for an uploaded model: allocates nothing, makes a fixed set of calls.
+// The model drawer for an uploaded model: allocates nothing, makes a fixed set of calls.
 // With a part hook set, the model's parts are drawn one by one, the hook called before each
 // with its material.
 void drawUploadedMesh();
@@ -22,7 +22,7 @@ void setMeshPartHook(void (*hook)(unsigned material));
 void pushIdentityMatrices();
 void popMatrices();
 
-// The drawModel hook for GLUT's teapot under --attribute: GLUT feeds its own vertices,
+// The model drawer for GLUT's teapot under --attribute: GLUT feeds its own vertices,
 // normals and texture coordinates to the attributes bound to them while a program is current;
 // a colour attribute reads white, as gl_Color does.
 void drawTeapotWithAttributes();

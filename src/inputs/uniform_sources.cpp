@@ -84,7 +84,7 @@ struct LiveValues {
     double smoothedDelta = 0.0;
 
     // The left button's state for a vec4 @mouse: xy follow the pointer while it is held, zw where
-    // the press began; pressShown is set once a frame has shown the press.
+    // the press began.
     GLfloat dragX = 0.0f;
     GLfloat dragY = 0.0f;
     GLfloat pressX = 0.0f;

@@ -1,5 +1,5 @@
 // Live values: what the viewer computes for a uniform each frame (@seconds, @mouse,
-// @modelview, ...), sent from the frame's beforeDraw hook only when a value changes. The
+// @modelview, ...), sent from a beforeDraw listener of the frame only when a value changes. The
 // bindings are made after each link; the frame loop itself allocates nothing.
 #pragma once
 

@@ -33,8 +33,8 @@ const Input *const inputs[] = {
     // The values, sent after each link: before the first build (as is every input's set-up).
     &uniformsInput,
     // The attributes' bindings, a before-link step of every build, before the model that feeds
-    // them. The model after the uniforms: the quad (--mesh quad) takes their hook before the
-    // draw into its own.
+    // them. The model after the uniforms: the quad (--mesh quad) surrounds their listener before
+    // the draw with its identity matrices (surroundBeforeDraw).
     &attributesInput,
     &meshInput,
     // The images before the program (every link, the first included, points the samplers at

@@ -995,7 +995,7 @@ std::string extraPaths(const Options &options) {
 }
 
 bool checkModeOptions(const Options &options, std::string &problem) {
-    // The plain run has always let a third path be (main says it is ignored); every other
+    // The plain run has always let a third path be (start-up says it is ignored); every other
     // run says which paths it does not take.
     if (options.anyOption && options.paths.size() > 2) {
         problem = extraPaths(options) +

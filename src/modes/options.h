@@ -130,8 +130,8 @@ struct Options {
     const char *fragmentPath = nullptr;
 };
 
-// The pair's stages, read from its two files; none in fragment-only mode, whose passes are the
-// mode's own.
+// The pair's stages, named by its two paths (the build reads them); none in fragment-only mode,
+// whose passes are the mode's own.
 Stages pairStages(const Options &options);
 
 // Whether anything (a file, a directory, a link) has that name.

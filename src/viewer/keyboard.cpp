@@ -21,10 +21,12 @@ namespace {
 
 void viewerKeyDown(int key, bool special);
 
-// Every part that follows the keys, the viewer's own commands first, and who owns the keys
-// now (null: the viewer always).
+// Every part that follows the keys, in the order they came, and who owns the keys now (null:
+// the viewer always). The viewer's own commands come after them all (tellDown): a listener
+// hears a key with the state the key found, as @keyboard's texels record it before f or s
+// switches the program.
 struct KeyListeners {
-    std::vector<KeyListener> listeners{KeyListener{viewerKeyDown, nullptr}};
+    std::vector<KeyListener> listeners;
     bool (*keysOwned)() = nullptr;
     // Whether GLUT's key-up and special-key callbacks are registered.
     bool releasesFollowed = false;
@@ -35,13 +37,17 @@ KeyListeners &keyListeners() {
 }
 
 void tellDown(int key, bool special) {
-    // By index: a listener may add another, which then hears the next key.
-    const std::vector<KeyListener> &listeners = keyListeners().listeners;
-    for (std::size_t i = 0; i < listeners.size(); ++i) {
-        if (listeners[i].down != nullptr) {
-            listeners[i].down(key, special);
+    // ESC ends the run, and no listener hears it.
+    if (special || key != 27) {
+        // By index: a listener may add another, which then hears the next key.
+        const std::vector<KeyListener> &listeners = keyListeners().listeners;
+        for (std::size_t i = 0; i < listeners.size(); ++i) {
+            if (listeners[i].down != nullptr) {
+                listeners[i].down(key, special);
+            }
         }
     }
+    viewerKeyDown(key, special);
 }
 
 void tellUp(int key, bool special) {
@@ -65,9 +71,8 @@ void onSpecialUp(int key, int /*x*/, int /*y*/) {
     tellUp(key, true);
 }
 
-// The viewer's own commands, the first listener. Frames are redrawn continuously, so no key
-// requests a redisplay: every change shows in the next frame anyway. ESC ends the run here,
-// so no listener after this one hears it.
+// The viewer's own commands, after every listener. Frames are redrawn continuously, so no key
+// requests a redisplay: every change shows in the next frame anyway.
 void viewerKeyDown(int key, bool special) {
     if (special) {
         return;
