@@ -282,8 +282,9 @@ TEST(Documentation, TheArchitecturePageListsTheInputsInStartUpsOrder) {
          match != std::sregex_iterator(); ++match) {
         listed.emplace_back((*match)[1]);
     }
-    std::vector<std::string> started;
     const InputList inputs = inputsInOrder();
+    std::vector<std::string> started;
+    started.reserve(static_cast<std::size_t>(inputs.count));
     for (int i = 0; i < inputs.count; ++i) {
         started.emplace_back(inputs.entries[i]->name);
     }
