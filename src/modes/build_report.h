@@ -16,10 +16,3 @@ void reportStartUpBuild(bool plain);
 // The same for another program built from stages (a pass of fragment-only mode), each stage's
 // readable false when its file could not be read.
 void reportFailedPass(GLuint program, const Stages &stages);
-
-// On screen and in frames, for the stages every build is made of: after each link, one warning
-// line for the fragment inputs no vertex output writes, and one query of the samples the
-// build's first frame draws, with a warning when there are none.
-void checkEveryBuild(const Stages &stages);
-// --check, for stages of the user's files: a note at each fragment input no vertex output writes.
-void noteStageInputsInCheck();
