@@ -96,7 +96,7 @@ class InputHooks : public testing::Test {
         glUseProgram(0);
         resetSceneState();
     }
-    std::vector<std::string> &calls() { return runPart<HookLog>().calls; }
+    static std::vector<std::string> &calls() { return runPart<HookLog>().calls; }
     FreshRun fresh;
     const Input first = fakeInput<0>();
     const Input unwanted = fakeInput<1>();
