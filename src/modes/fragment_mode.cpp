@@ -45,8 +45,7 @@ GLuint buildPass(const std::string &name, const Stages &stages);
 bool adopt(PassTarget target, int buffer, GLuint program, bool makeCurrent);
 
 // A pass of the file given: its program built and put in use as its target wants.
-RenderPass passOf(const std::string &name, const std::string &file, PassTarget target,
-                  int buffer) {
+RenderPass passOf(const std::string &name, const std::string &file, PassTarget target, int buffer) {
     RenderPass pass;
     pass.name = name;
     pass.stages = passStages(name, file);
@@ -64,8 +63,7 @@ RenderPasses passesOf(const Options &options) {
     RenderPasses list;
     for (std::size_t i = 0; i < options.buffers.size(); ++i) {
         const Options::BufferOption &buffer = options.buffers[i];
-        RenderPass pass =
-            passOf(buffer.name, buffer.file, PassTarget::buffer, static_cast<int>(i));
+        RenderPass pass = passOf(buffer.name, buffer.file, PassTarget::buffer, static_cast<int>(i));
         pass.label = "buffer " + pass.name;
         pass.whileUnlinked = ", the buffer stays black until a save links";
         list.push_back(pass);
@@ -255,9 +253,9 @@ void noteFedInputs(GLuint program, const Stages &stages) {
     }
     for (const FedInput &one : mode().fedInputs[programPass(program)]) {
         if (one.feed != InputFeed::nothing) {
-            inputNoteIn(file, "input '" + one.input.name + "' (" + typeText(one.input) +
-                                  ") fed by the viewer's vertex shader: " +
-                                  feedDescription(one.feed));
+            inputNoteIn(file,
+                        "input '" + one.input.name + "' (" + typeText(one.input) +
+                            ") fed by the viewer's vertex shader: " + feedDescription(one.feed));
         }
     }
 }

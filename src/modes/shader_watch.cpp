@@ -292,8 +292,7 @@ bool linkedProgram(GLuint program) {
 }
 
 std::string withLabel(const std::string &subject, const Program &program) {
-    return program.pass.label.empty() ? subject
-                                            : subject + " (" + program.pass.label + ")";
+    return program.pass.label.empty() ? subject : subject + " (" + program.pass.label + ")";
 }
 
 // Builds a program from its stages' texts, times it and collects its messages; a stage's

@@ -60,9 +60,10 @@ void setProgramPass(GLuint program, const std::string &pass) {
 
 void forgetProgramPass(GLuint program) {
     std::vector<ProgramPass> &programs = programsByPass().programs;
-    programs.erase(std::remove_if(programs.begin(), programs.end(),
-                                  [&](const ProgramPass &entry) { return entry.program == program; }),
-                   programs.end());
+    programs.erase(
+        std::remove_if(programs.begin(), programs.end(),
+                       [&](const ProgramPass &entry) { return entry.program == program; }),
+        programs.end());
 }
 
 std::string programPass(GLuint program) {

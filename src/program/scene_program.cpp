@@ -28,8 +28,7 @@ bool mentionsError(std::string text) {
 }
 
 // After a pass's log: the compilers' messages of a build that failed.
-void reportStartUpBuild(GLuint program, const Stages &stages, const std::string &log,
-                        bool plain) {
+void reportStartUpBuild(GLuint program, const Stages &stages, const std::string &log, bool plain) {
     // The plain run goes by the log it printed: a pair that links without remarks has none,
     // and one whose log names no error linked. Only a failed build asks GL for more.
     if (plain && !mentionsError(log)) {
