@@ -123,8 +123,8 @@ void readInto(WatchedFile &file, const std::string &path, Clock::time_point now)
     }
 }
 
-// The program and the shaders attached to it. The shaders initScene made are never flagged
-// for deletion, so they are deleted here explicitly.
+// The program and the shaders attached to it. The shaders a start-up build made are never
+// flagged for deletion, so they are deleted here explicitly.
 void deleteProgramAndShaders(GLuint program) {
     for (const HeldShader &held : attachedShaders(program)) {
         glDeleteShader(held.shader);
