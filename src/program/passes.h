@@ -55,8 +55,8 @@ struct RunPasses {
     // before each build (say false): fragment-only mode reads its common file, said when it
     // cannot be read and say is true.
     void (*beforeBuilds)(bool say) = nullptr;
-    // Once every pass has been built at start-up or by --check: fragment-only mode's warnings of
-    // what no pass takes.
+    // Once every pass has been built at start-up (under --watch too) or by --check:
+    // fragment-only mode's warnings of what no pass takes.
     void (*afterBuilds)() = nullptr;
 };
 
