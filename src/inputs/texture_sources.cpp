@@ -11,6 +11,7 @@
 #include "inputs/cube_faces.h"
 #include "inputs/dds_file.h"
 #include "inputs/image_formats.h"
+#include "inputs/mesh_materials.h"
 #include "inputs/noise_volume.h"
 #include "inputs/texture_upload.h"
 
@@ -399,6 +400,14 @@ bool loadNothing(const std::string & /*given*/, TextureLevels & /*levels*/, std:
     return false;
 }
 
+bool validFilePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, false, problem);
+}
+
+bool validCubePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, true, problem);
+}
+
 std::string describedImage(const std::string &given) {
     return "the image " + given;
 }
@@ -424,6 +433,8 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::image,
      "texture",
      "--texture",
+     "a file",
+     validFilePattern,
      false,
      true,
      GL_TEXTURE_2D,
@@ -437,6 +448,8 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::cube,
      "cubemap",
      "--cubemap",
+     "a file or a pattern",
+     validCubePattern,
      false,
      true,
      GL_TEXTURE_CUBE_MAP,
@@ -450,6 +463,8 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::stack,
      "texture",
      "--texture",
+     "a file",
+     validFilePattern,
      false,
      true,
      GL_TEXTURE_3D,
@@ -463,6 +478,8 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::noise,
      "noise3d",
      "--texture",
+     nullptr,
+     validNoiseSize,
      true,
      false,
      GL_TEXTURE_3D,
@@ -476,6 +493,8 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::material,
      "material",
      "--texture",
+     "a kind",
+     validMaterialKind,
      true,
      false,
      GL_TEXTURE_2D,
@@ -520,6 +539,15 @@ bool validNoiseSize(const std::string &argument, std::string &problem) {
     if (!digits || std::stoi(argument) < 2 || std::stoi(argument) > 1024) {
         problem = "@noise3d takes a size from 2 to 1024 texels a side (default " +
                   std::to_string(defaultNoiseSize) + "), given '" + argument + "'";
+        return false;
+    }
+    return true;
+}
+
+bool validMaterialKind(const std::string &argument, std::string &problem) {
+    MaterialKind kind = MaterialKind::diffuse;
+    if (!materialKindNamed(argument, kind)) {
+        problem = "unknown @material kind '" + argument + "' (" + materialKindList() + ")";
         return false;
     }
     return true;

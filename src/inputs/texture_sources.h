@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inputs/texture_levels.h"
+#include "inputs/uniform_syntax.h"
 
 // count is no kind: their number, which the table of kinds is checked against.
 enum class TextureSource { image, cube, stack, noise, material, count };
@@ -22,6 +23,10 @@ struct TextureKind {
     // image's pattern with {}).
     const char *word;
     const char *option;
+    // What the uniforms' lines need after "@WORD" ("a file"; null: it may be left out), and
+    // the check of what is given there, as the lines are read.
+    const char *needs;
+    ValueSourceCheck check;
     // Given only as a value (@noise3d, @material), never as the option's plain file.
     bool valueOnly;
     // Whether what is given names files (which a uniforms file's line names beside itself).
@@ -62,6 +67,8 @@ bool validImagePattern(const std::string &pattern, bool cube, std::string &probl
 // Whether the argument of @noise3d is a size the volume can have (empty for the default);
 // says why not.
 bool validNoiseSize(const std::string &argument, std::string &problem);
+// Whether @material's argument is a kind of the model's textures; says why not.
+bool validMaterialKind(const std::string &argument, std::string &problem);
 // The size @noise3d's argument names (the default when empty).
 int noiseSizeOf(const std::string &argument);
 

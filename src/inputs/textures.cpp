@@ -806,26 +806,9 @@ void addTextureValue(const std::string &name, const std::string &word, const std
 
 namespace {
 
-bool validFilePattern(const std::string &argument, std::string &problem) {
-    return validImagePattern(argument, false, problem);
-}
-
-bool validCubePattern(const std::string &argument, std::string &problem) {
-    return validImagePattern(argument, true, problem);
-}
-
 bool nothingAfterKeyboard(const std::string &argument, std::string &problem) {
     if (!argument.empty()) {
         problem = "@keyboard takes nothing after it, given '" + argument + "'";
-        return false;
-    }
-    return true;
-}
-
-bool validKind(const std::string &argument, std::string &problem) {
-    MaterialKind kind = MaterialKind::diffuse;
-    if (!materialKindNamed(argument, kind)) {
-        problem = "unknown @material kind '" + argument + "' (" + materialKindList() + ")";
         return false;
     }
     return true;
@@ -861,10 +844,11 @@ std::string besideUniformsFile(const std::string &given, const std::string &unif
 } // namespace
 
 void registerTextureSources() {
-    registerValueSource("texture", "a file", validFilePattern);
-    registerValueSource("cubemap", "a file or a pattern", validCubePattern);
-    registerValueSource("noise3d", nullptr, validNoiseSize);
-    registerValueSource("material", "a kind", validKind);
+    // A word's later rows (a stack's) are its first's: the word is registered once.
+    for (int k = 0; k < static_cast<int>(TextureSource::count); ++k) {
+        const TextureKind &kind = textureKind(static_cast<TextureSource>(k));
+        registerValueSource(kind.word, kind.needs, kind.check);
+    }
     registerValueSource("keyboard", nullptr, nothingAfterKeyboard);
 }
 
@@ -877,7 +861,7 @@ bool validTextureValue(const std::string &word, const std::string &argument, std
             problem = "@material needs a kind after it (" + std::string(materialKindList()) + ")";
             return false;
         }
-        return validKind(argument, problem);
+        return validMaterialKind(argument, problem);
     }
     problem =
         "'@" + word + "' gives no texture here (@texture FILE, @noise3d [SIZE] or @material KIND)";
