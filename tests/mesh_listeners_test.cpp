@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_watch.h"
@@ -70,7 +71,11 @@ TEST_F(MeshListeners, EveryReloadListenerHearsTheReloadAndItsLinesFollowInOrder)
     TempDir dir;
     const std::string model = dir.path + "/model.obj";
     writeFile(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    setUpMesh(model, true);
+    setUpMesh(model);
+    // As start-up does under --watch: the model's files, watched for their reload.
+    for (WatchedInputFile &file : watchedModelFiles()) {
+        watchInputFile(file.path, std::move(file.reload));
+    }
     addModelReloadListener(firstReloadListener);
     addModelReloadListener(secondReloadListener);
     addModelReloadListener(firstReloadListener);
