@@ -25,6 +25,12 @@
 
 namespace {
 
+void tell(const StartUpSteps &stepDone, const char *step) {
+    if (stepDone) {
+        stepDone(step);
+    }
+}
+
 // The first build, as the run's mode makes it.
 void buildFirstProgram(const Options &options) {
     if (options.fragmentOnly) {
@@ -70,7 +76,7 @@ void registerValueWords() {
     registerValueSource("buffer", "a buffer's name");
 }
 
-Started startViewer(int &argc, char **argv, Options &options) {
+Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps &stepDone) {
     Started started;
     // The plain run draws the first two paths, as it always has, and says what it left.
     if (options.plainRun && options.paths.size() > 2) {
@@ -96,6 +102,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
     }
     switch (platform->createContext(argc, argv, options, why, started.problem)) {
     case ContextStart::made:
+        tell(stepDone, "context");
         break;
     case ContextStart::failed:
         return started;
@@ -103,18 +110,19 @@ Started startViewer(int &argc, char **argv, Options &options) {
         started.outcome = StartOutcome::usageError;
         return started;
     }
-    startInContext(options);
+    startInContext(options, stepDone);
     started.outcome = StartOutcome::running;
     started.platform = platform;
     return started;
 }
 
-void startInContext(const Options &options) {
+void startInContext(const Options &options, const StartUpSteps &stepDone) {
     const InputList inputs = inputsInOrder();
     for (int i = 0; i < inputs.count; ++i) {
         const Input &input = *inputs.entries[i];
         if (input.setUp != nullptr && (input.wanted == nullptr || input.wanted(options))) {
             input.setUp(options);
+            tell(stepDone, input.name);
         }
     }
     // --check builds once, its own way, as its ending.
@@ -122,8 +130,10 @@ void startInContext(const Options &options) {
         return;
     }
     buildFirstProgram(options);
+    tell(stepDone, "first build");
     if (options.windowRun) {
         startWindowEvents(options);
+        tell(stepDone, "window events");
     }
 }
 
