@@ -112,7 +112,8 @@ TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
 }
 
 TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
-    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")), "");
+    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")),
+              "");
     EXPECT_EQ(scene().timeLoc, -1);
     drawFrame();
     drawFrame();
@@ -181,8 +182,8 @@ TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
         SCOPED_TRACE(name);
         FreshRun pairRun;
         resetSceneState();
-        const std::string out = startViewerCapturingStdout(examplePath(std::string(name) + ".vert"),
-                                                         examplePath(std::string(name) + ".frag"));
+        const std::string out = startViewerCapturingStdout(
+            examplePath(std::string(name) + ".vert"), examplePath(std::string(name) + ".frag"));
         EXPECT_EQ(out, "");
         GLint linked = GL_FALSE;
         glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);

@@ -41,8 +41,7 @@ using StartUpSteps = std::function<void(const char *step)>;
 // prepares before it has a context (the plain run's ignored paths, the compiler's warnings
 // kept for --check and --watch, standard output kept for a stream), the context through the
 // platform choosePlatform picks, then startInContext.
-Started startViewer(int &argc, char **argv, Options &options,
-                    const StartUpSteps &stepDone = {});
+Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps &stepDone = {});
 
 // With the run's context current and checkGlslSupport done: every input of inputsInOrder() the
 // run wants set up, in order; then, but for --check, the first build and what it says; and in
