@@ -752,19 +752,6 @@ bool onePass() {
     return !held.manyPasses;
 }
 
-void clearUniformInputs() {
-    auto &held = uniformInputs();
-    held.entries.clear();
-    held.files.clear();
-    held.lastGood.clear();
-    held.removedSettings.clear();
-    held.given.clear();
-    held.mistyped.clear();
-    held.implicitSettings.clear();
-    held.fed.clear();
-    held.programPasses.clear();
-}
-
 void addUniformsReloadStep(UniformsReloadStep step) {
     auto &held = uniformInputs();
     held.reloadSteps.push_back(step);

@@ -39,10 +39,6 @@ std::vector<GLuint> passPrograms();
 // pass's program has the uniform of (a pass lacking it is said nothing about).
 void warnOfSettingsNoPassTakes();
 
-// Forgets every setting and file (the steps stay), for the benchmark and tests that set up
-// inputs of their own more than once.
-void clearUniformInputs();
-
 // On screen, once the window exists: follows the pointer when a setting uses @mouse.
 void followPointerIfUsed();
 
