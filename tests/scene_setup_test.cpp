@@ -7,6 +7,7 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fresh_run.h"
 #include "gl_environment.h"
@@ -192,6 +193,42 @@ TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
         drawFrame();
         // A lit teapot covers some thousands of pixels of the 500 x 500 window.
         EXPECT_GT(countLit(grabTestWindow()), 5000);
+    }
+}
+
+// Start-up tells each step as it ends, in its order: the inputs first, then the first build
+// (the program exists only once it is told), then a window's callbacks; --check, which builds
+// as its ending, tells no build.
+TEST_F(SceneSetupTest, StartUpTellsItsStepsAsTheyEnd) {
+    struct Told {
+        std::string step;
+        GLuint program;
+    };
+    std::vector<Told> told;
+    const auto listen = [&told](const char *step) {
+        told.push_back({step, scene().shaderProgram});
+    };
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    EXPECT_EQ(startViewerCapturingStdout({vert, frag}, listen), "");
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.front().step, "scene settings");
+    EXPECT_EQ(told[told.size() - 2].step, "first build");
+    EXPECT_NE(told[told.size() - 2].program, 0u);
+    EXPECT_EQ(told.back().step, "window events");
+    for (size_t i = 0; i + 2 < told.size(); ++i) {
+        EXPECT_EQ(told[i].program, 0u) << told[i].step << " is told before the build";
+    }
+
+    FreshRun checkRun;
+    resetSceneState();
+    told.clear();
+    EXPECT_EQ(startViewerCapturingStdout({"--check", vert, frag}, listen), "");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().step, "scene settings");
+    for (const Told &step : told) {
+        EXPECT_NE(step.step, "first build");
+        EXPECT_NE(step.step, "window events");
     }
 }
 

@@ -14,7 +14,6 @@
 
 #include "base/run.h"
 #include "modes/options.h"
-#include "modes/start_up.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -85,7 +84,8 @@ GLint currentProgram() {
     return program;
 }
 
-std::string startViewerCapturingStdout(const std::vector<std::string> &words) {
+std::string startViewerCapturingStdout(const std::vector<std::string> &words,
+                                       const StartUpSteps &stepDone) {
     TestCommandLine &line = runPart<TestCommandLine>();
     line.words = {"gl_tests"};
     line.words.insert(line.words.end(), words.begin(), words.end());
@@ -105,7 +105,7 @@ std::string startViewerCapturingStdout(const std::vector<std::string> &words) {
         return "";
     }
     testing::internal::CaptureStdout();
-    startInContext(options);
+    startInContext(options, stepDone);
     return testing::internal::GetCapturedStdout();
 }
 

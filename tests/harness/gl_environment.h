@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/start_up.h"
 #include "x11_util.h"
 
 // What the window shows right now (after the last buffer swap).
@@ -23,6 +24,8 @@ GLint currentProgram();
 // start-up's startInContext (the inputs, the first build, the window's callbacks). Returns what
 // start-up wrote to standard output; words the viewer refuses fail the test. Once a run: a
 // test that starts the viewer again makes a fresh run for it first.
-std::string startViewerCapturingStdout(const std::vector<std::string> &words);
+// stepDone hears start-up's steps as they end.
+std::string startViewerCapturingStdout(const std::vector<std::string> &words,
+                                       const StartUpSteps &stepDone = {});
 // The plain run of the pair vert, frag: no option.
 std::string startViewerCapturingStdout(const std::string &vert, const std::string &frag);
