@@ -52,6 +52,7 @@ long newCallCount() {
 extern "C" void *__libc_malloc(size_t size);               // NOLINT(bugprone-reserved-identifier)
 extern "C" void *__libc_calloc(size_t nmemb, size_t size); // NOLINT(bugprone-reserved-identifier)
 extern "C" void *__libc_realloc(void *ptr, size_t size);   // NOLINT(bugprone-reserved-identifier)
+extern "C" void __libc_free(void *ptr);                    // NOLINT(bugprone-reserved-identifier)
 
 extern "C" void *malloc(size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
@@ -75,11 +76,13 @@ void *operator new(size_t size) {
     }
     return p;
 }
+// Freed through the C library's own entry point, which malloc above hands out from, so that the
+// compiler sees no new paired with free where it inlines both.
 void operator delete(void *p) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 void operator delete(void *p, size_t /*size*/) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 
 namespace {
@@ -194,17 +197,31 @@ FrameCost measureFrameCost(int pairs, int framesPerBlock) {
     return {median(viewer), median(bare), median(ratios)};
 }
 
-// Frames per second writing `frames` frames (one turn) at side x side to PNG files in dir.
+// Frames per second writing `frames` frames (one turn) at side x side to PNG files in dir, with
+// the options `--frames 0:LAST --output DIR/frame-%04d.png --size SIDExSIDE` give, in the
+// window's run.
 double fileRate(int side, int frames, const std::string &dir, char **paths, int &status) {
+    std::vector<std::string> words = {"sv-bench",
+                                      "--frames",
+                                      "0:" + std::to_string(frames - 1),
+                                      "--output",
+                                      dir + "/frame-%04d.png",
+                                      "--size",
+                                      std::to_string(side) + "x" + std::to_string(side),
+                                      paths[0],
+                                      paths[1]};
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     Options options;
-    options.render = true;
-    options.sequence = true;
-    options.firstFrame = 0;
-    options.lastFrame = frames - 1;
-    options.output = dir + "/frame-%04d.png";
-    options.width = side;
-    options.height = side;
-    options.positionals = {paths[0], paths[1]};
+    std::string problem;
+    if (!parseOptions(static_cast<int>(words.size()), argv.data(), options, problem)) {
+        std::fprintf(stderr, "sv-bench: %s\n", problem.c_str());
+        status = 2;
+        return 0.0;
+    }
     const Clock::time_point start = Clock::now();
     status = renderFrames(options);
     const double seconds = secondsSince(start);
