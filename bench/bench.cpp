@@ -211,6 +211,7 @@ double fileRate(int side, int frames, const std::string &dir, char **paths, int 
                                       paths[0],
                                       paths[1]};
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words) {
         argv.push_back(word.data());
     }

@@ -25,6 +25,7 @@ Options &parseBenchOptions(const std::vector<std::string> &words) {
     BenchCommandLine &line = runPart<BenchCommandLine>();
     line.words = words;
     line.argv.clear();
+    line.argv.reserve(line.words.size() + 1);
     for (std::string &word : line.words) {
         line.argv.push_back(word.data());
     }

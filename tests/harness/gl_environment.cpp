@@ -90,6 +90,7 @@ std::string startViewerCapturingStdout(const std::vector<std::string> &words,
     line.words = {"gl_tests"};
     line.words.insert(line.words.end(), words.begin(), words.end());
     line.argv.clear();
+    line.argv.reserve(line.words.size() + 1);
     for (std::string &word : line.words) {
         line.argv.push_back(word.data());
     }
