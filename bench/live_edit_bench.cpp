@@ -22,6 +22,7 @@
 #include "bench_util.h"
 #include "fresh_run.h"
 #include "modes/shader_watch.h"
+#include "program/passes.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -76,7 +77,7 @@ void frameNoticingTheProgram() {
 // Pairs of blocks without and with the watch, AB BA ..., the ratio taken within each pair.
 // Each watched block begins a fresh watch, so it includes the first seconds, in which the
 // files' content is read on every poll: the dearer state of the two.
-double watchFrameCost(const Options &options, int pairs, int framesPerBlock) {
+double watchFrameCost(int pairs, int framesPerBlock) {
     std::vector<double> ratios;
     for (int pair = 0; pair < pairs; ++pair) {
         double plain = 0.0;
@@ -86,7 +87,7 @@ double watchFrameCost(const Options &options, int pairs, int framesPerBlock) {
                 stopWatching();
                 plain = loopBlock(framesPerBlock);
             } else {
-                startWatching(pairStages(options));
+                startWatching(runPasses());
                 watched = loopBlock(framesPerBlock);
             }
         }
@@ -115,13 +116,13 @@ void measureInARunOfItsOwn(const char *vertexPath, const char *fragmentPath) {
     // The viewer started on the copies as main starts `shader-viewer --watch`, in a run of its
     // own: its program, its watch and GLUT's callbacks (drawFrame the display's).
     FreshRun run;
-    const Options &options = startInBenchWindow({"sv-bench", "--watch", vert, frag});
+    startInBenchWindow({"sv-bench", "--watch", vert, frag});
     loopBlock(200);
-    const double costRatio = watchFrameCost(options, 40, 100);
+    const double costRatio = watchFrameCost(40, 100);
 
     // Twenty saves, each at a random moment against the poll, each a text never seen before.
     glutDisplayFunc(frameNoticingTheProgram);
-    startWatching(pairStages(options));
+    startWatching(runPasses());
     // The status lines would bury the figures.
     std::fflush(stderr);
     const int savedStderr = dup(STDERR_FILENO);
