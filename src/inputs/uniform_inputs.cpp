@@ -692,18 +692,6 @@ void warnOfSettingsNoPassTakes() {
     }
 }
 
-void clearUniformInputs() {
-    auto &held = uniformInputs();
-    held.entries.clear();
-    held.files.clear();
-    held.lastGood.clear();
-    held.removedSettings.clear();
-    held.given.clear();
-    held.mistyped.clear();
-    held.implicitSettings.clear();
-    held.fed.clear();
-}
-
 void addUniformsReloadStep(UniformsReloadStep step) {
     auto &held = uniformInputs();
     held.reloadSteps.push_back(step);
