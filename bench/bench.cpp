@@ -33,12 +33,14 @@
 #include "mesh_bench.h"
 #include "anywhere_bench.h"
 #include "window_bench.h"
+#include "modes/glut_platform.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
 #include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 #include "viewer/shader_source.h"
 
 // Allocation counters. operator new is where any C++ code, ours included, allocates; malloc
@@ -321,6 +323,8 @@ int main(int argc, char **argv) {
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
     glutCreateWindow("shader-viewer benchmark");
+    // The frames are shown and ask for the next as the window run's do.
+    useWindowEvents(*glutPlatform().events);
     glutDisplayFunc([] {});
     glutReshapeFunc(recordReshape);
     endStage("GLUT and window", false);

@@ -2,9 +2,6 @@
 // viewer through it.
 #include "modes/start_up.h"
 
-#include <GL/glew.h>
-#include <GL/freeglut.h>
-
 #include <cstdio>
 
 #include "inputs/textures.h"
@@ -22,6 +19,7 @@
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -42,9 +40,10 @@ void buildFirstProgram(const Options &options) {
 
 // A window's callbacks, then what the inputs follow, then --watch's polling.
 void startWindowEvents(const Options &options) {
-    glutDisplayFunc(drawFrame);
-    glutReshapeFunc(onReshape);
-    glutKeyboardFunc(onKey);
+    const WindowEvents &events = windowEvents();
+    events.onDisplay(drawFrame);
+    events.onReshape(onReshape);
+    events.onKeyDown(onKey);
     const InputList inputs = inputsInOrder();
     for (int i = 0; i < inputs.count; ++i) {
         const Input &input = *inputs.entries[i];
@@ -96,6 +95,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
     }
     switch (platform->createContext(argc, argv, options, why, started.problem)) {
     case ContextStart::made:
+        useWindowEvents(*platform->events);
         break;
     case ContextStart::failed:
         return started;
