@@ -2,6 +2,7 @@
 #include "viewer/keyboard.h"
 
 #include <GL/glew.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
