@@ -18,6 +18,7 @@
 #include "modes/platform.h"
 #include "modes/shader_watch.h"
 #include "modes/window_display.h"
+#include "program/passes.h"
 #include "viewer/keyboard.h"
 #include "viewer/pointer.h"
 #include "viewer/scene_state.h"
@@ -264,7 +265,7 @@ TEST_F(WindowEventsTest, ATimerFiresIntoTheRunThatSetItAndNoOther) {
 
 TEST_F(WindowEventsTest, WatchsPollingComesThroughTheRunsWindowAndEndsWithItsRun) {
     scene().glslAvailable = true;
-    startWatchingPrograms();
+    startWatching(RunPasses{});
     ASSERT_EQ(fakeWindow().timers.size(), 1u);
     EXPECT_EQ(fakeWindow().timers[0].milliseconds, 50u);
     // Each poll sets the next.
@@ -277,7 +278,7 @@ TEST_F(WindowEventsTest, WatchsPollingComesThroughTheRunsWindowAndEndsWithItsRun
     FreshRun later;
     useWindowEvents(fakeWindowEvents());
     scene().glslAvailable = true;
-    startWatchingPrograms();
+    startWatching(RunPasses{});
     ASSERT_EQ(fakeWindow().timers.size(), 1u);
     next.fire(next.ticket);
     EXPECT_EQ(fakeWindow().timers.size(), 1u);
