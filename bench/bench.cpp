@@ -33,6 +33,7 @@
 #include "mesh_bench.h"
 #include "anywhere_bench.h"
 #include "window_bench.h"
+#include "modes/glut_platform.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
 #include "modes/start_up.h"

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "base/run.h"
+#include "modes/glut_platform.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ Options &parseBenchOptions(const std::vector<std::string> &words) {
 Options &startInBenchWindow(const std::vector<std::string> &words, const StartUpSteps &stepDone) {
     // The context's facts, as the platform finds them for a run it starts (GLEW is loaded).
     checkGlslSupport(GLEW_OK);
+    useWindowEvents(*glutPlatform().events);
     Options &options = parseBenchOptions(words);
     startInContext(options, stepDone);
     onReshape(500, 500);

@@ -31,6 +31,7 @@
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 
 // operator new counted, where any C++ code, ours included, allocates. Through the C library's
 // own entry points, as sv-bench does, so that the compiler sees no new paired with free.
@@ -425,6 +426,8 @@ int main(int argc, char **argv) {
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
     glutCreateWindow("shader-viewer fragment-only benchmark");
+    // The frames are shown and ask for the next as the window run's do.
+    useWindowEvents(*glutPlatform().events);
     glutDisplayFunc([] {});
     if (!checkGlslSupport(glewInit())) {
         return 1;

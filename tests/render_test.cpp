@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/run.h"
+#include "fake_window.h"
 #include "fresh_run.h"
 #include "gl_environment.h"
 #include "test_paths.h"
@@ -19,6 +20,7 @@
 #include "viewer/message_overlay.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -56,6 +58,13 @@ class RenderTest : public testing::Test {
     void SetUp() override { resetSceneState(); }
     FreshRun fresh;
 };
+
+TEST_F(RenderTest, AFrameIsShownAndAsksForTheNextThroughTheRunsWindow) {
+    useWindowEvents(fakeWindowEvents());
+    addAfterFrame([] { fakeWindow().asked.emplace_back("after frame"); });
+    drawFrame();
+    EXPECT_EQ(fakeWindow().asked, (std::vector<std::string>{"swap", "after frame", "redraw"}));
+}
 
 TEST_F(RenderTest, TheCamerasViewMatrixIsTheOneTheFixedFunctionIsPlacedWith) {
     const Camera cameras[] = {

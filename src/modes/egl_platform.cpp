@@ -6,6 +6,7 @@
 
 #include "modes/headless_context.h"
 #include "viewer/scene_setup.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ ContextStart createContext(int & /*argc*/, char ** /*argv*/, Options &options,
     return ContextStart::made;
 }
 
-const Platform egl = {"EGL without a display", createContext, nullptr};
+// No window: the frames are drawn into framebuffers and read back, and nothing is shown.
+const Platform egl = {"EGL without a display", createContext, nullptr, &noWindowEvents()};
 
 } // namespace
 

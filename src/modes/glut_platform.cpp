@@ -60,7 +60,67 @@ void runEventLoop() {
     glutMainLoop();
 }
 
-const Platform glut = {"GLUT's window", createContext, runEventLoop};
+// The window's events, GLUT's calls one for one. Wrapped rather than taken by address: on
+// Windows GLUT's functions may have a calling convention of their own (__stdcall), which the
+// table's pointers do not.
+void swapBuffers() {
+    glutSwapBuffers();
+}
+
+void askForRedraw() {
+    glutPostRedisplay();
+}
+
+void addTimer(unsigned milliseconds, void (*fire)(int), int ticket) {
+    glutTimerFunc(milliseconds, fire, ticket);
+}
+
+void onDisplay(void (*draw)()) {
+    glutDisplayFunc(draw);
+}
+
+void onReshape(void (*reshape)(int, int)) {
+    glutReshapeFunc(reshape);
+}
+
+void onKeyDown(void (*down)(unsigned char, int, int)) {
+    glutKeyboardFunc(down);
+}
+
+void onKeyUp(void (*up)(unsigned char, int, int)) {
+    glutKeyboardUpFunc(up);
+}
+
+void onSpecialKeyDown(void (*down)(int, int, int)) {
+    glutSpecialFunc(down);
+}
+
+void onSpecialKeyUp(void (*up)(int, int, int)) {
+    glutSpecialUpFunc(up);
+}
+
+void ignoreKeyRepeat() {
+    glutIgnoreKeyRepeat(1);
+}
+
+void onButton(void (*button)(int, int, int, int)) {
+    glutMouseFunc(button);
+}
+
+void onDrag(void (*drag)(int, int)) {
+    glutMotionFunc(drag);
+}
+
+void onMove(void (*move)(int, int)) {
+    glutPassiveMotionFunc(move);
+}
+
+const WindowEvents glutEvents = {
+    swapBuffers,      askForRedraw,   addTimer,        onDisplay, onReshape, onKeyDown, onKeyUp,
+    onSpecialKeyDown, onSpecialKeyUp, ignoreKeyRepeat, onButton,  onDrag,    onMove,
+};
+
+const Platform glut = {"GLUT's window", createContext, runEventLoop, &glutEvents};
 
 } // namespace
 

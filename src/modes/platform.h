@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modes/options.h"
+#include "viewer/window_events.h"
 
 // How making the context went.
 enum class ContextStart {
@@ -29,6 +30,10 @@ struct Platform {
     // Shows the window and runs its events (the callbacks registered) until the viewer ends;
     // null for a platform without a window, which draws frames and checks only.
     void (*runEventLoop)();
+    // The window's events: its swap, its redraw, its timers and the registration of its
+    // callbacks. Start-up makes them the run's (useWindowEvents) once the context is made, and
+    // the viewer's code calls through them. A platform without a window has noWindowEvents().
+    const WindowEvents *events;
 };
 
 // The platform this run makes its context with: EGL when the run draws no window (frames,

@@ -1,7 +1,7 @@
 // --watch: rebuilds a program whenever the content of one of its files changes, and keeps the
 // last program that linked in use.
 //
-// The files are polled from a GLUT timer on the GL thread rather than watched with inotify:
+// The files are polled from the window's timer on the GL thread rather than watched with inotify:
 // polling works the same on every platform, needs no second thread to hand the news to the
 // GL context, and asking each file its size and time every 50 ms costs the frame loop nothing
 // measurable. The shaders are looked at as the other watched files are (base/file_watch.h), by
@@ -10,7 +10,7 @@
 // a file included by two programs rebuilds both.
 #include "modes/shader_watch.h"
 
-#include <GL/freeglut.h>
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +34,7 @@
 #include "program/passes.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -88,9 +89,8 @@ struct WatchState {
     bool fixedFunctionChosen = false;
     double buildSeconds = 0.0;
     // Each start of watching gets a number of its own; a timer left over from an earlier one
-    // (or from after stopWatching) sees a different number and ends its chain. GLUT's timers
-    // outlive a run: one left by a run before this one may still fire once into it, and poll
-    // once more.
+    // (or from after stopWatching) sees a different number and ends its chain. A timer left by
+    // a run before this one never fires into it (addTimer, viewer/window_events.h).
     int generation = 0;
 };
 
@@ -429,7 +429,7 @@ void poll(int value) {
         rebuilding = considerRebuild(program, now) || rebuilding;
     }
     const bool settling = pollWatchedFiles(now) || rebuilding;
-    glutTimerFunc(settling ? settlePollMs : pollMs, poll, state.generation);
+    addTimer(settling ? settlePollMs : pollMs, poll, state.generation);
 }
 
 // Follows the keys after the viewer's own commands, to know whether f is in effect.
@@ -502,7 +502,7 @@ void beginPolling() {
     keys.down = onWatchedKey;
     listenToKeys(keys);
     const int generation = ++watch().generation;
-    glutTimerFunc(pollMs, poll, generation);
+    addTimer(pollMs, poll, generation);
 }
 
 } // namespace

@@ -2,9 +2,6 @@
 // viewer through it.
 #include "modes/start_up.h"
 
-#include <GL/glew.h>
-#include <GL/freeglut.h>
-
 #include <cstdio>
 #include <utility>
 
@@ -25,6 +22,7 @@
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -75,9 +73,10 @@ void buildFirstProgram(const Options &options) {
 
 // A window's callbacks, then what the inputs follow, then --watch's polling.
 void startWindowEvents(const Options &options) {
-    glutDisplayFunc(drawFrame);
-    glutReshapeFunc(onReshape);
-    glutKeyboardFunc(onKey);
+    const WindowEvents &events = windowEvents();
+    events.onDisplay(drawFrame);
+    events.onReshape(onReshape);
+    events.onKeyDown(onKey);
     followInputs(inputsInOrder(), options);
     if (options.watch) {
         startWatching(runPasses());
@@ -181,6 +180,7 @@ Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps
     }
     switch (platform->createContext(argc, argv, options, why, started.problem)) {
     case ContextStart::made:
+        useWindowEvents(*platform->events);
         tell(stepDone, "context");
         break;
     case ContextStart::failed:

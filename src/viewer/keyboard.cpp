@@ -2,8 +2,8 @@
 #include "viewer/keyboard.h"
 
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "viewer/frame_clock.h"
 #include "viewer/scene_state.h"
 #include "viewer/up_axis.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void viewerKeyDown(int key, bool special);
 struct KeyListeners {
     std::vector<KeyListener> listeners;
     bool (*keysOwned)() = nullptr;
-    // Whether GLUT's key-up and special-key callbacks are registered.
+    // Whether the window's key-up and special-key callbacks are registered.
     bool releasesFollowed = false;
 };
 
@@ -126,17 +127,25 @@ void viewerKeyDown(int key, bool special) {
 
 void listenToKeys(const KeyListener &listener, bool (*shaderOwnsKeys)()) {
     KeyListeners &keys = keyListeners();
-    if (listener.up != nullptr && !keys.releasesFollowed) {
-        glutKeyboardUpFunc(onKeyUp);
-        glutSpecialFunc(onSpecial);
-        glutSpecialUpFunc(onSpecialUp);
-        glutIgnoreKeyRepeat(1);
-        keys.releasesFollowed = true;
-    }
-    keys.listeners.push_back(listener);
     if (shaderOwnsKeys != nullptr) {
         keys.keysOwned = shaderOwnsKeys;
     }
+    // A part that starts following the keys again (a second start of --watch) hears each key
+    // once still.
+    if (std::any_of(keys.listeners.begin(), keys.listeners.end(), [&](const KeyListener &known) {
+            return known.down == listener.down && known.up == listener.up;
+        })) {
+        return;
+    }
+    if (listener.up != nullptr && !keys.releasesFollowed) {
+        const WindowEvents &events = windowEvents();
+        events.onKeyUp(onKeyUp);
+        events.onSpecialKeyDown(onSpecial);
+        events.onSpecialKeyUp(onSpecialUp);
+        events.ignoreKeyRepeat();
+        keys.releasesFollowed = true;
+    }
+    keys.listeners.push_back(listener);
 }
 
 bool keyIsViewers(unsigned char key) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// GLUT keyboard callback: every key pressed goes to the key listeners in the order they were
-// added, the viewer's own commands first: ESC quits, f/s choose the pipeline, o/l toggle spin
+// The window's key-down callback: every key pressed goes to the key listeners in the order they
+// were added, the viewer's own commands first: ESC quits, f/s choose the pipeline, o/l toggle spin
 // and orbit; Space stops and starts the clock, '.' steps it a frame while stopped; r puts the
 // camera back, c prints it on standard output as the option that gives it. While a shader owns
 // the keys (see listenToKeys), the viewer's commands are off but ESC, and every other key goes
@@ -17,12 +17,13 @@ struct KeyListener {
     void (*down)(int key, bool special) = nullptr;
     void (*up)(int key, bool special) = nullptr;
 };
-// Adds a listener after those before it. The first that follows releases (up set) registers
-// GLUT's key-up and special-key callbacks; held keys then stop repeating (glutIgnoreKeyRepeat),
-// so a press is one event. The key-down callback is onKey, which start-up registers. Call once the
-// window exists. shaderOwnsKeys, when given, says whether the keys are the listeners' alone at
-// the moment (a program on screen reads them): then the viewer runs none of its commands but
-// ESC.
+// Adds a listener after those before it; the same listener (the same down and up) added again
+// is not added twice. The first that follows releases (up set) registers the window's key-up
+// and special-key callbacks through the run's window events (viewer/window_events.h); held
+// keys then stop repeating, so a press is one event. The key-down callback is onKey, which
+// start-up registers. Call once the window exists. shaderOwnsKeys, when given, says whether the
+// keys are the listeners' alone at the moment (a program on screen reads them): then the
+// viewer runs none of its commands but ESC.
 void listenToKeys(const KeyListener &listener, bool (*shaderOwnsKeys)() = nullptr);
 // Whether key, pressed now, is a command of the viewer's own (not the shader's).
 bool keyIsViewers(unsigned char key);

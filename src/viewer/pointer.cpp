@@ -1,11 +1,11 @@
 // The window's pointer, handed to every part that listens.
 #include "viewer/pointer.h"
-#include "base/run.h"
-
-#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "base/run.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -52,17 +52,26 @@ bool anyListens(bool buttons, bool drags, bool moves) {
 } // namespace
 
 void listenToPointer(const PointerListener &listener) {
+    std::vector<PointerListener> &listeners = pointerListeners().listeners;
+    // A part that starts following the pointer again hears each event once still.
+    if (std::any_of(listeners.begin(), listeners.end(), [&](const PointerListener &known) {
+            return known.button == listener.button && known.drag == listener.drag &&
+                   known.move == listener.move;
+        })) {
+        return;
+    }
     const bool buttons = anyListens(true, false, false);
     const bool drags = anyListens(false, true, false);
     const bool moves = anyListens(false, false, true);
-    pointerListeners().listeners.push_back(listener);
+    listeners.push_back(listener);
+    const WindowEvents &events = windowEvents();
     if (!buttons && listener.button != nullptr) {
-        glutMouseFunc(onButton);
+        events.onButton(onButton);
     }
     if (!drags && listener.drag != nullptr) {
-        glutMotionFunc(onDrag);
+        events.onDrag(onDrag);
     }
     if (!moves && listener.move != nullptr) {
-        glutPassiveMotionFunc(onMove);
+        events.onMove(onMove);
     }
 }

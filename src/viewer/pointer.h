@@ -1,6 +1,6 @@
-// The window's pointer. GLUT keeps one callback of each kind, and more than one part of the
-// viewer follows the pointer (the camera, @mouse): each listens here, and every event goes to
-// each listener in the order they came.
+// The window's pointer. The window keeps one callback of each kind, and more than one part of
+// the viewer follows the pointer (the camera, @mouse): each listens here, and every event goes
+// to each listener in the order they came.
 #pragma once
 
 struct PointerListener {
@@ -12,7 +12,8 @@ struct PointerListener {
     void (*move)(int x, int y) = nullptr;
 };
 
-// Adds a listener; GLUT's callback of a kind is registered when the first listener of that kind
-// comes. Call once the window exists. Registering makes no GL call: a listener makes the ones
-// an event calls for.
+// Adds a listener; the same listener (the same three functions) added again is not added
+// twice. The window's callback of a kind is registered, through the run's window events
+// (viewer/window_events.h), when the first listener of that kind comes. Call once the window
+// exists. Registering makes no GL call: a listener makes the ones an event calls for.
 void listenToPointer(const PointerListener &listener);

@@ -12,6 +12,7 @@
 #include "viewer/message_overlay.h"
 #include "viewer/scene_state.h"
 #include "viewer/up_axis.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -139,11 +140,13 @@ void drawScene() {
 }
 
 void drawFrame() {
+    // Looked up once a frame, as the parts drawScene takes.
+    const WindowEvents &events = windowEvents();
     drawScene();
     // Over the picture on screen only, never in the files; nothing while there is no text.
     drawMessageOverlay();
     glFlush();
-    glutSwapBuffers();
+    events.swapBuffers();
     for (void (*listener)() : frameListeners().afterFrame) {
         listener();
     }
@@ -151,7 +154,7 @@ void drawFrame() {
         SceneState &s = scene();
         s.frameCount = s.frameCount + 1.0f;
     }
-    glutPostRedisplay();
+    events.askForRedraw();
 }
 
 void onReshape(int width, int height) {

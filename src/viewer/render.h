@@ -4,11 +4,12 @@
 // Frame frameCount of the scene, drawn into the bound framebuffer: all of drawFrame but
 // showing the picture and counting on. The window's frames and the files' are both drawn here.
 void drawScene();
-// GLUT display callback: one frame (with the message overlay over it when one is shown), then
-// frameCount + 1 unless the clock stands still (Space), and the next redisplay.
+// The window's display callback: one frame (with the message overlay over it when one is
+// shown), shown through the run's window events (viewer/window_events.h), then frameCount + 1
+// unless the clock stands still (Space), and the next redraw asked for.
 void drawFrame();
-// GLUT reshape callback: whole-window viewport, the camera's frustum (the fixed one for the
-// fixed camera), model-view selected.
+// The window's reshape callback: whole-window viewport, the camera's frustum (the fixed one for
+// the fixed camera), model-view selected.
 void onReshape(int width, int height);
 
 // Counts the samples the model's draw writes in the next frame drawn: one occlusion query,

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "base/run.h"
+#include "modes/glut_platform.h"
 #include "modes/options.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
+#include "viewer/window_events.h"
 
 namespace {
 
@@ -68,8 +70,10 @@ Image grabTestWindow() {
 
 void resetSceneState() {
     glUseProgram(0);
-    // The environment checked the context for GLSL; a fresh run has yet to be told.
+    // The environment checked the context for GLSL and made GLUT's window; a fresh run has
+    // yet to be told.
     scene().glslAvailable = true;
+    useWindowEvents(*glutPlatform().events);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     onReshape(500, 500);

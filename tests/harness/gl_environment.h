@@ -14,8 +14,9 @@
 Image grabTestWindow();
 // The context as a freshly started viewer has it (no program current, the model-view matrix
 // identity, the projection the reshape loads, no GL error waiting), and the context's facts
-// (GLSL is there) in the current run. The viewer's own state starts from nothing in a fresh
-// run (tests/harness/fresh_run.h), which a test makes before calling this.
+// (GLSL is there, the window's events are GLUT's) in the current run. The viewer's own state
+// starts from nothing in a fresh run (tests/harness/fresh_run.h), which a test makes before
+// calling this.
 void resetSceneState();
 // The program GL has current (GL_CURRENT_PROGRAM).
 GLint currentProgram();
