@@ -26,6 +26,7 @@
 #include "bench_util.h"
 #include "inputs/mesh_draw.h"
 #include "modes/fragment_passes.h"
+#include "modes/glut_platform.h"
 #include "viewer/keyboard.h"
 #include "program/program_builder.h"
 #include "viewer/render.h"
