@@ -26,6 +26,9 @@ PACKAGES = cmake make g++ pkg-config \
            libjpeg62-turbo-dev libassimp-dev
 # BMP, TGA, PNM, HDR, GIF and PSD images and the noise volume: stb's headers, compiled in.
 PACKAGES += libstb-dev
+# --audio FILE: libsndfile decodes the sound (WAV, FLAC, Ogg Vorbis, MP3), KissFFT's real
+# transform makes its spectrum (BSD; FFTW is GPL).
+PACKAGES += libsndfile1-dev libkissfft-dev
 # Videos (--output clip.mp4): ffmpeg, run by the viewer; the tests and the benchmark use it.
 VIDEO_PACKAGES = ffmpeg
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "inputs/audio_channel.h"
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"
 #include "inputs/keyboard_channel.h"
@@ -54,6 +55,8 @@ struct Texture {
     bool buffer = false;
     // The keys (@keyboard).
     bool keyboard = false;
+    // The sound (@audio).
+    bool audio = false;
     // How its sampler reads it, as written after the value's word; with a filter or a wrap, a
     // sampler object of its own on its unit.
     ChannelSettings channel;
@@ -291,18 +294,19 @@ const Texture *winningTexture(const std::string &name, const std::string &pass) 
     return nullptr;
 }
 
-// The filter and the wrap a kind of texture has without settings: a buffer's picture linear
-// and clamped, the keys nearest and clamped, a cube map clamped, the rest mipmapped and
-// repeating.
+// The filter and the wrap a kind of texture has without settings: a buffer's picture and the
+// sound linear and clamped, the keys nearest and clamped, a cube map clamped, the rest
+// mipmapped and repeating.
 GLint defaultMinFilter(const Texture &texture) {
     if (texture.keyboard) {
         return GL_NEAREST;
     }
-    return texture.buffer ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    return texture.buffer || texture.audio ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
 }
 
 GLint defaultWrap(const Texture &texture) {
-    return texture.buffer || texture.keyboard || texture.source == TextureSource::cube
+    return texture.buffer || texture.keyboard || texture.audio ||
+                   texture.source == TextureSource::cube
                ? GL_CLAMP_TO_EDGE
                : GL_REPEAT;
 }
@@ -416,6 +420,9 @@ std::string described(const Texture &texture) {
     if (texture.keyboard) {
         return "the keyboard (@keyboard)";
     }
+    if (texture.audio) {
+        return "the sound (@audio)";
+    }
     switch (texture.source) {
     case TextureSource::noise:
         return "the noise volume @noise3d" + (texture.given.empty() ? "" : " " + texture.given);
@@ -432,8 +439,9 @@ std::string asOption(const Texture &texture) {
     if (texture.buffer) {
         return "@buffer " + texture.name + "=" + texture.given;
     }
-    if (texture.keyboard) {
-        return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
+    if (texture.keyboard || texture.audio) {
+        return "--uniform " + texture.name + (texture.audio ? "=@audio" : "=@keyboard") +
+               channelSettingsText(texture.channel);
     }
     const std::string settings = channelSettingsText(texture.channel);
     const TextureKind &kind = textureKind(texture.source);
@@ -446,11 +454,12 @@ std::string asOption(const Texture &texture) {
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
-    return texture.keyboard ? "sampler2D" : textureKind(texture.source).wantedTypes;
+    return texture.keyboard || texture.audio ? "sampler2D"
+                                             : textureKind(texture.source).wantedTypes;
 }
 
 bool takes(const Texture &texture, GLenum type) {
-    if (texture.keyboard) {
+    if (texture.keyboard || texture.audio) {
         return type == GL_SAMPLER_2D;
     }
     const auto &taken = textureKind(texture.source).takes;
@@ -742,7 +751,8 @@ InputReload reloadOnChange(std::size_t index) {
 // does not count as a change of it.
 std::string imageSettingsNow() {
     std::string text;
-    for (const char *word : {"texture", "cubemap", "noise3d", "material", "buffer", "keyboard"}) {
+    for (const char *word :
+         {"texture", "cubemap", "noise3d", "material", "buffer", "keyboard", "audio"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
             const std::string where =
@@ -886,6 +896,7 @@ void registerTextureSources() {
     registerValueSource("noise3d", nullptr, validNoiseSize);
     registerValueSource("material", "a kind", validKind);
     registerValueSource("keyboard", nullptr, nothingAfterKeyboard);
+    registerValueSource("audio", nullptr, validAudioForm);
 }
 
 bool validTextureValue(const std::string &word, const std::string &argument, std::string &problem) {
@@ -960,6 +971,15 @@ void addTextureSettings() {
         texture.channel = keys[i].channel;
         texture.width = 256;
         texture.height = 3;
+    }
+    const std::vector<UniformSetting> sounds = settingsWithSource("audio", &entries);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        Texture &texture = add(TextureSource::image, sounds[i].name, "", sounds[i].origin,
+                               2 * entries[i] + 1, sounds[i].pass);
+        texture.audio = true;
+        texture.channel = sounds[i].channel;
+        texture.width = 512;
+        texture.height = 2;
     }
     held.imageSettingsAtStart = imageSettingsNow();
 }
@@ -1100,6 +1120,10 @@ void setUpTextures(bool watch) {
         }
         if (texture.keyboard) {
             texture.object = makeKeyboardTexture(texture.unit, texture.channel.flip);
+            continue;
+        }
+        if (texture.audio) {
+            texture.object = makeAudioTexture(texture.unit, texture.channel.flip, texture.origin);
             continue;
         }
         if (texture.source == TextureSource::material) {

@@ -13,6 +13,7 @@
 
 #include "base/run.h"
 #include "base/source_file.h"
+#include "inputs/audio_channel.h"
 #include "inputs/input_report.h"
 #include "inputs/mesh_input.h"
 #include "modes/fragment_passes.h"
@@ -110,8 +111,10 @@ std::vector<UniformSetting> conventionSettings() {
                 static_cast<LiveSource>(static_cast<int>(LiveSource::channel0Resolution) + channel),
                 "the sizes of its channels' images in pixels"));
     }
-    UniformSetting sampleRate = fed("iSampleRate", LiveSource::none, "44100");
-    sampleRate.numbers = {44100.0};
+    // The sound's rate with --audio, else the sites' own.
+    const int rate = audioSampleRate();
+    UniformSetting sampleRate = fed("iSampleRate", LiveSource::none, std::to_string(rate));
+    sampleRate.numbers = {static_cast<double>(rate)};
     settings.push_back(sampleRate);
     settings.push_back(fed("time", LiveSource::seconds, "seconds"));
     settings.push_back(fed("resolution", LiveSource::resolution, size, 2));

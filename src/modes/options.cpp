@@ -110,7 +110,8 @@ const char help[] =
     "                  vec3/vec4 takes its colour, a float shininess's exponent;\n"
     "                  without the image, the format's default: white, a flat\n"
     "                  normal, black emission),\n"
-    "                  @keyboard (the keys, 256 x 3, for a sampler2D); an image's\n"
+    "                  @keyboard (the keys, 256 x 3, for a sampler2D), @audio (the\n"
+    "                  sound of --audio, 512 x 2, for a sampler2D); an image's\n"
     "                  sampling after its word: @texture(nearest|linear|mipmap,\n"
     "                  repeat|clamp|mirror, flip) FILE\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
@@ -149,6 +150,10 @@ const char help[] =
     "  --common FILE   fragment-only mode: FILE's text put into every pass (each\n"
     "                  buffer and the file's own), before the pass's own text;\n"
     "                  its messages name FILE and its lines\n"
+    "  --audio FILE    a sound (WAV, FLAC, Ogg Vorbis, MP3) that NAME=@audio gives\n"
+    "                  to a sampler2D, 512 x 2 texels at each frame's time: row 0\n"
+    "                  the spectrum of the last 2048 samples, row 1 the waveform;\n"
+    "                  fragment-only mode's iSampleRate is its rate\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -242,6 +247,7 @@ const OptionName knownOptions[] = {
     // -o stays --output's.
     {"own-coordinates", Kind::flag, false, false},
     {"common", Kind::value},
+    {"audio", Kind::value},
     {"depth", Kind::value},
     {"light", Kind::value},
 };
@@ -758,6 +764,12 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.common = value;
+    } else if (name == "audio") {
+        if (value.empty()) {
+            problem = "bad value for --audio: a sound file's name is needed";
+            return false;
+        }
+        options.audio = value;
     } else if (name == "depth") {
         return parseDepth(value, options, problem);
     } else if (name == "light") {

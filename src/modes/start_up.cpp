@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "inputs/audio_channel.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_syntax.h"
 #include "modes/build_report.h"
@@ -85,6 +86,11 @@ Started startViewer(int &argc, char **argv, Options &options) {
     std::string problem;
     if (options.render && isStandardOutputStream(options.output) &&
         !reserveStandardOutput(problem)) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+        return started;
+    }
+    // A sound that cannot be read ends the run before a window opens.
+    if (!options.audio.empty() && !openAudio(options.audio, problem)) {
         std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
         return started;
     }
