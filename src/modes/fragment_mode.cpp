@@ -101,6 +101,7 @@ std::vector<UniformSetting> conventionSettings() {
             "the pointer in pixels, with the click state (zw where the press began)", 4),
         fed("iDate", LiveSource::siteDate, "the date (year, month from 0, day, seconds)"),
     };
+    // The sound's time too: --audio's sound starts at the first frame.
     for (int channel = 0; channel < 4; ++channel) {
         settings.push_back(
             fed("iChannelTime[" + std::to_string(channel) + "]", LiveSource::seconds, "seconds"));
