@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -218,6 +219,51 @@ TEST_P(AudioRows, HoldWhatTheSoundIs) {
 INSTANTIATE_TEST_SUITE_P(Audio, AudioRows, ::testing::ValuesIn(audioCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The live-coding forms: a tone at the middle of bin 32, 10 frames a second. After N frames the
+// unsmoothed spectrum holds the tone's magnitude, the smoothed one that times 1 - 0.8^N, the
+// integral the sum of the smoothed values times 0.1 s each, and @volume the tone's root mean
+// square.
+TEST(Audio, TheOneDimensionalFormsAndVolumeFollowTheSmoothing) {
+    const TempDir dir;
+    const std::string wav = dir.path + "/tone.wav";
+    const double amplitude = 0.01;
+    writeFloatWav(wav, 44100, 1, sound(44100, 1, 3.0, [=](double t, int) {
+                      return amplitude * std::sin(2 * pi * binFrequency(32, 44100) * t);
+                  }));
+    const std::string frag = dir.path + "/forms.frag";
+    writeFile(frag,
+              "uniform sampler1D unsmoothed;\n"
+              "uniform sampler1D smoothed;\n"
+              "uniform sampler1D integrated;\n"
+              "uniform float loudness;\n"
+              "void mainImage(out vec4 o, in vec2 p) {\n"
+              "    int x = int(p.x);\n"
+              "    o = vec4(texelFetch(unsmoothed, x, 0).r, texelFetch(smoothed, x, 0).r,\n"
+              "             x < 256 ? texelFetch(integrated, x, 0).r : loudness * 50.0, 1.0);\n"
+              "}\n");
+    const double magnitude = amplitude * 0.21;
+    for (const long frames : {1L, 4L}) {
+        SCOPED_TRACE(frames);
+        const std::string png = dir.path + "/forms.png";
+        const Outcome outcome =
+            runViewer({"--audio", wav, "--uniform", "unsmoothed=@audio spectrum", "--uniform",
+                       "smoothed=@audio smoothed", "--uniform", "integrated=@audio integrated",
+                       "--uniform", "loudness=@volume", "--size", "512x1", "--fps", "10", "--frame",
+                       std::to_string(frames), "--output", png, frag});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const Image image = readPng(png).image;
+        EXPECT_NEAR(image.at(32, 0).r, texelOf(magnitude), 1.5);
+        EXPECT_NEAR(image.at(32, 0).g, texelOf(magnitude * (1.0 - std::pow(0.8, frames))), 1.5);
+        double integral = 0.0;
+        for (long k = 1; k <= frames; ++k) {
+            integral += texelOf(magnitude * (1.0 - std::pow(0.8, k))) * 0.1;
+        }
+        EXPECT_NEAR(image.at(32, 0).b, integral, 1.5);
+        EXPECT_NEAR(image.at(300, 0).b, amplitude / std::sqrt(2.0) * 50.0 * 255.0, 1.5);
+        EXPECT_EQ(image.at(300, 0).r, 0);
+    }
+}
+
 // A sound that changes all the time: a rising tone with a beat.
 std::vector<float> chirp(int rate, double seconds) {
     return sound(rate, 1, seconds, [](double t, int) {
@@ -303,6 +349,56 @@ TEST(Audio, TheWindowsPictureFollowsTheSoundInStepWithTheClock) {
         10000));
 }
 
+// What ffprobe or ffmpeg says of a file, as one string.
+std::string toolSays(const std::vector<std::string> &argv) {
+    const Outcome outcome = runToEnd(argv[0], argv, {}, 60000);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    return outcome.out + outcome.err;
+}
+
+// The loudness ffmpeg measures over a file's sound, in dB (-91 for digital silence).
+double meanVolume(const std::string &file) {
+    const std::string said = toolSays(
+        {"/usr/bin/ffmpeg", "-nostdin", "-i", file, "-af", "volumedetect", "-f", "null", "-"});
+    const std::size_t at = said.find("mean_volume: ");
+    return at == std::string::npos ? 0.0 : std::atof(said.c_str() + at + 13);
+}
+
+// A video of the frames carries the span of the sound they cover: from the first frame's time,
+// as long as the frames last; --no-audio-track leaves it out.
+TEST(Audio, AVideosSoundIsTheSpanItsFramesCover) {
+    const TempDir dir;
+    // Silence, a tone from 1 s to 2 s, silence.
+    const std::string wav = dir.path + "/tone.wav";
+    writeFloatWav(wav, 44100, 1, sound(44100, 1, 3.0, [](double t, int) {
+                      return t >= 1.0 && t < 2.0 ? 0.5 * std::sin(2 * pi * 1000.0 * t) : 0.0;
+                  }));
+    const std::string frag = dir.path + "/bars.frag";
+    writeFile(frag, rowsShader);
+    const auto video = [&](const std::string &name, const std::string &frames,
+                           const std::vector<std::string> &more) {
+        std::vector<std::string> args = {"--audio",  wav,     "--uniform", "iChannel0=@audio",
+                                         "--size",   "64x64", "--fps",     "30",
+                                         "--frames", frames,  "--output",  dir.path + "/" + name};
+        args.insert(args.end(), more.begin(), more.end());
+        args.push_back(frag);
+        const Outcome outcome = runViewer(args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        return dir.path + "/" + name;
+    };
+    const auto soundSeconds = [](const std::string &file) {
+        return toolSays({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                         "stream=duration", "-of", "csv=p=0", file});
+    };
+    const std::string tone = video("tone.mp4", "30:59", {});
+    EXPECT_NEAR(std::atof(soundSeconds(tone).c_str()), 1.0, 0.05);
+    EXPECT_GT(meanVolume(tone), -20.0);
+    // WebM's sound is Opus: the first second, silent.
+    const std::string quiet = video("quiet.webm", "0:29", {});
+    EXPECT_LT(meanVolume(quiet), -60.0);
+    EXPECT_EQ(soundSeconds(video("none.mp4", "30:59", {"--no-audio-track"})), "");
+}
+
 struct AudioMistake {
     const char *name;
     // {} is the test's folder.
@@ -331,6 +427,19 @@ const AudioMistake audioMistakes[] = {
      "shader-viewer: --uniform volume=@audio: uniform 'volume' is declared sampler3D, not "
      "sampler2D, and cannot take the sound (@audio)\n"
      "shader-viewer: 1 input error; no files written\n"},
+    {"AFormToA2DSampler",
+     {"--audio", "{}/sound.wav", "--uniform", "iChannel0=@audio spectrum"},
+     1,
+     "shader-viewer: --uniform iChannel0=@audio spectrum: uniform 'iChannel0' is declared "
+     "sampler2D, not sampler1D, and cannot take the sound (@audio spectrum)\n"
+     "shader-viewer: 1 input error; no files written\n"},
+    {"AnUnknownForm",
+     {"--audio", "{}/sound.wav", "--uniform", "iChannel0=@audio loud"},
+     2,
+     "usage: shader-viewer [GLUT options] [OPTIONS] VERTEX_SHADER FRAGMENT_SHADER\n"
+     "       shader-viewer [GLUT options] [OPTIONS] FRAGMENT_SHADER\n"
+     "shader-viewer: bad value for --uniform: unknown @audio form 'loud' (nothing for the 512 x "
+     "2 image, or spectrum, smoothed, integrated)\n"},
     {"NoSoundGiven",
      {"--uniform", "iChannel0=@audio"},
      1,

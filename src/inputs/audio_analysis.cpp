@@ -42,14 +42,27 @@ void resetAudioAnalysis(AudioAnalysis &analysis) {
     std::fill(analysis.spectrum->smoothed.begin(), analysis.spectrum->smoothed.end(), 0.0);
 }
 
-void analyseAudio(AudioAnalysis &analysis, const float *samples, float *spectrum, float *waveform) {
+namespace {
+
+// A magnitude in decibels mapped to 0..1 over the range, clamped.
+float mappedDecibels(double magnitude) {
+    const double range = audioMaxDecibels - audioMinDecibels;
+    const double decibels = magnitude > 0.0 ? 20.0 * std::log10(magnitude) : audioMinDecibels;
+    return static_cast<float>(std::clamp((decibels - audioMinDecibels) / range, 0.0, 1.0));
+}
+
+} // namespace
+
+void analyseAudio(AudioAnalysis &analysis, const float *samples, AudioFrame &frame) {
     AudioSpectrum &s = *analysis.spectrum;
+    double squares = 0.0;
     for (int n = 0; n < audioWindowSamples; ++n) {
         const auto i = static_cast<std::size_t>(n);
         s.windowed[i] = samples[n] * s.window[i];
+        squares += static_cast<double>(samples[n]) * samples[n];
     }
+    frame.volume = static_cast<float>(std::sqrt(squares / audioWindowSamples));
     kiss_fftr(s.transform, s.windowed.data(), s.bins.data());
-    const double range = audioMaxDecibels - audioMinDecibels;
     for (int k = 0; k < audioTexels; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const double re = s.bins[i].r;
@@ -60,12 +73,11 @@ void analyseAudio(AudioAnalysis &analysis, const float *samples, float *spectrum
         if (!std::isfinite(smooth)) {
             smooth = 0.0;
         }
-        const double decibels = smooth > 0.0 ? 20.0 * std::log10(smooth) : audioMinDecibels;
-        spectrum[k] =
-            static_cast<float>(std::clamp((decibels - audioMinDecibels) / range, 0.0, 1.0));
+        frame.spectrum[k] = mappedDecibels(smooth);
+        frame.unsmoothed[k] = mappedDecibels(magnitude);
     }
     const float *last = samples + (audioWindowSamples - audioTexels);
     for (int n = 0; n < audioTexels; ++n) {
-        waveform[n] = std::clamp(0.5f + 0.5f * last[n], 0.0f, 1.0f);
+        frame.waveform[n] = std::clamp(0.5f + 0.5f * last[n], 0.0f, 1.0f);
     }
 }

@@ -29,8 +29,19 @@ struct AudioAnalysis {
 // Back to silence: the smoothing forgets every frame before.
 void resetAudioAnalysis(AudioAnalysis &analysis);
 
+// One frame's analysis, every row of it 512 texels.
+struct AudioFrame {
+    // Each bin's magnitude over the window's length, smoothed with the frames before, in
+    // decibels mapped to 0..1 (0 for silence).
+    float spectrum[audioTexels];
+    // The same bins unsmoothed: this frame's window alone.
+    float unsmoothed[audioTexels];
+    // The last 512 samples as 0..1 (0.5 silence, clamped at full scale).
+    float waveform[audioTexels];
+    // The root mean square of the window's samples, before any window is applied.
+    float volume;
+};
+
 // One frame's analysis of samples (audioWindowSamples of them, the oldest first): a Blackman
-// window, the transform, each bin's magnitude over the window's length smoothed with the
-// frames before, in decibels mapped to 0..1 (0 for silence), into spectrum's 512 texels; and
-// the last 512 samples as 0..1 (0.5 silence, clamped at full scale) into waveform's.
-void analyseAudio(AudioAnalysis &analysis, const float *samples, float *spectrum, float *waveform);
+// window, the transform, the magnitudes, the smoothing with the frames before.
+void analyseAudio(AudioAnalysis &analysis, const float *samples, AudioFrame &frame);

@@ -19,6 +19,7 @@ namespace {
 struct AudioTexture {
     GLuint object = 0;
     GLuint unit = 0;
+    AudioForm form = AudioForm::image;
     bool flip = false;
 };
 
@@ -36,9 +37,13 @@ struct AudioChannel {
     // On screen: the sample the last analysis ended at, so that a clock standing still (Space)
     // leaves the picture as it is.
     long long lastEnd = LLONG_MIN;
+    double lastSeconds = 0.0;
     std::vector<float> window = std::vector<float>(audioWindowSamples);
-    // Row 0 the spectrum, row 1 the waveform.
-    float texels[2][audioTexels] = {};
+    AudioFrame frame{};
+    // The smoothed spectrum's running integral over the seconds, in doubles so that a long
+    // run adds its small steps exactly enough.
+    double integral[audioTexels] = {};
+    float integrated[audioTexels] = {};
 };
 
 AudioChannel &channel() {
@@ -47,26 +52,53 @@ AudioChannel &channel() {
 
 void silence(AudioChannel &a) {
     for (int i = 0; i < audioTexels; ++i) {
-        a.texels[0][i] = 0.0f;
-        a.texels[1][i] = 0.5f;
+        a.frame.spectrum[i] = 0.0f;
+        a.frame.unsmoothed[i] = 0.0f;
+        a.frame.waveform[i] = 0.5f;
+        a.integral[i] = 0.0;
+        a.integrated[i] = 0.0f;
+    }
+    a.frame.volume = 0.0f;
+}
+
+const float *texelsOf(const AudioChannel &a, AudioForm form) {
+    switch (form) {
+    case AudioForm::spectrum:
+        return a.frame.unsmoothed;
+    case AudioForm::integrated:
+        return a.integrated;
+    default:
+        return a.frame.spectrum;
     }
 }
 
 void store(const AudioTexture &texture) {
     auto &a = channel();
     glActiveTexture(GL_TEXTURE0 + texture.unit);
-    glBindTexture(GL_TEXTURE_2D, texture.object);
-    for (int row = 0; row < 2; ++row) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, texture.flip ? 1 - row : row, audioTexels, 1, GL_RED,
-                        GL_FLOAT, a.texels[row]);
+    if (texture.form == AudioForm::image) {
+        glBindTexture(GL_TEXTURE_2D, texture.object);
+        const float *rows[2] = {a.frame.spectrum, a.frame.waveform};
+        for (int row = 0; row < 2; ++row) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, texture.flip ? 1 - row : row, audioTexels, 1,
+                            GL_RED, GL_FLOAT, rows[row]);
+        }
+    } else {
+        glBindTexture(GL_TEXTURE_1D, texture.object);
+        glTexSubImage1D(GL_TEXTURE_1D, 0, 0, audioTexels, GL_RED, GL_FLOAT,
+                        texelsOf(a, texture.form));
     }
     glActiveTexture(GL_TEXTURE0);
 }
 
-// The frame that ends at sample end: the 2048 samples before it, analysed.
-void analyseUpTo(AudioChannel &a, long long end) {
+// The frame that ends at sample end, seconds after the frame before: the 2048 samples before
+// it analysed, and the smoothed spectrum added to its integral for those seconds.
+void analyseUpTo(AudioChannel &a, long long end, double seconds) {
     soundSamples(a.sound, end - audioWindowSamples, audioWindowSamples, a.window.data());
-    analyseAudio(*a.analysis, a.window.data(), a.texels[0], a.texels[1]);
+    analyseAudio(*a.analysis, a.window.data(), a.frame);
+    for (int i = 0; i < audioTexels; ++i) {
+        a.integral[i] += a.frame.spectrum[i] * seconds;
+        a.integrated[i] = static_cast<float>(a.integral[i]);
+    }
 }
 
 // The sample frame's window ends at: the last before frame / fps.
@@ -77,26 +109,33 @@ long long frameEnd(const AudioChannel &a, long frame) {
 
 void bringToFrame() {
     auto &a = channel();
-    if (!a.open || a.textures.empty()) {
+    if (!a.open) {
         return;
     }
     if (a.fixedRate) {
         const long frame = std::lround(scene().frameCount);
-        // Every frame from 0 is smoothed in turn, whichever frames are written.
+        // The same frame drawn again: the textures hold it already.
+        if (frame == a.nextFrame - 1) {
+            return;
+        }
+        // Every frame from 0 is smoothed and integrated in turn, whichever frames are written.
         if (frame < a.nextFrame) {
             resetAudioAnalysis(*a.analysis);
+            silence(a);
             a.nextFrame = 0;
         }
         for (; a.nextFrame <= frame; ++a.nextFrame) {
-            analyseUpTo(a, frameEnd(a, a.nextFrame));
+            analyseUpTo(a, frameEnd(a, a.nextFrame), a.nextFrame == 0 ? 0.0 : 1.0 / a.fps);
         }
     } else {
-        const auto end = static_cast<long long>(std::floor(clockSeconds() * a.sound.sampleRate));
+        const double seconds = clockSeconds();
+        const auto end = static_cast<long long>(std::floor(seconds * a.sound.sampleRate));
         if (end == a.lastEnd) {
             return;
         }
         a.lastEnd = end;
-        analyseUpTo(a, end);
+        analyseUpTo(a, end, seconds - a.lastSeconds);
+        a.lastSeconds = seconds;
     }
     for (const AudioTexture &texture : a.textures) {
         store(texture);
@@ -128,6 +167,10 @@ int audioSampleRate() {
     return a.open ? a.sound.sampleRate : 44100;
 }
 
+float audioVolume() {
+    return channel().frame.volume;
+}
+
 void followAudio(bool fixedRate, double fps) {
     auto &a = channel();
     a.fixedRate = fixedRate;
@@ -135,37 +178,72 @@ void followAudio(bool fixedRate, double fps) {
     addBeforeScene(bringToFrame);
 }
 
-GLuint makeAudioTexture(GLuint unit, bool flip, const std::string &origin) {
+GLuint makeAudioTexture(GLuint unit, AudioForm form, bool flip, const std::string &origin) {
     auto &a = channel();
     if (!a.open) {
-        inputError(origin + ": @audio reads the sound of --audio FILE, and none is given");
+        inputError(origin + ": " + audioFormText(form) +
+                   " reads the sound of --audio FILE, and none is given");
         silence(a);
     }
     AudioTexture texture;
     texture.unit = unit;
+    texture.form = form;
     texture.flip = flip;
+    const GLenum target = form == AudioForm::image ? GL_TEXTURE_2D : GL_TEXTURE_1D;
     glGenTextures(1, &texture.object);
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture.object);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    // Floats: the spectrum's and the waveform's values as computed, 0.5 exactly for silence.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, audioTexels, 2, 0, GL_RED, GL_FLOAT, nullptr);
+    glBindTexture(target, texture.object);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+    // Floats: the values as computed, 0.5 exactly for silence, an integral beyond 1.
+    if (form == AudioForm::image) {
+        glTexImage2D(target, 0, GL_R32F, audioTexels, 2, 0, GL_RED, GL_FLOAT, nullptr);
+    } else {
+        glTexImage1D(target, 0, GL_R32F, audioTexels, 0, GL_RED, GL_FLOAT, nullptr);
+    }
     glActiveTexture(GL_TEXTURE0);
     a.textures.push_back(texture);
     store(texture);
     return texture.object;
 }
 
-bool validAudioForm(const std::string &argument, std::string &problem) {
-    if (!argument.empty()) {
-        problem = "@audio takes nothing after it (the 512 x 2 image of spectrum and waveform), "
-                  "given '" +
-                  argument + "'";
-        return false;
+namespace {
+
+const struct {
+    const char *word;
+    AudioForm form;
+} formWords[] = {{"", AudioForm::image},
+                 {"spectrum", AudioForm::spectrum},
+                 {"smoothed", AudioForm::smoothed},
+                 {"integrated", AudioForm::integrated}};
+
+} // namespace
+
+bool audioFormNamed(const std::string &argument, AudioForm &form, std::string &problem) {
+    for (const auto &known : formWords) {
+        if (argument == known.word) {
+            form = known.form;
+            return true;
+        }
     }
-    return true;
+    problem = "unknown @audio form '" + argument +
+              "' (nothing for the 512 x 2 image, or spectrum, smoothed, integrated)";
+    return false;
+}
+
+bool validAudioForm(const std::string &argument, std::string &problem) {
+    AudioForm form = AudioForm::image;
+    return audioFormNamed(argument, form, problem);
+}
+
+std::string audioFormText(AudioForm form) {
+    for (const auto &known : formWords) {
+        if (known.form == form) {
+            return std::string("@audio") + (known.word[0] != '\0' ? " " : "") + known.word;
+        }
+    }
+    return "@audio";
 }

@@ -11,12 +11,13 @@ AudioAnalysis::~AudioAnalysis() = default;
 
 void resetAudioAnalysis(AudioAnalysis & /*analysis*/) {}
 
-void analyseAudio(AudioAnalysis & /*analysis*/, const float * /*samples*/, float *spectrum,
-                  float *waveform) {
+void analyseAudio(AudioAnalysis & /*analysis*/, const float * /*samples*/, AudioFrame &frame) {
     for (int i = 0; i < audioTexels; ++i) {
-        spectrum[i] = 0.0f;
-        waveform[i] = 0.5f;
+        frame.spectrum[i] = 0.0f;
+        frame.unsmoothed[i] = 0.0f;
+        frame.waveform[i] = 0.5f;
     }
+    frame.volume = 0.0f;
 }
 
 SoundFile::SoundFile() = default;

@@ -55,8 +55,9 @@ struct Texture {
     bool buffer = false;
     // The keys (@keyboard).
     bool keyboard = false;
-    // The sound (@audio).
+    // The sound (@audio), in one of its forms.
     bool audio = false;
+    AudioForm audioForm = AudioForm::image;
     // How its sampler reads it, as written after the value's word; with a filter or a wrap, a
     // sampler object of its own on its unit.
     ChannelSettings channel;
@@ -421,7 +422,7 @@ std::string described(const Texture &texture) {
         return "the keyboard (@keyboard)";
     }
     if (texture.audio) {
-        return "the sound (@audio)";
+        return "the sound (" + audioFormText(texture.audioForm) + ")";
     }
     switch (texture.source) {
     case TextureSource::noise:
@@ -439,9 +440,13 @@ std::string asOption(const Texture &texture) {
     if (texture.buffer) {
         return "@buffer " + texture.name + "=" + texture.given;
     }
-    if (texture.keyboard || texture.audio) {
-        return "--uniform " + texture.name + (texture.audio ? "=@audio" : "=@keyboard") +
-               channelSettingsText(texture.channel);
+    if (texture.keyboard) {
+        return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
+    }
+    if (texture.audio) {
+        const std::string form = audioFormText(texture.audioForm);
+        return "--uniform " + texture.name + "=@audio" + channelSettingsText(texture.channel) +
+               form.substr(6);
     }
     const std::string settings = channelSettingsText(texture.channel);
     const TextureKind &kind = textureKind(texture.source);
@@ -454,12 +459,17 @@ std::string asOption(const Texture &texture) {
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
-    return texture.keyboard || texture.audio ? "sampler2D"
-                                             : textureKind(texture.source).wantedTypes;
+    if (texture.audio) {
+        return texture.audioForm == AudioForm::image ? "sampler2D" : "sampler1D";
+    }
+    return texture.keyboard ? "sampler2D" : textureKind(texture.source).wantedTypes;
 }
 
 bool takes(const Texture &texture, GLenum type) {
-    if (texture.keyboard || texture.audio) {
+    if (texture.audio) {
+        return type == (texture.audioForm == AudioForm::image ? GL_SAMPLER_2D : GL_SAMPLER_1D);
+    }
+    if (texture.keyboard) {
         return type == GL_SAMPLER_2D;
     }
     const auto &taken = textureKind(texture.source).takes;
@@ -977,9 +987,12 @@ void addTextureSettings() {
         Texture &texture = add(TextureSource::image, sounds[i].name, "", sounds[i].origin,
                                2 * entries[i] + 1, sounds[i].pass);
         texture.audio = true;
+        // The argument's syntax was checked as the line was read.
+        std::string problem;
+        audioFormNamed(sounds[i].argument, texture.audioForm, problem);
         texture.channel = sounds[i].channel;
         texture.width = 512;
-        texture.height = 2;
+        texture.height = texture.audioForm == AudioForm::image ? 2 : 1;
     }
     held.imageSettingsAtStart = imageSettingsNow();
 }
@@ -1123,7 +1136,8 @@ void setUpTextures(bool watch) {
             continue;
         }
         if (texture.audio) {
-            texture.object = makeAudioTexture(texture.unit, texture.channel.flip, texture.origin);
+            texture.object = makeAudioTexture(texture.unit, texture.audioForm, texture.channel.flip,
+                                              texture.origin);
             continue;
         }
         if (texture.source == TextureSource::material) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "inputs/audio_channel.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
@@ -429,6 +430,11 @@ void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
     value[0] = scene().frameCount;
 }
 
+// Brought to the frame's time before the frame (audio_channel.h).
+void computeVolume(LiveSource /*source*/, GLfloat value[16]) {
+    value[0] = audioVolume();
+}
+
 void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
     auto &live = liveValues();
     if (live.fixedRate) {
@@ -671,6 +677,7 @@ constexpr LiveRow liveRows[] = {
      "a vec3 or a vec4",
      computeModelCamera},
     {LiveSource::modelLight, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeModelLight},
+    {LiveSource::volume, {GL_FLOAT}, "a float", computeVolume},
     {LiveSource::siteDate, {GL_FLOAT_VEC4}, "a vec4", computeSiteDate},
     {LiveSource::mouseFraction, {GL_FLOAT_VEC2}, "a vec2", computeMouseFraction},
     {LiveSource::surfaceSize, {GL_FLOAT_VEC2}, "a vec2", computeSurfaceSize},

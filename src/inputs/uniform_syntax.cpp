@@ -43,6 +43,7 @@ const LiveSourceName liveSources[] = {
     {"@modellight", LiveSource::modelLight},
     {"@delta", LiveSource::delta},
     {"@framerate", LiveSource::frameRate},
+    {"@volume", LiveSource::volume},
 };
 
 struct ValueSource {

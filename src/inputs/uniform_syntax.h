@@ -34,6 +34,7 @@ enum class LiveSource {
     mvpInverse,
     modelCamera, // the eye's position in the model's own coordinates (@modelinverse applied)
     modelLight,  // light 0's position in the model's own coordinates
+    volume,      // --audio's loudness at the frame: the root mean square of its window
     // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
     siteDate,           // year, month counted from 0, day, seconds since midnight
     mouseFraction,      // the pointer, 0 to 1 across the drawing

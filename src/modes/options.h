@@ -109,6 +109,8 @@ struct Options {
     std::string common;
     // --audio FILE: the sound @audio reads (empty: none).
     std::string audio;
+    // --no-audio-track: a video of the frames without the sound.
+    bool noAudioTrack = false;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;
