@@ -176,9 +176,10 @@ lint: build-tests
 bench: deps
 	@scripts/deps.sh $(VIDEO_PACKAGES)
 	$(CONFIGURE) -DSV_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench sv-audio-bench
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-fragment-bench
+	$(BUILD_DIR)/bench/sv-audio-bench
 
 # Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the
 # plain suite; lists the survivors. Not part of `make test`: it takes a good many minutes.
