@@ -1,5 +1,5 @@
-// @audio's textures, brought to each frame's time before the frame is drawn (a beforeScene
-// listener, so that fragment-only mode's buffers read them too).
+// @audio's textures, brought to each frame's time before the frame is drawn (the sound's
+// beforeScene hook, so that fragment-only mode's buffers read them too).
 #include "inputs/audio_channel.h"
 
 #include <climits>
@@ -107,7 +107,9 @@ long long frameEnd(const AudioChannel &a, long frame) {
         std::floor(static_cast<double>(frame) * a.sound.sampleRate / a.fps + 1e-9));
 }
 
-void bringToFrame() {
+} // namespace
+
+void bringAudioToFrame() {
     auto &a = channel();
     if (!a.open) {
         return;
@@ -142,8 +144,6 @@ void bringToFrame() {
     }
 }
 
-} // namespace
-
 bool openAudio(const std::string &path, std::string &problem) {
     auto &a = channel();
     std::string reason;
@@ -171,11 +171,10 @@ float audioVolume() {
     return channel().frame.volume;
 }
 
-void followAudio(bool fixedRate, double fps) {
+void setAudioClock(bool fixedRate, double fps) {
     auto &a = channel();
     a.fixedRate = fixedRate;
     a.fps = fps;
-    addBeforeScene(bringToFrame);
 }
 
 GLuint makeAudioTexture(GLuint unit, AudioForm form, bool flip, const std::string &origin) {

@@ -28,10 +28,12 @@ int audioSampleRate();
 // at full scale); 0 without a sound.
 float audioVolume();
 
-// Makes each frame bring the sound's textures and @volume to the frame's time: frames to
-// files at fps (fixedRate), or on screen by the window's clock. Call once, before the first
-// frame.
-void followAudio(bool fixedRate, double fps);
+// How frames find their time: frames to files at fps (fixedRate), or on screen by the
+// window's clock. Call once, before the first frame.
+void setAudioClock(bool fixedRate, double fps);
+// Brings the sound's textures and @volume to the frame's time: first in every frame, so that
+// fragment-only mode's buffers read them too.
+void bringAudioToFrame();
 
 // A texture of the sound, stored on unit's 2D target (the image) or 1D target (the other
 // forms), linear, clamped at the edges; the texture stays bound there. Silent (the spectrum

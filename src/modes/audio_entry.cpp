@@ -18,10 +18,17 @@ void setUpAudio(const Options &options) {
     if (!audioOpen() && !openAudio(options.audio, problem)) {
         inputError(problem);
     }
-    followAudio(options.render, options.fps);
+    setAudioClock(options.render, options.fps);
 }
 
 } // namespace
 
 extern const Input audioInput;
-const Input audioInput = {"sound", audioWanted, setUpAudio, nullptr};
+const Input audioInput = [] {
+    Input input;
+    input.name = "sound";
+    input.wanted = audioWanted;
+    input.setUp = setUpAudio;
+    input.beforeScene = bringAudioToFrame;
+    return input;
+}();
