@@ -26,6 +26,9 @@ PACKAGES = cmake make g++ pkg-config \
            libjpeg62-turbo-dev libassimp-dev
 # BMP, TGA, PNM, HDR, GIF and PSD images and the noise volume: stb's headers, compiled in.
 PACKAGES += libstb-dev
+# --audio FILE: libsndfile decodes the sound (WAV, FLAC, Ogg Vorbis, MP3), KissFFT's real
+# transform makes its spectrum (BSD; FFTW is GPL).
+PACKAGES += libsndfile1-dev libkissfft-dev
 # Videos (--output clip.mp4): ffmpeg, run by the viewer; the tests and the benchmark use it.
 VIDEO_PACKAGES = ffmpeg
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
@@ -177,9 +180,10 @@ lint: build-tests
 bench: deps
 	@scripts/deps.sh $(VIDEO_PACKAGES)
 	$(CONFIGURE) -DSV_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sv-bench sv-fragment-bench sv-audio-bench
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-bench examples/phong.vert examples/phong.frag
 	scripts/with-display.sh $(BUILD_DIR)/bench/sv-fragment-bench
+	$(BUILD_DIR)/bench/sv-audio-bench
 
 # Each mutant of tests/mutants.txt on its own, rebuilt in a scratch copy and run against the
 # plain suite; lists the survivors. Not part of `make test`: it takes a good many minutes.

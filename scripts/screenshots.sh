@@ -55,4 +55,7 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/lens.png"
     "$SV_BUILD/shader-viewer" --frame 240 --size 250x250 --output "$SV_OUT/trails.png" \
         --buffer A=examples/trails-buffer.frag --uniform "iChannel0=@buffer A" examples/trails.frag
-    echo "screenshots: $SV_OUT/trails.png"'
+    echo "screenshots: $SV_OUT/trails.png"
+    "$SV_BUILD/shader-viewer" --frame 75 --size 250x250 --output "$SV_OUT/sound-bars.png" \
+        --audio examples/beat.wav --uniform iChannel0=@audio examples/sound-bars.frag
+    echo "screenshots: $SV_OUT/sound-bars.png"'

@@ -574,8 +574,8 @@ TEST(Uniforms, MalformedOptionsAreUsageErrorsFoundWithoutADisplay) {
          "@resolution, @mouse, @date, @modelview, @projection, @mvp, @normalmatrix, "
          "@lightposition, @model, @view, @camera, @light, @identity, @modelinverse, "
          "@viewinverse, @projectioninverse, @modelviewinverse, @mvpinverse, @modelcamera, "
-         "@modellight, @delta, @framerate, @texture, @cubemap, @noise3d, @material, @keyboard, "
-         "@buffer)"},
+         "@modellight, @delta, @framerate, @volume, @texture, @cubemap, @noise3d, @material, "
+         "@keyboard, @audio, @buffer)"},
         {{"--define", "2X=1"},
          "bad value for --define: '2X=1' (NAME or NAME=VALUE, NAME a macro name)"},
         {{"--fps", "0", "--frame", "1", "--output", "x.png"},

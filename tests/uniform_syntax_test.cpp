@@ -93,7 +93,7 @@ TEST(UniformSyntax, MalformedAssignmentsSayWhatIsWrong) {
                     "@date, @modelview, @projection, @mvp, @normalmatrix, @lightposition, "
                     "@model, @view, @camera, @light, @identity, @modelinverse, @viewinverse, "
                     "@projectioninverse, @modelviewinverse, @mvpinverse, @modelcamera, "
-                    "@modellight, @delta, @framerate)"},
+                    "@modellight, @delta, @framerate, @volume)"},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);

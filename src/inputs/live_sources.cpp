@@ -69,6 +69,7 @@ constexpr LiveSourceKind liveSourceKinds[] = {
     {LiveSource::modelLight, "@modellight", {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", {}},
     {LiveSource::delta, "@delta", {GL_FLOAT}, "a float", {}},
     {LiveSource::frameRate, "@framerate", {GL_FLOAT}, "a float", {}},
+    {LiveSource::volume, "@volume", {GL_FLOAT}, "a float", {}},
     {LiveSource::siteDate, nullptr, {GL_FLOAT_VEC4}, "a vec4", {}},
     {LiveSource::mouseFraction, nullptr, {GL_FLOAT_VEC2}, "a vec2", {}},
     {LiveSource::surfaceSize, nullptr, {GL_FLOAT_VEC2}, "a vec2", {}},

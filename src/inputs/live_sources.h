@@ -36,6 +36,7 @@ enum class LiveSource {
     modelLight,  // light 0's position in the model's own coordinates
     delta,       // seconds since the frame before
     frameRate,   // frames a second
+    volume,      // --audio's loudness at the frame: the root mean square of its window
     // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
     siteDate,           // year, month counted from 0, day, seconds since midnight
     mouseFraction,      // the pointer, 0 to 1 across the drawing

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "inputs/audio_channel.h"
 #include "inputs/image_file.h"
 #include "inputs/input_report.h"
 #include "inputs/keyboard_channel.h"
@@ -55,6 +56,9 @@ struct Texture {
     bool buffer = false;
     // The keys (@keyboard).
     bool keyboard = false;
+    // The sound (@audio), in one of its forms.
+    bool audio = false;
+    AudioForm audioForm = AudioForm::image;
     // How its sampler reads it, as written after the value's word; with a filter or a wrap, a
     // sampler object of its own on its unit.
     ChannelSettings channel;
@@ -283,18 +287,19 @@ const Texture *winningTexture(const std::string &name, const std::string &pass) 
     return nullptr;
 }
 
-// The filter and the wrap a kind of texture has without settings: a buffer's picture linear
-// and clamped, the keys nearest and clamped, a cube map clamped, the rest mipmapped and
-// repeating.
+// The filter and the wrap a kind of texture has without settings: a buffer's picture and the
+// sound linear and clamped, the keys nearest and clamped, a cube map clamped, the rest
+// mipmapped and repeating.
 GLint defaultMinFilter(const Texture &texture) {
     if (texture.keyboard) {
         return GL_NEAREST;
     }
-    return texture.buffer ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    return texture.buffer || texture.audio ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
 }
 
 GLint defaultWrap(const Texture &texture) {
-    return texture.buffer || texture.keyboard || texture.source == TextureSource::cube
+    return texture.buffer || texture.keyboard || texture.audio ||
+                   texture.source == TextureSource::cube
                ? GL_CLAMP_TO_EDGE
                : GL_REPEAT;
 }
@@ -408,6 +413,9 @@ std::string described(const Texture &texture) {
     if (texture.keyboard) {
         return "the keyboard (@keyboard)";
     }
+    if (texture.audio) {
+        return "the sound (" + audioFormText(texture.audioForm) + ")";
+    }
     return textureKind(texture.source).described(texture.given);
 }
 
@@ -420,6 +428,11 @@ std::string asOption(const Texture &texture) {
     if (texture.keyboard) {
         return "--uniform " + texture.name + "=@keyboard" + channelSettingsText(texture.channel);
     }
+    if (texture.audio) {
+        const std::string form = audioFormText(texture.audioForm);
+        return "--uniform " + texture.name + "=@audio" + channelSettingsText(texture.channel) +
+               form.substr(6);
+    }
     const std::string settings = channelSettingsText(texture.channel);
     const TextureKind &kind = textureKind(texture.source);
     const bool asValue = kind.valueOnly || !settings.empty();
@@ -431,10 +444,16 @@ std::string asOption(const Texture &texture) {
 
 // The sampler types that take the texture, as a message lists them.
 const char *wantedTypes(const Texture &texture) {
+    if (texture.audio) {
+        return texture.audioForm == AudioForm::image ? "sampler2D" : "sampler1D";
+    }
     return texture.keyboard ? "sampler2D" : textureKind(texture.source).wantedTypes;
 }
 
 bool takes(const Texture &texture, GLenum type) {
+    if (texture.audio) {
+        return type == (texture.audioForm == AudioForm::image ? GL_SAMPLER_2D : GL_SAMPLER_1D);
+    }
     if (texture.keyboard) {
         return type == GL_SAMPLER_2D;
     }
@@ -727,7 +746,8 @@ InputReload reloadOnChange(std::size_t index) {
 // does not count as a change of it.
 std::string imageSettingsNow() {
     std::string text;
-    for (const char *word : {"texture", "cubemap", "noise3d", "material", "buffer", "keyboard"}) {
+    for (const char *word :
+         {"texture", "cubemap", "noise3d", "material", "buffer", "keyboard", "audio"}) {
         for (const UniformSetting &setting : settingsWithSource(word)) {
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
             const std::string where =
@@ -851,6 +871,7 @@ void registerTextureSources() {
         registerValueSource(kind.word, kind.needs, kind.check);
     }
     registerValueSource("keyboard", nullptr, nothingAfterKeyboard);
+    registerValueSource("audio", nullptr, validAudioForm);
 }
 
 bool validTextureValue(const std::string &word, const std::string &argument, std::string &problem) {
@@ -928,6 +949,18 @@ void addTextureSettings() {
         texture.channel = keys[i].channel;
         texture.width = 256;
         texture.height = 3;
+    }
+    const std::vector<UniformSetting> sounds = settingsWithSource("audio", &entries);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        Texture &texture = add(TextureSource::image, sounds[i].name, "", sounds[i].origin,
+                               2 * entries[i] + 1, sounds[i].pass);
+        texture.audio = true;
+        // The argument's syntax was checked as the line was read.
+        std::string problem;
+        audioFormNamed(sounds[i].argument, texture.audioForm, problem);
+        texture.channel = sounds[i].channel;
+        texture.width = 512;
+        texture.height = texture.audioForm == AudioForm::image ? 2 : 1;
     }
     held.imageSettingsAtStart = imageSettingsNow();
 }
@@ -1068,6 +1101,11 @@ void setUpTextures() {
         }
         if (texture.keyboard) {
             texture.object = makeKeyboardTexture(texture.unit, texture.channel.flip);
+            continue;
+        }
+        if (texture.audio) {
+            texture.object = makeAudioTexture(texture.unit, texture.audioForm, texture.channel.flip,
+                                              texture.origin);
             continue;
         }
         if (texture.source == TextureSource::material) {

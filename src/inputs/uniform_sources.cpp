@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "inputs/audio_channel.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
@@ -421,6 +422,11 @@ void computeFrame(LiveSource /*source*/, GLfloat value[16]) {
     value[0] = scene().frameCount;
 }
 
+// Brought to the frame's time before the frame (audio_channel.h).
+void computeVolume(LiveSource /*source*/, GLfloat value[16]) {
+    value[0] = audioVolume();
+}
+
 void computeSeconds(LiveSource /*source*/, GLfloat value[16]) {
     auto &live = liveValues();
     if (live.fixedRate) {
@@ -635,6 +641,7 @@ constexpr LiveRow liveRows[] = {
     {LiveSource::modelLight, computeModelLight},
     {LiveSource::delta, computeDelta},
     {LiveSource::frameRate, computeFrameRate},
+    {LiveSource::volume, computeVolume},
     {LiveSource::siteDate, computeSiteDate},
     {LiveSource::mouseFraction, computeMouseFraction},
     {LiveSource::surfaceSize, computeSurfaceSize},

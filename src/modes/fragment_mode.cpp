@@ -11,6 +11,7 @@
 
 #include "base/run.h"
 #include "base/source_file.h"
+#include "inputs/audio_channel.h"
 #include "inputs/input_report.h"
 #include "inputs/mesh_input.h"
 #include "modes/fragment_passes.h"
@@ -101,6 +102,7 @@ std::vector<UniformSetting> conventionSettings() {
             "the pointer in pixels, with the click state (zw where the press began)", 4),
         fed("iDate", LiveSource::siteDate, "the date (year, month from 0, day, seconds)"),
     };
+    // The sound's time too: --audio's sound starts at the first frame.
     for (int channel = 0; channel < 4; ++channel) {
         settings.push_back(
             fed("iChannelTime[" + std::to_string(channel) + "]", LiveSource::seconds, "seconds"));
@@ -111,8 +113,10 @@ std::vector<UniformSetting> conventionSettings() {
                 static_cast<LiveSource>(static_cast<int>(LiveSource::channel0Resolution) + channel),
                 "the sizes of its channels' images in pixels"));
     }
-    UniformSetting sampleRate = fed("iSampleRate", LiveSource::none, "44100");
-    sampleRate.numbers = {44100.0};
+    // The sound's rate with --audio, else the sites' own.
+    const int rate = audioSampleRate();
+    UniformSetting sampleRate = fed("iSampleRate", LiveSource::none, std::to_string(rate));
+    sampleRate.numbers = {static_cast<double>(rate)};
     settings.push_back(sampleRate);
     settings.push_back(fed("time", LiveSource::seconds, "seconds"));
     settings.push_back(fed("resolution", LiveSource::resolution, size, 2));

@@ -524,6 +524,30 @@ int renderIntoFramebuffer(const Options &options, bool stream) {
     return pipeline.failed ? 1 : 0;
 }
 
+// A video of --audio's frames carries the sound they cover, from the first frame's time to
+// the end of the last frame's, unless --no-audio-track: a GIF and a Y4M stream have no
+// sound, and frames STEP apart play faster than it, so those are left silent and said so.
+void useSoundTrack(const Options &options, StreamSettings &settings) {
+    const VideoContainer container = videoContainerOf(options.output);
+    if (options.audio.empty() || options.noAudioTrack || container == VideoContainer::none) {
+        return;
+    }
+    if (container == VideoContainer::gif || options.frameStep != 1) {
+        std::fprintf(stderr,
+                     "shader-viewer: note: %s has no sound track (%s); --no-audio-track says "
+                     "so without this note\n",
+                     options.output.c_str(),
+                     container == VideoContainer::gif
+                         ? "a GIF holds none"
+                         : "its frames are STEP apart, and would play faster than the sound");
+        return;
+    }
+    settings.soundFile = options.audio;
+    settings.soundStart = static_cast<double>(options.firstFrame) / options.fps;
+    settings.soundSeconds =
+        static_cast<double>(options.lastFrame - options.firstFrame + 1) / options.fps;
+}
+
 } // namespace
 
 int renderFrames(const Options &options) {
@@ -546,6 +570,7 @@ int renderFrames(const Options &options) {
         settings.customArguments = options.customFfmpegArgs;
         settings.arguments = options.ffmpegArgs;
         settings.verbose = options.verbose;
+        useSoundTrack(options, settings);
         if (!openStream(settings, problem)) {
             std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
             deleteFramebuffer();

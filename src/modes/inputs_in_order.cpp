@@ -6,6 +6,7 @@
 #include <iterator>
 
 extern const Input sceneSettingsInput;
+extern const Input audioInput;
 extern const Input fragmentModeInput;
 extern const Input includesInput;
 extern const Input definesInput;
@@ -25,6 +26,10 @@ const Input *const inputs[] = {
     // The camera, the light, the depth test and the model's axis: before the first reshape,
     // which loads the camera's projection, and before the first frame.
     &sceneSettingsInput,
+    // The sound (--audio): its rate is what fragment-only mode feeds iSampleRate, and its
+    // listener brings @audio's textures to the frame's time before every other one, the
+    // buffers' passes included.
+    &audioInput,
     // Fragment-only mode's prelude and the values it feeds without options: before the
     // uniforms, which take those values as given first.
     &fragmentModeInput,

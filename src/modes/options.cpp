@@ -103,14 +103,17 @@ const char help[] =
     "                  @projection, @mvp, @normalmatrix, @lightposition, @model,\n"
     "                  @view, @camera, @light, @identity, and the inverses\n"
     "                  @modelinverse, @viewinverse, @projectioninverse,\n"
-    "                  @modelviewinverse, @mvpinverse (typed by the declaration);\n"
+    "                  @modelviewinverse, @mvpinverse (typed by the declaration),\n"
+    "                  @volume (the sound's loudness, a float);\n"
     "                  or an image: @texture FILE, @cubemap PATTERN, @noise3d [SIZE],\n"
     "                  @material KIND (the model's own: diffuse, normal, specular,\n"
     "                  emissive, occlusion, roughness, ambient, shininess; a\n"
     "                  vec3/vec4 takes its colour, a float shininess's exponent;\n"
     "                  without the image, the format's default: white, a flat\n"
     "                  normal, black emission),\n"
-    "                  @keyboard (the keys, 256 x 3, for a sampler2D); an image's\n"
+    "                  @keyboard (the keys, 256 x 3, for a sampler2D), @audio (the\n"
+    "                  sound of --audio, 512 x 2, for a sampler2D; @audio spectrum,\n"
+    "                  smoothed or integrated, 512, for a sampler1D); an image's\n"
     "                  sampling after its word: @texture(nearest|linear|mipmap,\n"
     "                  repeat|clamp|mirror, flip) FILE\n"
     "  --uniforms FILE read NAME = VALUES lines from FILE ('#' comments), reread on\n"
@@ -149,6 +152,12 @@ const char help[] =
     "  --common FILE   fragment-only mode: FILE's text put into every pass (each\n"
     "                  buffer and the file's own), before the pass's own text;\n"
     "                  its messages name FILE and its lines\n"
+    "  --audio FILE    a sound (WAV, FLAC, Ogg Vorbis, MP3) that NAME=@audio gives\n"
+    "                  to a sampler2D, 512 x 2 texels at each frame's time: row 0\n"
+    "                  the spectrum of the last 2048 samples, row 1 the waveform;\n"
+    "                  @audio spectrum|smoothed|integrated the spectrum as a\n"
+    "                  sampler1D, @volume its loudness; fragment-only mode's\n"
+    "                  iSampleRate is its rate\n"
     "\n"
     "Frames to files:\n"
     "  --frame N       render frame N to the PNG file named by --output and exit\n"
@@ -166,6 +175,9 @@ const char help[] =
     "                  --frames, and the rate of a video (default 60)\n"
     "  --shard I/N     render only the frames at positions I, I+N, I+2N, ... of\n"
     "                  --frames (0 <= I < N), so that N runs share the frames out\n"
+    "  --no-audio-track\n"
+    "                  a video of --audio's frames without the sound (by default\n"
+    "                  the span the frames cover is its sound track)\n"
     "  --ffmpeg-args \"ARGS\"\n"
     "                  encoding options for ffmpeg in place of the defaults (H.264\n"
     "                  for mp4, mkv and mov, VP9 for webm, a palette for gif)\n"
@@ -242,6 +254,8 @@ const OptionName knownOptions[] = {
     // -o stays --output's.
     {"own-coordinates", Kind::flag, false, false},
     {"common", Kind::value},
+    {"audio", Kind::value},
+    {"no-audio-track", Kind::flag},
     {"depth", Kind::value},
     {"light", Kind::value},
 };
@@ -758,6 +772,14 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
             return false;
         }
         options.common = value;
+    } else if (name == "audio") {
+        if (value.empty()) {
+            problem = "bad value for --audio: a sound file's name is needed";
+            return false;
+        }
+        options.audio = value;
+    } else if (name == "no-audio-track") {
+        options.noAudioTrack = true;
     } else if (name == "depth") {
         return parseDepth(value, options, problem);
     } else if (name == "light") {

@@ -103,6 +103,10 @@ struct Options {
     std::vector<BufferOption> buffers;
     // --common FILE: fragment-only mode's text put into every pass (empty: none).
     std::string common;
+    // --audio FILE: the sound @audio reads (empty: none).
+    std::string audio;
+    // --no-audio-track: a video of the frames without the sound.
+    bool noAudioTrack = false;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_watch.h"
+#include "inputs/audio_channel.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_syntax.h"
 #include "modes/fragment_mode.h"
@@ -169,6 +170,11 @@ Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps
     std::string problem;
     if (options.render && isStandardOutputStream(options.output) &&
         !reserveStandardOutput(problem)) {
+        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+        return started;
+    }
+    // A sound that cannot be read ends the run before a window opens.
+    if (!options.audio.empty() && !openAudio(options.audio, problem)) {
         std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
         return started;
     }

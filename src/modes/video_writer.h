@@ -43,6 +43,11 @@ struct StreamSettings {
     std::vector<std::string> arguments;
     // --verbose: show the ffmpeg command line and pass on everything ffmpeg says.
     bool verbose = false;
+    // --audio's file and the span of it the frames cover, from soundStart seconds for
+    // soundSeconds, muxed into the video as its sound (empty: a video without one).
+    std::string soundFile;
+    double soundStart = 0.0;
+    double soundSeconds = 0.0;
 };
 
 // Starts the stream: ffmpeg writing a temporary file next to the output (recorded so that an
