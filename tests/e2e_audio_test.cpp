@@ -92,7 +92,7 @@ Rows renderRows(const TempDir &dir, const std::string &wav, long frame, double f
     writeFile(frag, shader);
     const std::string png = dir.path + "/rows.png";
     const Outcome outcome =
-        runViewer({"--audio", wav, "--uniform", "iChannel0=@audio", "--size", "512x1", "--fps",
+        runBinary({"--audio", wav, "--uniform", "iChannel0=@audio", "--size", "512x1", "--fps",
                    std::to_string(fps), "--frame", std::to_string(frame), "--output", png, frag});
     Rows rows;
     rows.err = outcome.err;
@@ -246,7 +246,7 @@ TEST(Audio, TheOneDimensionalFormsAndVolumeFollowTheSmoothing) {
         SCOPED_TRACE(frames);
         const std::string png = dir.path + "/forms.png";
         const Outcome outcome =
-            runViewer({"--audio", wav, "--uniform", "unsmoothed=@audio spectrum", "--uniform",
+            runBinary({"--audio", wav, "--uniform", "unsmoothed=@audio spectrum", "--uniform",
                        "smoothed=@audio smoothed", "--uniform", "integrated=@audio integrated",
                        "--uniform", "loudness=@volume", "--size", "512x1", "--fps", "10", "--frame",
                        std::to_string(frames), "--output", png, frag});
@@ -284,7 +284,7 @@ TEST(Audio, ALateStartAndShardsWriteTheBytesOfOneRun) {
             "--size",  "512x1", "--output",  dir.path + "/" + folder + "/f%02d.png"};
         args.insert(args.end(), more.begin(), more.end());
         args.push_back(frag);
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     };
     run("whole", {"--frames", "0:11"});
@@ -382,7 +382,7 @@ TEST(Audio, AVideosSoundIsTheSpanItsFramesCover) {
                                          "--frames", frames,  "--output",  dir.path + "/" + name};
         args.insert(args.end(), more.begin(), more.end());
         args.push_back(frag);
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         return dir.path + "/" + name;
     };
@@ -476,7 +476,7 @@ TEST_P(AudioMistakes, AreOneLineEach) {
                                        "void mainImage(out vec4 o, in vec2 p) { o = READ; }\n");
     args.insert(args.end(),
                 {"--frame", "1", "--output", dir.path + "/out.png", dir.path + "/rows.frag"});
-    const Outcome outcome = runViewer(args);
+    const Outcome outcome = runBinary(args);
     EXPECT_EQ(outcome.exitCode, m.exitCode);
     EXPECT_EQ(outcome.err, inFolder(m.message, dir.path));
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.png"));
