@@ -446,6 +446,12 @@ const AudioMistake audioMistakes[] = {
      "shader-viewer: --uniform iChannel0=@audio: @audio reads the sound of --audio FILE, and "
      "none is given\n"
      "shader-viewer: 1 input error; no files written\n"},
+    {"NoSoundForTheLoudness",
+     {"--uniform", "loudness=@volume", "--define", "LOUDNESS"},
+     1,
+     "shader-viewer: --uniform loudness=@volume: @volume reads the sound of --audio FILE, and "
+     "none is given\n"
+     "shader-viewer: 1 input error; no files written\n"},
 };
 
 std::string inFolder(std::string text, const std::string &folder) {
@@ -466,10 +472,13 @@ TEST_P(AudioMistakes, AreOneLineEach) {
     for (const std::string &arg : m.args) {
         args.push_back(inFolder(arg, dir.path));
     }
-    // Under VOLUME, the shader reads a 3D sampler alone.
+    // Under VOLUME, the shader reads a 3D sampler alone; under LOUDNESS, a float alone.
     writeFile(dir.path + "/rows.frag", "#ifdef VOLUME\n"
                                        "uniform sampler3D volume;\n"
                                        "#define READ texture(volume, vec3(0.5))\n"
+                                       "#elif defined(LOUDNESS)\n"
+                                       "uniform float loudness;\n"
+                                       "#define READ vec4(loudness)\n"
                                        "#else\n"
                                        "#define READ texelFetch(iChannel0, ivec2(0), 0)\n"
                                        "#endif\n"

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "inputs/audio_channel.h"
 #include "inputs/input_report.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_declarations.h"
@@ -228,6 +229,11 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
                       liveSourceName(setting.live) + ", which gives " +
                       liveSourceGives(setting.live));
             return false;
+        }
+        // Without a sound the loudness reads 0 all along: said, as @audio without one is.
+        if (setting.live == LiveSource::volume && !audioOpen()) {
+            error(report, file,
+                  setting.origin + ": @volume reads the sound of --audio FILE, and none is given");
         }
         addLiveBinding(location, uniform->type, setting.live);
     } else {
