@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+extern const Input stagesInput;
 extern const Input sceneSettingsInput;
 extern const Input fragmentModeInput;
 extern const Input includesInput;
@@ -20,6 +21,9 @@ extern const Input controlsInput;
 namespace {
 
 const Input *const inputs[] = {
+    // The driver's support for --stage's stages first: a stage it lacks ends the run before
+    // anything is set up. Before the model, which a tessellation stage draws as patches.
+    &stagesInput,
     // The camera, the light, the depth test and the model's axis: before the first reshape,
     // which loads the camera's projection, and before the first frame.
     &sceneSettingsInput,

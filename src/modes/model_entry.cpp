@@ -6,7 +6,9 @@
 namespace {
 
 bool modelWanted(const Options &options) {
-    return !options.fragmentOnly && (!options.mesh.empty() || !options.attributes.empty());
+    // A tessellation stage needs the teapot drawn as patches, from buffers.
+    return !options.fragmentOnly &&
+           (!options.mesh.empty() || !options.attributes.empty() || tessellated(options));
 }
 
 void setUpModel(const Options &options) {

@@ -1,0 +1,60 @@
+// Start-up's entry for --stage's stages: the driver's support for each, said before any build,
+// and a tessellation stage's patches.
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "inputs/mesh_draw.h"
+#include "modes/run_input.h"
+#include "program/stages.h"
+
+namespace {
+
+bool stagesWanted(const Options &options) {
+    return !options.stages.empty();
+}
+
+// The context's version as major * 10 + minor, from GL_VERSION ("4.5 (Compatibility Profile)
+// Mesa ..."); 0 when it says none.
+int contextVersion(std::string &text) {
+    const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    text = version == nullptr ? "(unknown version)" : version;
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(text.c_str(), "%d.%d", &major, &minor) == 2 ? major * 10 + minor : 0;
+}
+
+void setUpStages(const Options &options) {
+    // A stage the driver cannot compile would only give the compiler's word for an unknown
+    // kind of shader: said once, plainly, with the version it needs.
+    std::string version;
+    const int offered = contextVersion(version);
+    for (const Options::StageOption &stage : options.stages) {
+        const StageKind *row = stageKindOf(stage.kind);
+        if (offered < row->glVersion) {
+            std::fprintf(stderr,
+                         "shader-viewer: %s: a %s stage needs OpenGL %d.%d; this driver offers "
+                         "OpenGL %s\n",
+                         stage.path.c_str(), row->name, row->glVersion / 10, row->glVersion % 10,
+                         version.c_str());
+            std::exit(1);
+        }
+    }
+    if (tessellated(options)) {
+        drawAsPatches(options.patchVertices > 0 ? options.patchVertices : 3);
+        if (options.tessLevelsGiven) {
+            const GLfloat outer[4] = {options.tessOuter, options.tessOuter, options.tessOuter,
+                                      options.tessOuter};
+            const GLfloat inner[2] = {options.tessInner, options.tessInner};
+            glPatchParameterfv(GL_PATCH_DEFAULT_OUTER_LEVEL, outer);
+            glPatchParameterfv(GL_PATCH_DEFAULT_INNER_LEVEL, inner);
+        }
+    }
+}
+
+} // namespace
+
+extern const Input stagesInput;
+const Input stagesInput = {"stages", stagesWanted, setUpStages, nullptr};
