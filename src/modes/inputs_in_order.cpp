@@ -5,7 +5,6 @@
 
 #include <iterator>
 
-extern const Input stagesInput;
 extern const Input sceneSettingsInput;
 extern const Input fragmentModeInput;
 extern const Input includesInput;
@@ -17,13 +16,11 @@ extern const Input texturesInput;
 extern const Input fragmentPassesInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
+extern const Input stagesInput;
 
 namespace {
 
 const Input *const inputs[] = {
-    // The driver's support for --stage's stages first: a stage it lacks ends the run before
-    // anything is set up. Before the model, which a tessellation stage draws as patches.
-    &stagesInput,
     // The camera, the light, the depth test and the model's axis: before the first reshape,
     // which loads the camera's projection, and before the first frame.
     &sceneSettingsInput,
@@ -53,6 +50,9 @@ const Input *const inputs[] = {
     &buildChecksInput,
     // The pointer's and the keys' listeners: once GLUT's callbacks are set (follow only).
     &controlsInput,
+    // The driver's support for --stage's stages, said before the first build, which comes
+    // after every set-up; and the default tessellation levels, GL state of the context's own.
+    &stagesInput,
 };
 
 } // namespace

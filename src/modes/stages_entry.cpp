@@ -1,12 +1,11 @@
-// Start-up's entry for --stage's stages: the driver's support for each, said before any build,
-// and a tessellation stage's patches.
+// Start-up's entry for --stage's stages: the driver's support for each, said before the first
+// build, and the levels a tessellation evaluation stage without a control stage splits by.
 #include <GL/glew.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "inputs/mesh_draw.h"
 #include "modes/run_input.h"
 #include "program/stages.h"
 
@@ -42,15 +41,12 @@ void setUpStages(const Options &options) {
             std::exit(1);
         }
     }
-    if (tessellated(options)) {
-        drawAsPatches(options.patchVertices > 0 ? options.patchVertices : 3);
-        if (options.tessLevelsGiven) {
-            const GLfloat outer[4] = {options.tessOuter, options.tessOuter, options.tessOuter,
-                                      options.tessOuter};
-            const GLfloat inner[2] = {options.tessInner, options.tessInner};
-            glPatchParameterfv(GL_PATCH_DEFAULT_OUTER_LEVEL, outer);
-            glPatchParameterfv(GL_PATCH_DEFAULT_INNER_LEVEL, inner);
-        }
+    if (options.tessLevelsGiven) {
+        const GLfloat outer[4] = {options.tessOuter, options.tessOuter, options.tessOuter,
+                                  options.tessOuter};
+        const GLfloat inner[2] = {options.tessInner, options.tessInner};
+        glPatchParameterfv(GL_PATCH_DEFAULT_OUTER_LEVEL, outer);
+        glPatchParameterfv(GL_PATCH_DEFAULT_INNER_LEVEL, inner);
     }
 }
 
