@@ -325,8 +325,9 @@ TEST(Watch, AGeometryStagesSaveRebuildsAndABrokenOneKeepsTheLastGoodProgram) {
     writeFile(geom, twin);
     Viewer viewer({"--watch", "--stage", geom, pair[0], pair[1]});
     ASSERT_TRUE(viewer.waitForWindow());
-    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) { return litOnTheRight(image) > 100; }))
-        << "the twin on the right";
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return litOnTheRight(image) > 100;
+    })) << "the twin on the right";
 
     saveTemporaryThenRename(geom, brokenStage);
     ASSERT_TRUE(waitForStatusLines(viewer, 1)) << viewer.standardError();

@@ -123,8 +123,8 @@ TEST(Stages, AGeometryStageThatDuplicatesEachTriangleDrawsEveryModelTwice) {
 TEST(Stages, ATessellationStageSplitsTheQuadByItsLevels) {
     const std::string vert = stageFixture("quad.vert");
     const std::string frag = stageFixture("flat.frag");
-    const std::vector<std::string> dome = {"--mesh", "quad", "--size", "64x64", "--stage",
-                                           stageFixture("dome.tese")};
+    const std::vector<std::string> dome = {"--mesh", "quad",    "--size",
+                                           "64x64",  "--stage", stageFixture("dome.tese")};
     struct Case {
         std::vector<std::string> more;
         bool split;
@@ -203,29 +203,45 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
     const std::string geometryHead = "#version 150\nlayout(triangles) in;\n"
                                      "layout(triangle_strip, max_vertices = 3) out;\n";
     const Case cases[] = {
-        {"control", 0, "c.tesc",
+        {"control",
+         0,
+         "c.tesc",
          "#version 400\nlayout(vertices = 3) out;\nvoid main() {\n  gl_TessLevelOuter[0] = "
          "nothing;\n}\n",
          {},
          "c.tesc:4:"},
-        {"evaluation", 1, "e.tese",
+        {"evaluation",
+         1,
+         "e.tese",
          "#version 400\nlayout(triangles) in;\n\nvoid main() { gl_Position = vec4(missing); }\n",
          {},
          "e.tese:4:"},
-        {"geometry", 2, "g.geom", geometryHead + "void main() {\n  EmitVertex()\n}\n", {},
+        {"geometry",
+         2,
+         "g.geom",
+         geometryHead + "void main() {\n  EmitVertex()\n}\n",
+         {},
          "g.geom:6:"},
-        {"geometry with CRLF and a byte-order mark", 2, "g.geom",
+        {"geometry with CRLF and a byte-order mark",
+         2,
+         "g.geom",
          "\xEF\xBB\xBF#version 150\r\nlayout(triangles) in;\r\nlayout(triangle_strip, "
          "max_vertices = 3) out;\r\nvoid main() {\r\n  EmitVertex()\r\n}\r\n",
          {},
          "g.geom:6:"},
-        {"geometry reading a --define", 2, "g.geom",
+        {"geometry reading a --define",
+         2,
+         "g.geom",
          geometryHead + "void main() {\n  gl_Position = vec4(SCALE);\n  EmitVertex();\n}\n",
          {"--define", "SCALE=1.0 +"},
          "g.geom:5:"},
-        {"geometry including a file", 2, "g.geom",
-         geometryHead + "#include \"part.glsl\"\nvoid main() { EmitVertex(); }\n", {},
-         "part.glsl:2:", "// A part of the geometry stage.\nfloat broken = ;\n"},
+        {"geometry including a file",
+         2,
+         "g.geom",
+         geometryHead + "#include \"part.glsl\"\nvoid main() { EmitVertex(); }\n",
+         {},
+         "part.glsl:2:",
+         "// A part of the geometry stage.\nfloat broken = ;\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +290,8 @@ TEST(Stages, ADriverWithoutTheStageSaysSoInOneLine) {
             if (std::string(mode) == "--frame") {
                 args.insert(args.end(), {"0", "--output", dir.path + "/never.png"});
             }
-            args.insert(args.end(), {"--stage", c.stage, fixturePath("green.vert"),
-                                     fixturePath("green.frag")});
+            args.insert(args.end(),
+                        {"--stage", c.stage, fixturePath("green.vert"), fixturePath("green.frag")});
             const Outcome outcome =
                 runViewer(args, {std::string("MESA_GL_VERSION_OVERRIDE=") + c.version}, 30000);
             EXPECT_EQ(outcome.exitCode, 1);

@@ -40,9 +40,10 @@ void useTeapot() {
     MeshData teapot;
     std::string reason;
     if (!captureTeapot(teapot)) {
-        inputError(std::string("cannot ") +
-                   (tangentsWanted() ? "compute the teapot's tangents" : "draw the teapot's patches") +
-                   ": OpenGL has no transform feedback (needs OpenGL 3.0) to capture its vertices");
+        inputError(
+            std::string("cannot ") +
+            (tangentsWanted() ? "compute the teapot's tangents" : "draw the teapot's patches") +
+            ": OpenGL has no transform feedback (needs OpenGL 3.0) to capture its vertices");
         return;
     }
     computeTangents(teapot);

@@ -999,9 +999,10 @@ bool checkStageOptions(const Options &options, std::string &problem) {
     for (const Options::StageOption &stage : options.stages) {
         for (const auto &[kind, path] : held) {
             if (kind == stage.kind) {
-                const std::string name = stageKindOf(kind)->name;
-                problem = "--stage " + stage.given + ": two files for the " + name +
-                          " stage ('" + path + "' and '" + stage.path + "')";
+                problem = "--stage " + stage.given;
+                problem.append(": two files for the ").append(stageKindOf(kind)->name);
+                problem.append(" stage ('").append(path).append("' and '").append(stage.path);
+                problem.append("')");
                 return false;
             }
         }

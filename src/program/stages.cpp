@@ -8,8 +8,7 @@
 const StageKind stageKinds[] = {
     {GL_VERTEX_SHADER, "vertex", ".vert .vs .vsh .glslv", "vertex vert", 20},
     {GL_TESS_CONTROL_SHADER, "tessellation control", ".tesc .tcs", "tesscontrol tesc", 40},
-    {GL_TESS_EVALUATION_SHADER, "tessellation evaluation", ".tese .tes", "tessevaluation tese",
-     40},
+    {GL_TESS_EVALUATION_SHADER, "tessellation evaluation", ".tese .tes", "tessevaluation tese", 40},
     {GL_GEOMETRY_SHADER, "geometry", ".geom .gs .gsh .glslg", "geometry geom", 32},
     {GL_FRAGMENT_SHADER, "fragment", ".frag .fs .fsh .glslf", "fragment frag", 20},
 };
