@@ -267,24 +267,34 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
     }
 }
 
-// Below the version a stage needs, one line says so, naming the file, and the status is 1.
+// Below the version a stage needs, one line says so, naming the file, and the status is 1; so
+// does a geometry file that asks for the extension Mesa does not offer.
 TEST(Stages, ADriverWithoutTheStageSaysSoInOneLine) {
     struct Case {
-        const char *version;
+        std::vector<std::string> env;
         std::string stage;
         std::string line;
     };
     const std::string tese = stageFixture("through.tese");
     const std::string geom = stageFixture("twin.geom");
+    const std::string old = stageFixture("old.geom");
     const Case cases[] = {
-        {"3.3COMPAT", tese,
+        {{"MESA_GL_VERSION_OVERRIDE=3.3COMPAT"},
+         tese,
          tese + ": a tessellation evaluation stage needs OpenGL 4.0; this driver offers OpenGL "
                 "3.3"},
-        {"3.1", geom, geom + ": a geometry stage needs OpenGL 3.2; this driver offers OpenGL 3.1"},
+        {{"MESA_GL_VERSION_OVERRIDE=3.1"},
+         geom,
+         geom + ": a geometry stage needs OpenGL 3.2; this driver offers OpenGL 3.1"},
+        {{},
+         old,
+         old + ": asks for GL_EXT_geometry_shader4, which this driver does not offer; GLSL "
+               "1.50's geometry stage is the way out (#version 150, layout(triangles) in, "
+               "gl_in[i].gl_Position for gl_PositionIn[i])"},
     };
+    const TempDir dir;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.version);
-        const TempDir dir;
+        SCOPED_TRACE(c.stage);
         for (const char *mode : {"--check", "--frame"}) {
             std::vector<std::string> args = {mode};
             if (std::string(mode) == "--frame") {
@@ -292,8 +302,7 @@ TEST(Stages, ADriverWithoutTheStageSaysSoInOneLine) {
             }
             args.insert(args.end(),
                         {"--stage", c.stage, fixturePath("green.vert"), fixturePath("green.frag")});
-            const Outcome outcome =
-                runViewer(args, {std::string("MESA_GL_VERSION_OVERRIDE=") + c.version}, 30000);
+            const Outcome outcome = runViewer(args, c.env, 30000);
             EXPECT_EQ(outcome.exitCode, 1);
             EXPECT_EQ(outcome.err.rfind("shader-viewer: " + c.line, 0), 0u) << outcome.err;
             EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";

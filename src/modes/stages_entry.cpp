@@ -4,8 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <system_error>
 
+#include "base/source_file.h"
+#include "base/utf8_path.h"
 #include "modes/run_input.h"
 #include "program/stages.h"
 
@@ -25,6 +30,21 @@ int contextVersion(std::string &text) {
     return std::sscanf(text.c_str(), "%d.%d", &major, &minor) == 2 ? major * 10 + minor : 0;
 }
 
+// Whether a geometry file asks for the extension that came before GLSL 1.50's geometry stage.
+// Only a regular file is read: a pipe's one text is the build's.
+bool asksForOldGeometryExtension(const std::string &path) {
+    std::error_code error;
+    std::string text;
+    std::string reason;
+    if (!std::filesystem::is_regular_file(filePath(path), error) ||
+        readBoundedFile(path.c_str(), text, reason) != FileRead::whole) {
+        return false;
+    }
+    static const std::regex request(R"(^[ \t]*#[ \t]*extension[ \t]+GL_EXT_geometry_shader4\b)",
+                                    std::regex::multiline);
+    return std::regex_search(text, request);
+}
+
 void setUpStages(const Options &options) {
     // A stage the driver cannot compile would only give the compiler's word for an unknown
     // kind of shader: said once, plainly, with the version it needs.
@@ -38,6 +58,16 @@ void setUpStages(const Options &options) {
                          "OpenGL %s\n",
                          stage.path.c_str(), row->name, row->glVersion / 10, row->glVersion % 10,
                          version.c_str());
+            std::exit(1);
+        }
+        if (stage.kind == GL_GEOMETRY_SHADER && !GLEW_EXT_geometry_shader4 &&
+            asksForOldGeometryExtension(stage.path)) {
+            std::fprintf(stderr,
+                         "shader-viewer: %s: asks for GL_EXT_geometry_shader4, which this driver "
+                         "does not offer; GLSL 1.50's geometry stage is the way out (#version "
+                         "150, layout(triangles) in, gl_in[i].gl_Position for "
+                         "gl_PositionIn[i])\n",
+                         stage.path.c_str());
             std::exit(1);
         }
     }
