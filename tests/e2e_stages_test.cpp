@@ -267,6 +267,36 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
     }
 }
 
+// --check's notes of the uniforms find their declarations in every stage: one the compiler
+// removed and one given no value, both declared in the geometry file alone.
+TEST(Stages, CheckNotesPointAtTheDeclarationInTheGeometryFile) {
+    const TempDir dir;
+    const std::string geom = dir.path + "/lift.geom";
+    writeFile(geom, "#version 150\n"
+                    "layout(triangles) in;\n"
+                    "layout(triangle_strip, max_vertices = 3) out;\n"
+                    "uniform float unused;\n"
+                    "uniform float lift;\n"
+                    "void main() {\n"
+                    "    for (int i = 0; i < 3; ++i) {\n"
+                    "        gl_Position = gl_in[i].gl_Position + vec4(0.0, lift, 0.0, 0.0);\n"
+                    "        EmitVertex();\n"
+                    "    }\n"
+                    "}\n");
+    const Outcome outcome = runViewer({"--check", "--uniform", "unused=1", "--stage", geom,
+                                       stageFixture("left.vert"), stageFixture("flat.frag")},
+                                      {"DISPLAY"}, 30000);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(geom + ":4: note: uniform 'unused' is unused and the compiler "
+                                      "removed it: --uniform unused=1 sets nothing"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find(geom + ":5: note: uniform 'lift' is given no value; it reads 0"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("warning"), std::string::npos) << outcome.err;
+}
+
 // Below the version a stage needs, one line says so, naming the file, and the status is 1; so
 // does a geometry file that asks for the extension Mesa does not offer.
 TEST(Stages, ADriverWithoutTheStageSaysSoInOneLine) {
