@@ -161,6 +161,17 @@ bool waitForStatusLines(const Viewer &viewer, size_t count, int timeoutMs = 1000
     return false;
 }
 
+// Waits until standard error holds text: a status line is written before the messages under it.
+bool waitForError(const Viewer &viewer, const std::string &text, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (viewer.standardError().find(text) != std::string::npos) {
+            return true;
+        }
+        pause(20);
+    }
+    return false;
+}
+
 // A pair in a fresh directory, the files the test then edits.
 struct EditedPair {
     TempDir dir;
@@ -193,7 +204,7 @@ TEST_P(WatchSaveTest, EachRealChangeIsBuiltOnceABrokenOneKeepsTheLastGoodPicture
     EXPECT_NE(statusLines(viewer)[1].find(" changed: 2 errors, the last good program stays"),
               std::string::npos)
         << viewer.standardError();
-    EXPECT_NE(viewer.standardError().find(pair.frag + ":6:"), std::string::npos)
+    EXPECT_TRUE(waitForError(viewer, pair.frag + ":6:"))
         << "the message points at the line: " << viewer.standardError();
     pause(200);
     EXPECT_TRUE(centreIsBlue(viewer.grab())) << "the last good program stays on screen";
@@ -335,8 +346,7 @@ TEST(Watch, AGeometryStagesSaveRebuildsAndABrokenOneKeepsTheLastGoodProgram) {
         << viewer.standardError();
     EXPECT_NE(statusLines(viewer)[0].find(", the last good program stays"), std::string::npos)
         << viewer.standardError();
-    EXPECT_NE(viewer.standardError().find(geom + ":" + std::to_string(brokenLine) + ":"),
-              std::string::npos)
+    EXPECT_TRUE(waitForError(viewer, geom + ":" + std::to_string(brokenLine) + ":"))
         << viewer.standardError();
     pause(200);
     EXPECT_GT(litOnTheRight(viewer.grab()), 100) << "the last good program stays on screen";
