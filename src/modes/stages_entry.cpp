@@ -83,4 +83,10 @@ void setUpStages(const Options &options) {
 } // namespace
 
 extern const Input stagesInput;
-const Input stagesInput = {"stages", stagesWanted, setUpStages, nullptr};
+const Input stagesInput = [] {
+    Input input;
+    input.name = "stages";
+    input.wanted = stagesWanted;
+    input.setUp = setUpStages;
+    return input;
+}();
