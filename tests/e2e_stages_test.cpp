@@ -85,7 +85,7 @@ TEST(Stages, UsageErrorsNameTheFileWithoutADisplay) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        const Outcome outcome = runViewer(c.args, {"DISPLAY"}, 10000);
+        const Outcome outcome = runBinary(c.args, {"DISPLAY"}, 10000);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.err, usageLine() + "shader-viewer: " + c.problem + "\n");
         EXPECT_EQ(outcome.out, "");
@@ -185,7 +185,7 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
         }
         args.insert(args.end(), more.begin(), more.end());
         args.insert(args.end(), {vert, frag});
-        return runViewer(args, {"DISPLAY"}, 30000);
+        return runBinary(args, {"DISPLAY"}, 30000);
     };
     const Outcome clean = check(all, {});
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
@@ -283,7 +283,7 @@ TEST(Stages, CheckNotesPointAtTheDeclarationInTheGeometryFile) {
                     "        EmitVertex();\n"
                     "    }\n"
                     "}\n");
-    const Outcome outcome = runViewer({"--check", "--uniform", "unused=1", "--stage", geom,
+    const Outcome outcome = runBinary({"--check", "--uniform", "unused=1", "--stage", geom,
                                        stageFixture("left.vert"), stageFixture("flat.frag")},
                                       {"DISPLAY"}, 30000);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -332,7 +332,7 @@ TEST(Stages, ADriverWithoutTheStageSaysSoInOneLine) {
             }
             args.insert(args.end(),
                         {"--stage", c.stage, fixturePath("green.vert"), fixturePath("green.frag")});
-            const Outcome outcome = runViewer(args, c.env, 30000);
+            const Outcome outcome = runBinary(args, c.env, 30000);
             EXPECT_EQ(outcome.exitCode, 1);
             EXPECT_EQ(outcome.err.rfind("shader-viewer: " + c.line, 0), 0u) << outcome.err;
             EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line";
