@@ -58,4 +58,12 @@ SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
     echo "screenshots: $SV_OUT/trails.png"
     "$SV_BUILD/shader-viewer" --frame 75 --size 250x250 --output "$SV_OUT/sound-bars.png" \
         --audio examples/beat.wav --uniform iChannel0=@audio examples/sound-bars.frag
-    echo "screenshots: $SV_OUT/sound-bars.png"'
+    echo "screenshots: $SV_OUT/sound-bars.png"
+    # The stages beyond the pair: a geometry stage over a model, a tessellated shape.
+    "$SV_BUILD/shader-viewer" --frame 30 --size 250x250 --output "$SV_OUT/hairs.png" \
+        --stage examples/hairs.geom --mesh examples/vase.obj examples/hairs.vert examples/hairs.frag
+    echo "screenshots: $SV_OUT/hairs.png"
+    "$SV_BUILD/shader-viewer" --frame 30 --size 250x250 --output "$SV_OUT/bumps.png" \
+        --mesh sphere --stage examples/bumps.tesc --stage examples/bumps.tese \
+        examples/bumps.vert examples/bumps.frag
+    echo "screenshots: $SV_OUT/bumps.png"'

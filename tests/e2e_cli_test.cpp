@@ -116,7 +116,7 @@ TEST(CommandLine, ExtraPathsInARunWithOptionsAreAUsageErrorNamingThem) {
     const std::string vert = fixturePath("green.vert");
     const std::string frag = fixturePath("green.frag");
     const std::string takes = ": a run takes a vertex and a fragment shader, or a fragment "
-                              "shader alone";
+                              "shader alone; give other stages with --stage FILE";
     struct Case {
         std::vector<std::string> args;
         std::string problem;

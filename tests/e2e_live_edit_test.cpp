@@ -161,6 +161,17 @@ bool waitForStatusLines(const Viewer &viewer, size_t count, int timeoutMs = 1000
     return false;
 }
 
+// Waits until standard error holds text: a status line is written before the messages under it.
+bool waitForError(const Viewer &viewer, const std::string &text, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (viewer.standardError().find(text) != std::string::npos) {
+            return true;
+        }
+        pause(20);
+    }
+    return false;
+}
+
 // A pair in a fresh directory, the files the test then edits.
 struct EditedPair {
     TempDir dir;
@@ -193,7 +204,7 @@ TEST_P(WatchSaveTest, EachRealChangeIsBuiltOnceABrokenOneKeepsTheLastGoodPicture
     EXPECT_NE(statusLines(viewer)[1].find(" changed: 2 errors, the last good program stays"),
               std::string::npos)
         << viewer.standardError();
-    EXPECT_NE(viewer.standardError().find(pair.frag + ":6:"), std::string::npos)
+    EXPECT_TRUE(waitForError(viewer, pair.frag + ":6:"))
         << "the message points at the line: " << viewer.standardError();
     pause(200);
     EXPECT_TRUE(centreIsBlue(viewer.grab())) << "the last good program stays on screen";
@@ -287,6 +298,66 @@ TEST(Watch, AStartUpThatFailedToLinkIsReplacedByTheFirstGoodSave) {
     saveTruncateThenWrite(pair.frag, blue);
     EXPECT_TRUE(viewer.waitForPicture(centreIsBlue));
     EXPECT_EQ(viewer.standardOutput().rfind("InfoLog:\n", 0), 0u) << "start-up's log, once";
+}
+
+// The lit pixels in the picture's right half.
+int litOnTheRight(const Image &image) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = image.width / 2; x < image.width; ++x) {
+            lit += isBlack(image.at(x, y)) ? 0 : 1;
+        }
+    }
+    return lit;
+}
+
+// A geometry stage is watched as the pair is: a save of its file rebuilds, a broken one keeps
+// the last good program and points at its own line; a start-up whose stage does not compile
+// draws the fixed-function teapot.
+TEST(Watch, AGeometryStagesSaveRebuildsAndABrokenOneKeepsTheLastGoodProgram) {
+    const TempDir dir;
+    const std::string geom = dir.path + "/twin.geom";
+    const std::string twin = readWholeFile(fixturePath("stages/twin.geom"));
+    std::string once = twin;
+    once.replace(once.find("copy < 2"), 8, "copy < 1");
+    std::string brokenStage = twin;
+    brokenStage.replace(brokenStage.find("EmitVertex();"), 13, "EmitVertex() ");
+    const int brokenLine = 11;
+    const std::vector<std::string> pair = {fixturePath("stages/left.vert"),
+                                           fixturePath("stages/flat.frag")};
+
+    writeFile(geom, brokenStage);
+    {
+        Viewer viewer({"--stage", geom, pair[0], pair[1]});
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture(centreIsRed)) << "drawn by the fixed function";
+    }
+
+    writeFile(geom, twin);
+    Viewer viewer({"--watch", "--stage", geom, pair[0], pair[1]});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return litOnTheRight(image) > 100;
+    })) << "the twin on the right";
+
+    saveTemporaryThenRename(geom, brokenStage);
+    ASSERT_TRUE(waitForStatusLines(viewer, 1)) << viewer.standardError();
+    EXPECT_EQ(statusLines(viewer)[0].rfind("shader-viewer: " + geom + " changed: ", 0), 0u)
+        << viewer.standardError();
+    EXPECT_NE(statusLines(viewer)[0].find(", the last good program stays"), std::string::npos)
+        << viewer.standardError();
+    EXPECT_TRUE(waitForError(viewer, geom + ":" + std::to_string(brokenLine) + ":"))
+        << viewer.standardError();
+    pause(200);
+    EXPECT_GT(litOnTheRight(viewer.grab()), 100) << "the last good program stays on screen";
+
+    saveInPlace(geom, once);
+    ASSERT_TRUE(waitForStatusLines(viewer, 2)) << viewer.standardError();
+    EXPECT_EQ(statusLines(viewer)[1].rfind("shader-viewer: " + geom + " changed: ok (", 0), 0u)
+        << viewer.standardError();
+    EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return litOnTheRight(image) == 0 && countLit(image) > 100;
+    })) << "one copy, on the left";
 }
 
 std::string plainRunOutput(const std::string &vert, const std::string &frag);

@@ -33,6 +33,8 @@ struct Uploaded {
 struct MeshBuffers {
     Uploaded model;
     std::vector<void (*)(unsigned material)> partListeners;
+    // Under a tessellation stage: the vertices a patch takes (0: triangles are drawn).
+    GLint patchVertices = 0;
 };
 
 MeshBuffers &meshBuffers() {
@@ -221,15 +223,26 @@ void drawUploadedMesh() {
     feedAttribute(VertexSource::tangent, drawn.model.tangents, 4, GL_FLOAT, false, zeroVector);
     feedAttribute(VertexSource::bitangent, drawn.model.bitangents, 3, GL_FLOAT, false, zeroVector);
 
+    // Patches reach only a program with a tessellation stage: the fixed function (key f, or a
+    // program that did not link) is given the triangles.
+    GLenum primitive = GL_TRIANGLES;
+    if (drawn.patchVertices > 0) {
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        if (current != 0) {
+            primitive = GL_PATCHES;
+            glPatchParameteri(GL_PATCH_VERTICES, drawn.patchVertices);
+        }
+    }
     if (drawn.partListeners.empty() || drawn.model.parts.empty()) {
-        glDrawElements(GL_TRIANGLES, drawn.model.indexCount, GL_UNSIGNED_INT, offset(0));
+        glDrawElements(primitive, drawn.model.indexCount, GL_UNSIGNED_INT, offset(0));
     } else {
         // Mesh by mesh, each with its own material's textures and colours.
         for (const MeshPart &part : drawn.model.parts) {
             for (const auto listener : drawn.partListeners) {
                 listener(part.material);
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+            glDrawElements(primitive, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
                            offset(static_cast<GLintptr>(part.firstIndex * sizeof(std::uint32_t))));
         }
     }
@@ -249,6 +262,14 @@ void drawUploadedMesh() {
     if (drawn.model.quad) {
         popMatrices();
     }
+}
+
+void drawAsPatches(int vertices) {
+    meshBuffers().patchVertices = vertices;
+}
+
+bool drawnAsPatches() {
+    return meshBuffers().patchVertices > 0;
 }
 
 void drawTeapotWithAttributes() {

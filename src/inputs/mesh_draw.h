@@ -22,6 +22,11 @@ void addMeshPartListener(void (*listener)(unsigned material));
 void pushIdentityMatrices();
 void popMatrices();
 
+// Under a tessellation stage the uploaded model is drawn as patches of vertices each (its
+// triangles as 3-vertex patches), while a program is current; drawnAsPatches says whether it is.
+void drawAsPatches(int vertices);
+bool drawnAsPatches();
+
 // The model drawer for GLUT's teapot under --attribute: GLUT feeds its own vertices,
 // normals and texture coordinates to the attributes bound to them while a program is current;
 // a colour attribute reads white, as gl_Color does.

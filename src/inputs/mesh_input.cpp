@@ -27,22 +27,24 @@ bool tangentsWanted() {
 }
 
 // The teapot as GLUT draws it: by GLUT itself, unless a shader asks for what GLUT cannot feed
-// (tangents, or any attribute without GLUT's window), when it is drawn from buffers holding
-// GLUT's own vertices.
+// (tangents, or any attribute without GLUT's window, or patches for a tessellation stage), when
+// it is drawn from buffers holding GLUT's own vertices.
 void useTeapot() {
     setModelDrawer(nullptr);
-    if (vertexAttributes().empty()) {
+    if (vertexAttributes().empty() && !drawnAsPatches()) {
         return;
     }
     setModelDrawer(drawTeapotWithAttributes);
-    if (!tangentsWanted() && scene().contextHasGlutWindow) {
+    if (!tangentsWanted() && !drawnAsPatches() && scene().contextHasGlutWindow) {
         return;
     }
     MeshData teapot;
     std::string reason;
     if (!captureTeapot(teapot)) {
-        inputError("cannot compute the teapot's tangents: OpenGL has no transform feedback "
-                   "(needs OpenGL 3.0) to capture its vertices");
+        inputError(
+            std::string("cannot ") +
+            (tangentsWanted() ? "compute the teapot's tangents" : "draw the teapot's patches") +
+            ": OpenGL has no transform feedback (needs OpenGL 3.0) to capture its vertices");
         return;
     }
     computeTangents(teapot);

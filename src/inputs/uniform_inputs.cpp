@@ -3,7 +3,6 @@
 #include "inputs/uniform_inputs.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <set>
 
@@ -48,8 +47,34 @@ struct Fed {
 // is missing.
 struct ProgramSources {
     GLuint program = 0;
-    std::array<std::string, 2> texts;
+    // One for each row of stageKinds.
+    std::vector<std::string> texts;
 };
+
+// The texts of program's shaders as GL holds them, one for each row of stageKinds ("" for a
+// kind it has not), for finding declarations in every stage.
+std::vector<std::string> heldTexts(GLuint program) {
+    const std::vector<HeldShader> attached = attachedShaders(program);
+    std::vector<std::string> texts(stageKindCount);
+    for (std::size_t i = 0; i < stageKindCount; ++i) {
+        const GLuint shader = heldShader(attached, stageKinds[i].kind);
+        if (shader != 0) {
+            texts[i] =
+                objectText(shader, GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
+        }
+    }
+    return texts;
+}
+
+// The files of stages, one for each row of stageKinds (null for a kind it has not, or of the
+// viewer's own text).
+std::vector<const char *> filesByKind(const Stages &stages) {
+    std::vector<const char *> paths(stageKindCount);
+    for (std::size_t i = 0; i < stageKindCount; ++i) {
+        paths[i] = stagePath(stages, stageKinds[i].kind);
+    }
+    return paths;
+}
 
 // The values given, the files they are read from, and what the last application made of them.
 struct UniformInputsState {
@@ -89,15 +114,7 @@ const ProgramSources &sourcesOf(GLuint program) {
     if (held.programSources.program != program) {
         held.programSources = ProgramSources();
         held.programSources.program = program;
-        const std::vector<HeldShader> attached = attachedShaders(program);
-        const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
-                                   heldShader(attached, GL_FRAGMENT_SHADER)};
-        for (int i = 0; i < 2; ++i) {
-            if (shaders[i] != 0) {
-                held.programSources.texts[i] = objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
-                                                          glGetShaderiv, glGetShaderSource);
-            }
-        }
+        held.programSources.texts = heldTexts(program);
     }
     return held.programSources;
 }
@@ -165,8 +182,9 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         // --check note, not a warning after every link. One declared nowhere is a slip.
         const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
         const ProgramSources &sources = sourcesOf(program);
-        if (uniformDeclarationLine(sources.texts[0], declared) > 0 ||
-            uniformDeclarationLine(sources.texts[1], declared) > 0) {
+        if (std::any_of(sources.texts.begin(), sources.texts.end(), [&](const std::string &text) {
+                return uniformDeclarationLine(text, declared) > 0;
+            })) {
             held.removedSettings.push_back(setting);
             return true;
         }
@@ -709,10 +727,11 @@ void applyUniformInputs(GLuint program) {
 
 namespace {
 
-// "FILE:LINE: note: MESSAGE" at the uniform's declaration in either shader.
-void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
-                       const std::string &declared, const std::string &message) {
-    for (int i = 0; i < 2; ++i) {
+// "FILE:LINE: note: MESSAGE" at the uniform's declaration in the first stage that has one.
+void noteAtDeclaration(const std::vector<std::string> &sources,
+                       const std::vector<const char *> &paths, const std::string &declared,
+                       const std::string &message) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
         long source = 0;
         const int line =
             paths[i] != nullptr ? uniformDeclarationLine(sources[i], declared, source) : 0;
@@ -733,18 +752,6 @@ void noteAtDeclaration(const std::string sources[2], const char *const paths[2],
     inputNote(message);
 }
 
-// The shaders' texts as GL holds them, for finding declarations.
-void shaderSources(GLuint program, std::string sources[2]) {
-    const std::vector<HeldShader> attached = attachedShaders(program);
-    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
-                               heldShader(attached, GL_FRAGMENT_SHADER)};
-    for (int i = 0; i < 2; ++i) {
-        sources[i] = shaders[i] != 0 ? objectText(shaders[i], GL_SHADER_SOURCE_LENGTH,
-                                                  glGetShaderiv, glGetShaderSource)
-                                     : std::string();
-    }
-}
-
 } // namespace
 
 void noteFedValues(GLuint program, const Stages &stages) {
@@ -754,10 +761,8 @@ void noteFedValues(GLuint program, const Stages &stages) {
     if (linked != GL_TRUE) {
         return;
     }
-    std::string sources[2];
-    shaderSources(program, sources);
-    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
-                            stagePath(stages, GL_FRAGMENT_SHADER)};
+    const std::vector<std::string> sources = heldTexts(program);
+    const std::vector<const char *> paths = filesByKind(stages);
     std::vector<std::string> said;
     const auto note = [&](const std::string &declared, const std::string &message) {
         // The elements of one array are fed alike: one note for them.
@@ -795,27 +800,17 @@ void noteUnsetUniforms(GLuint program, const Stages &stages) {
     if (linked != GL_TRUE) {
         return;
     }
-    const std::vector<HeldShader> attached = attachedShaders(program);
-    const GLuint shaders[2] = {heldShader(attached, GL_VERTEX_SHADER),
-                               heldShader(attached, GL_FRAGMENT_SHADER)};
-    const char *paths[2] = {stagePath(stages, GL_VERTEX_SHADER),
-                            stagePath(stages, GL_FRAGMENT_SHADER)};
-    std::string sources[2];
-    for (int i = 0; i < 2; ++i) {
-        if (shaders[i] != 0) {
-            sources[i] =
-                objectText(shaders[i], GL_SHADER_SOURCE_LENGTH, glGetShaderiv, glGetShaderSource);
-        }
-    }
+    const std::vector<std::string> sources = heldTexts(program);
+    const std::vector<const char *> paths = filesByKind(stages);
     for (const UniformSetting &setting : held.removedSettings) {
         const std::string declared = setting.name.substr(0, setting.name.find_first_of(".["));
         const std::string message = "uniform '" + setting.name +
                                     "' is unused and the compiler removed it: " + setting.origin +
                                     " sets nothing";
         bool said = false;
-        for (int i = 0; i < 2 && !said; ++i) {
+        for (std::size_t i = 0; i < sources.size() && !said; ++i) {
             const int line = uniformDeclarationLine(sources[i], declared);
-            if (line > 0) {
+            if (line > 0 && paths[i] != nullptr) {
                 inputNoteAt(paths[i], line, message);
                 said = true;
             }

@@ -41,6 +41,12 @@ std::string heldText(GLuint shader) {
 
 std::vector<UnwrittenInput> unwrittenOf(GLuint program, std::string &fragmentText) {
     const std::vector<HeldShader> held = attachedShaders(program);
+    // A geometry or tessellation stage between them writes the fragment's inputs, not the
+    // vertex shader.
+    if (heldShader(held, GL_GEOMETRY_SHADER) != 0 ||
+        heldShader(held, GL_TESS_EVALUATION_SHADER) != 0) {
+        return {};
+    }
     fragmentText = heldText(heldShader(held, GL_FRAGMENT_SHADER));
     return unwrittenInputs(heldText(heldShader(held, GL_VERTEX_SHADER)), fragmentText);
 }

@@ -19,6 +19,7 @@ extern const Input stageInputNotesInput;
 extern const Input unsetUniformsWarningInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
+extern const Input stagesInput;
 
 namespace {
 
@@ -61,6 +62,9 @@ const Input *const inputs[] = {
     &buildChecksInput,
     // The pointer's and the keys' listeners: once GLUT's callbacks are set (follow only).
     &controlsInput,
+    // The driver's support for --stage's stages, said before the first build, which comes
+    // after every set-up; and the default tessellation levels, GL state of the context's own.
+    &stagesInput,
 };
 
 } // namespace

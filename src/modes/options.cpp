@@ -90,9 +90,23 @@ const char help[] =
     "  --check         build the pair once, print the compiler's messages as\n"
     "                  FILE:LINE:COLUMN: error: MESSAGE and exit (0 if it links, 1 if\n"
     "                  not)\n"
-    "  --watch         rebuild the pair whenever either file changes; a pair that\n"
-    "                  does not link keeps the last good program on screen, its\n"
-    "                  errors shown over the picture until a build links\n"
+    "  --watch         rebuild the pair whenever any of its files changes; a pair\n"
+    "                  that does not link keeps the last good program on screen,\n"
+    "                  its errors shown over the picture until a build links\n"
+    "\n"
+    "Stages beyond the pair:\n"
+    "  --stage [KIND=]FILE\n"
+    "                  add a stage to the pair, its kind from FILE's ending: .geom\n"
+    "                  .gs .gsh geometry, .tesc .tcs tessellation control, .tese\n"
+    "                  .tes tessellation evaluation (also .vert .frag); KIND=FILE\n"
+    "                  for another name: vertex, tesscontrol, tessevaluation,\n"
+    "                  geometry, fragment (repeatable, one file a stage)\n"
+    "  --patch-vertices N\n"
+    "                  with a tessellation stage, the vertices of each patch drawn\n"
+    "                  (default 3: the model's triangles, the teapot's too)\n"
+    "  --tess-levels OUTER[,INNER]\n"
+    "                  the levels a tessellation evaluation stage without a control\n"
+    "                  stage splits each patch by, 1 to 64 (default 1)\n"
     "\n"
     "Inputs of the shaders:\n"
     "  --uniform NAME=VALUES  set the program's uniform NAME: numbers separated by\n"
@@ -120,7 +134,7 @@ const char help[] =
     "                  change under --watch; options and files apply in order;\n"
     "                  NAME = @texture FILE and the other images as in --uniform\n"
     "                  (files relative to FILE's folder)\n"
-    "  --define NAME[=VALUE]  put #define NAME VALUE in both shaders, after #version\n"
+    "  --define NAME[=VALUE]  put #define NAME VALUE in every shader, after #version\n"
     "                  (NAME alone: 1; NAME=: nothing, as a C compiler's -D)\n"
     "  --texture NAME=FILE\n"
     "                  give the image FILE (PNG, JPEG, BMP, TGA, PNM, HDR, GIF, PSD,\n"
@@ -258,6 +272,9 @@ const OptionName knownOptions[] = {
     {"no-audio-track", Kind::flag},
     {"depth", Kind::value},
     {"light", Kind::value},
+    {"stage", Kind::value, true},
+    {"patch-vertices", Kind::value},
+    {"tess-levels", Kind::value},
 };
 
 // One finite number, nothing before or after it.
@@ -406,6 +423,51 @@ bool parseDefine(const std::string &value, Options &options, std::string &proble
         return false;
     }
     options.defines.emplace_back(name, text);
+    return true;
+}
+
+// The words --stage KIND=FILE takes, and the endings it knows, for its messages.
+std::string stageWordsAndEndings(std::string &endings) {
+    std::string words;
+    for (std::size_t i = 0; i < stageKindCount; ++i) {
+        const std::string all = stageKinds[i].words;
+        words += (i == 0 ? "" : ", ") + all.substr(0, all.find(' '));
+        endings += (i == 0 ? "" : " ") + std::string(stageKinds[i].extensions);
+    }
+    return words;
+}
+
+// --stage FILE, its kind from its ending, or --stage KIND=FILE. A value whose part before the
+// first '=' is no kind's word is a file's name, '=' and all.
+bool applyStageOption(const std::string &value, Options &options, std::string &problem) {
+    Options::StageOption stage;
+    stage.given = value;
+    stage.path = value;
+    const size_t equals = value.find('=');
+    const StageKind *row =
+        equals == std::string::npos ? nullptr : stageKindOfWord(value.substr(0, equals));
+    std::string endings;
+    const std::string words = stageWordsAndEndings(endings);
+    if (row != nullptr) {
+        stage.path = value.substr(equals + 1);
+        if (stage.path.empty()) {
+            problem = "bad value for --stage: '" + value + "' (a file name after the =)";
+            return false;
+        }
+    } else {
+        if (value.empty()) {
+            problem = "bad value for --stage: '' ([KIND=]FILE)";
+            return false;
+        }
+        row = stageKindOfPath(value);
+        if (row == nullptr) {
+            problem = "--stage " + value + ": its ending names no stage (" + endings +
+                      "); give the stage as --stage KIND=" + value + ", KIND one of " + words;
+            return false;
+        }
+    }
+    stage.kind = row->kind;
+    options.stages.push_back(stage);
     return true;
 }
 
@@ -784,6 +846,32 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         return parseDepth(value, options, problem);
     } else if (name == "light") {
         return parseLight(value, options, problem);
+    } else if (name == "stage") {
+        return applyStageOption(value, options, problem);
+    } else if (name == "patch-vertices") {
+        // 32 is the least GL_MAX_PATCH_VERTICES a driver with tessellation offers.
+        long vertices = 0;
+        if (!parseNumber(value.c_str(), 1, 32, vertices)) {
+            problem = bad + " (the vertices of a patch, 1 to 32)";
+            return false;
+        }
+        options.patchVertices = static_cast<int>(vertices);
+    } else if (name == "tess-levels") {
+        const std::vector<std::string> levels = split(value, ',');
+        double outer = 0.0;
+        double inner = 0.0;
+        // 64 is the least GL_MAX_TESS_GEN_LEVEL a driver with tessellation offers.
+        const auto level = [](const std::string &text, double &number) {
+            return parseReal(text, number) && number >= 1.0 && number <= 64.0;
+        };
+        if (levels.size() > 2 || !level(levels[0], outer) ||
+            (levels.size() == 2 && !level(levels[1], inner))) {
+            problem = bad + " (OUTER[,INNER], each from 1 to 64, such as 8,8)";
+            return false;
+        }
+        options.tessLevelsGiven = true;
+        options.tessOuter = static_cast<float>(outer);
+        options.tessInner = static_cast<float>(levels.size() == 2 ? inner : outer);
     }
     return true;
 }
@@ -902,7 +990,72 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     return stream || validOutputPattern(options.output, options.sequence, problem);
 }
 
+// --stage's files against the paths: one file a stage, and a set that makes a program.
+bool checkStageOptions(const Options &options, std::string &problem) {
+    if (!tessellated(options) && options.patchVertices > 0) {
+        problem = "--patch-vertices goes with a tessellation stage (--stage FILE.tese)";
+        return false;
+    }
+    if (options.tessLevelsGiven && !stageGiven(options, GL_TESS_EVALUATION_SHADER)) {
+        problem = "--tess-levels goes with a tessellation evaluation stage (--stage FILE.tese)";
+        return false;
+    }
+    if (options.tessLevelsGiven && stageGiven(options, GL_TESS_CONTROL_SHADER)) {
+        problem = "--tess-levels goes with a pair without a tessellation control stage, whose "
+                  "levels are the control stage's own";
+        return false;
+    }
+    if (options.stages.empty()) {
+        return true;
+    }
+    if (options.fragmentOnly) {
+        // Fragment-only mode's vertex shader is the viewer's own, made for its rectangle.
+        problem = "--stage " + options.stages[0].given +
+                  ": further stages go with a vertex and a fragment shader; with one file the "
+                  "viewer draws the full-window rectangle with its own vertex shader";
+        return false;
+    }
+    std::vector<std::pair<GLenum, std::string>> held = {
+        {GL_VERTEX_SHADER, options.vertexPath == nullptr ? "" : options.vertexPath},
+        {GL_FRAGMENT_SHADER, options.fragmentPath == nullptr ? "" : options.fragmentPath}};
+    for (const Options::StageOption &stage : options.stages) {
+        for (const auto &[kind, path] : held) {
+            if (kind == stage.kind) {
+                problem = "--stage " + stage.given;
+                problem.append(": two files for the ").append(stageKindOf(kind)->name);
+                problem.append(" stage ('").append(path).append("' and '").append(stage.path);
+                problem.append("')");
+                return false;
+            }
+        }
+        held.emplace_back(stage.kind, stage.path);
+    }
+    // GL tessellates only with an evaluation stage: a control stage alone does not link.
+    if (stageGiven(options, GL_TESS_CONTROL_SHADER) &&
+        !stageGiven(options, GL_TESS_EVALUATION_SHADER)) {
+        for (const Options::StageOption &stage : options.stages) {
+            if (stage.kind == GL_TESS_CONTROL_SHADER) {
+                problem = "--stage " + stage.given +
+                          ": a tessellation control stage goes with a tessellation evaluation "
+                          "stage (--stage FILE.tese)";
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool stageGiven(const Options &options, GLenum kind) {
+    return std::any_of(options.stages.begin(), options.stages.end(),
+                       [kind](const Options::StageOption &stage) { return stage.kind == kind; });
+}
+
+bool tessellated(const Options &options) {
+    return stageGiven(options, GL_TESS_CONTROL_SHADER) ||
+           stageGiven(options, GL_TESS_EVALUATION_SHADER);
+}
 
 bool pathExists(const char *path) {
     std::error_code error;
@@ -995,7 +1148,21 @@ Stages pairStages(const Options &options) {
     if (options.fragmentOnly || options.fragmentPath == nullptr) {
         return Stages();
     }
-    return shaderPair(options.vertexPath, options.fragmentPath);
+    Stages stages = shaderPair(options.vertexPath, options.fragmentPath);
+    if (options.stages.empty()) {
+        return stages;
+    }
+    for (const Options::StageOption &option : options.stages) {
+        Stage stage;
+        stage.kind = option.kind;
+        stage.path = option.path;
+        stages.push_back(stage);
+    }
+    // Attached, built and reported in the pipeline's order, whatever the options' order.
+    std::stable_sort(stages.begin(), stages.end(), [](const Stage &a, const Stage &b) {
+        return pipelinePlace(a.kind) < pipelinePlace(b.kind);
+    });
+    return stages;
 }
 
 std::string extraPaths(const Options &options) {
@@ -1021,7 +1188,11 @@ bool checkModeOptions(const Options &options, std::string &problem) {
     // run says which paths it does not take.
     if (options.anyOption && options.paths.size() > 2) {
         problem = extraPaths(options) +
-                  ": a run takes a vertex and a fragment shader, or a fragment shader alone";
+                  ": a run takes a vertex and a fragment shader, or a fragment shader alone; "
+                  "give other stages with --stage FILE";
+        return false;
+    }
+    if (!checkStageOptions(options, problem)) {
         return false;
     }
     const bool fragmentOnly = options.fragmentOnly;

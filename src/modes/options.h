@@ -107,6 +107,22 @@ struct Options {
     std::string audio;
     // --no-audio-track: a video of the frames without the sound.
     bool noAudioTrack = false;
+    // --stage [KIND=]FILE, in the order given: the stages beyond the pair's two, each's kind from
+    // KIND or from FILE's ending; given is the option's value as written, for the messages.
+    struct StageOption {
+        GLenum kind = 0;
+        std::string path;
+        std::string given;
+    };
+    std::vector<StageOption> stages;
+    // --patch-vertices N: the vertices of a patch under a tessellation stage (0: not given,
+    // triangles as 3-vertex patches).
+    int patchVertices = 0;
+    // --tess-levels OUTER[,INNER]: the levels a tessellation evaluation stage without a control
+    // stage tessellates by (GL's default 1 when not given).
+    bool tessLevelsGiven = false;
+    float tessOuter = 1.0f;
+    float tessInner = 1.0f;
     // The words that are not options, in order: GLUT's options (before glutInit has taken
     // them away) and the shader paths.
     std::vector<const char *> positionals;
@@ -130,9 +146,14 @@ struct Options {
     const char *fragmentPath = nullptr;
 };
 
-// The pair's stages, named by its two paths (the build reads them); none in fragment-only mode,
-// whose passes are the mode's own.
+// The pair's stages, named by its two paths and --stage's files, in the pipeline's order (the
+// build reads them); none in fragment-only mode, whose passes are the mode's own.
 Stages pairStages(const Options &options);
+
+// Whether --stage gave a stage of kind.
+bool stageGiven(const Options &options, GLenum kind);
+// Whether a tessellation stage was given: the draw is then made of patches.
+bool tessellated(const Options &options);
 
 // Whether anything (a file, a directory, a link) has that name.
 bool pathExists(const char *path);

@@ -10,18 +10,27 @@
 #include <string>
 #include <vector>
 
-// One kind of stage: its GL enum, its name in messages, and the endings of the files that are
-// usually of that kind ("" when none). A new kind (geometry, tessellation) is a row here, and
-// the option that fills it.
+// One kind of stage: its GL enum, its name in messages, the endings of the files that are
+// usually of that kind ("" when none), the words --stage KIND=FILE takes for it, and the GL
+// version its driver needs (major * 10 + minor). The rows are in the pipeline's order, the order
+// a program's stages are attached and its messages are given in. A new kind is a row here.
 struct StageKind {
     GLenum kind;
     const char *name;
     const char *extensions;
+    const char *words;
+    int glVersion;
 };
 extern const StageKind stageKinds[];
 extern const std::size_t stageKindCount;
 // The row of kind; null for a kind the table does not have.
 const StageKind *stageKindOf(GLenum kind);
+// The row whose extensions hold path's ending (".geom" of "spike.geom"), or whose words hold
+// word; null when none does.
+const StageKind *stageKindOfPath(const std::string &path);
+const StageKind *stageKindOfWord(const std::string &word);
+// Where kind comes in the pipeline: its row's place in the table.
+std::size_t pipelinePlace(GLenum kind);
 
 struct Stage {
     GLenum kind = GL_FRAGMENT_SHADER;
