@@ -7,6 +7,7 @@
 
 extern const Input sceneSettingsInput;
 extern const Input fragmentModeInput;
+extern const Input annotationsInput;
 extern const Input includesInput;
 extern const Input definesInput;
 extern const Input uniformsInput;
@@ -26,7 +27,11 @@ const Input *const inputs[] = {
     // Fragment-only mode's prelude and the values it feeds without options: before the
     // uniforms, which take those values as given first.
     &fragmentModeInput,
-    // Included files (and fragment-only mode's prelude) as the first source step, so that
+    // The ranges and defaults in the shaders' files: the first source step, which reads each
+    // file's own text and lines (before includes and --define change them), and the defaults'
+    // hook before the uniforms' set-up, so that every value given after them wins.
+    &annotationsInput,
+    // Included files (and fragment-only mode's prelude) as the next source step, so that
     // --define's lines reach their text too.
     &includesInput,
     &definesInput,
