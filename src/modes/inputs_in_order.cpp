@@ -17,6 +17,7 @@ extern const Input texturesInput;
 extern const Input fragmentPassesInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
+extern const Input panelInput;
 
 namespace {
 
@@ -54,6 +55,9 @@ const Input *const inputs[] = {
     &buildChecksInput,
     // The pointer's and the keys' listeners: once GLUT's callbacks are set (follow only).
     &controlsInput,
+    // The uniforms' panel: once GLUT's callbacks are set (follow only), and after every
+    // input's after-link steps, which its own, added when it is first shown, follows.
+    &panelInput,
 };
 
 } // namespace

@@ -45,10 +45,10 @@ const char help[] =
     "option, key and exit status.\n"
     "Keys: f fixed-function pipeline, s shader program, o spin, l light orbit,\n"
     "Space stop or start the clock, . one frame on while stopped, r camera back,\n"
-    "c print the camera as --camera, ESC quit. Mouse: left drag turns the view\n"
-    "about the target, right drag or the wheel nearer or farther, middle drag or\n"
-    "Shift with left drag pans (the pointer is the shader's when it reads @mouse,\n"
-    "unless --orbit).\n"
+    "c print the camera as --camera, Tab the uniforms' panel, ESC quit. Mouse:\n"
+    "left drag turns the view about the target, right drag or the wheel nearer or\n"
+    "farther, middle drag or Shift with left drag pans (the pointer is the\n"
+    "shader's when it reads @mouse, unless --orbit).\n"
     "With one file, draws it over the whole window (fragment-only mode): a file in\n"
     "the mainImage form gets the shader-sharing sites' inputs declared (iResolution,\n"
     "iTime, iTimeDelta, iFrameRate, iFrame, iMouse, iDate, iChannelTime,\n"
@@ -77,6 +77,8 @@ const char help[] =
     "                  upright: --up z for most STL files\n"
     "  --orbit         let the mouse move the camera even when the shader reads\n"
     "                  @mouse\n"
+    "  --panel         open the uniforms' panel from the first frame (Tab shows and\n"
+    "                  hides it); it saves to the last --uniforms FILE\n"
     "  --depth FUNC    the depth test: less (default), lequal (a skybox at the far\n"
     "                  plane, gl_Position = p.xyww), always or off\n"
     "  --light X,Y,Z[,W]\n"
@@ -237,6 +239,7 @@ const OptionName knownOptions[] = {
     {"up", Kind::value},
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
+    {"panel", Kind::flag},
     {"buffer", Kind::value, true},
     {"quality", Kind::value},
     // -o stays --output's.
@@ -750,6 +753,8 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         return parseUp(value, options, problem);
     } else if (name == "orbit") {
         options.orbit = true;
+    } else if (name == "panel") {
+        options.panel = true;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
     } else if (name == "common") {
@@ -834,6 +839,10 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     }
     if (options.orbit && (options.render || options.check)) {
         problem = std::string("--orbit goes with the window, not with --") + firstMode;
+        return false;
+    }
+    if (options.panel && (options.render || options.check)) {
+        problem = std::string("--panel goes with the window, not with --") + firstMode;
         return false;
     }
     if (wasGiven("shard") && !options.sequence) {

@@ -92,6 +92,8 @@ struct Options {
     UpAxis up = UpAxis::y;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
+    // --panel: the uniforms' panel open from the first frame (Tab shows and hides it).
+    bool panel = false;
     // --depth FUNC: the depth test's function (less, lequal, always) or off.
     GLenum depthFunction = GL_LESS;
     bool depthTested = true;

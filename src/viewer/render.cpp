@@ -142,6 +142,9 @@ void drawFrame() {
     drawScene();
     // Over the picture on screen only, never in the files; nothing while there is no text.
     drawMessageOverlay();
+    for (void (*listener)() : frameListeners().overScreen) {
+        listener();
+    }
     glFlush();
     glutSwapBuffers();
     for (void (*listener)() : frameListeners().afterFrame) {
