@@ -18,6 +18,7 @@ extern const Input fragmentPassesInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
 extern const Input panelInput;
+extern const Input oscInput;
 
 namespace {
 
@@ -58,6 +59,10 @@ const Input *const inputs[] = {
     // The uniforms' panel: once GLUT's callbacks are set (follow only), and after every
     // input's after-link steps, which its own, added when it is first shown, follows.
     &panelInput,
+    // OSC's messages, read over the picture each frame: its socket bound before the window
+    // shows (a port in use ends the run first); its frame listener before the panel's, which
+    // is added when the panel is first shown, so that /frame/save never writes the panel.
+    &oscInput,
 };
 
 } // namespace

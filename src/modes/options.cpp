@@ -7,6 +7,10 @@
 // options or reorder away from their values.
 #include "modes/options.h"
 
+#ifndef _WIN32
+#include <arpa/inet.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -79,6 +83,10 @@ const char help[] =
     "                  @mouse\n"
     "  --panel         open the uniforms' panel from the first frame (Tab shows and\n"
     "                  hides it); it saves to the last --uniforms FILE\n"
+    "  --osc PORT      take OSC messages on UDP PORT in the window: /uniform/NAME\n"
+    "                  with the uniform's numbers sets it, /frame/save FILE writes\n"
+    "                  the picture as PNG (off under --frame, --frames, --check)\n"
+    "  --osc-bind ADDR the address --osc listens on (default 127.0.0.1)\n"
     "  --depth FUNC    the depth test: less (default), lequal (a skybox at the far\n"
     "                  plane, gl_Position = p.xyww), always or off\n"
     "  --light X,Y,Z[,W]\n"
@@ -240,6 +248,8 @@ const OptionName knownOptions[] = {
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
     {"panel", Kind::flag},
+    {"osc", Kind::value},
+    {"osc-bind", Kind::value},
     {"buffer", Kind::value, true},
     {"quality", Kind::value},
     // -o stays --output's.
@@ -248,6 +258,20 @@ const OptionName knownOptions[] = {
     {"depth", Kind::value},
     {"light", Kind::value},
 };
+
+// An address as --osc-bind takes it: numbers only, never a name to look up.
+#ifdef _WIN32
+// The .exe takes no OSC (modes/osc_control_absent.cpp), which --osc says whatever the address.
+bool numericAddress(const std::string &text) {
+    return !text.empty();
+}
+#else
+bool numericAddress(const std::string &text) {
+    unsigned char address[16];
+    return inet_pton(AF_INET, text.c_str(), address) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), address) == 1;
+}
+#endif
 
 // One finite number, nothing before or after it.
 bool parseReal(const std::string &text, double &value) {
@@ -755,6 +779,19 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         options.orbit = true;
     } else if (name == "panel") {
         options.panel = true;
+    } else if (name == "osc") {
+        long port = 0;
+        if (!parseNumber(value.c_str(), 1, 65535, port)) {
+            problem = bad + " (a UDP port from 1 to 65535)";
+            return false;
+        }
+        options.oscPort = static_cast<int>(port);
+    } else if (name == "osc-bind") {
+        if (!numericAddress(value)) {
+            problem = bad + " (a numeric IPv4 or IPv6 address, such as 127.0.0.1 or ::1)";
+            return false;
+        }
+        options.oscBind = value;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
     } else if (name == "common") {
@@ -839,6 +876,10 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     }
     if (options.orbit && (options.render || options.check)) {
         problem = std::string("--orbit goes with the window, not with --") + firstMode;
+        return false;
+    }
+    if (wasGiven("osc-bind") && options.oscPort == 0) {
+        problem = "--osc-bind goes with --osc";
         return false;
     }
     if (options.panel && (options.render || options.check)) {

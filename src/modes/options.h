@@ -94,6 +94,9 @@ struct Options {
     bool orbit = false;
     // --panel: the uniforms' panel open from the first frame (Tab shows and hides it).
     bool panel = false;
+    // --osc PORT (0: none) and --osc-bind ADDR: OSC messages taken on that UDP port.
+    int oscPort = 0;
+    std::string oscBind = "127.0.0.1";
     // --depth FUNC: the depth test's function (less, lequal, always) or off.
     GLenum depthFunction = GL_LESS;
     bool depthTested = true;
