@@ -248,8 +248,9 @@ const OptionName knownOptions[] = {
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
     {"panel", Kind::flag},
-    {"osc", Kind::value},
-    {"osc-bind", Kind::value},
+    // -o stays --output's.
+    {"osc", Kind::value, false, false},
+    {"osc-bind", Kind::value, false, false},
     {"buffer", Kind::value, true},
     {"quality", Kind::value},
     // -o stays --output's.
