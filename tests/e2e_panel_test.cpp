@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,55 @@ TEST(Panel, TabShowsItADragChangesThePictureARebuildKeepsItAndSaveGivesTheSameFr
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_TRUE(samePixels(readPng(png).image, shown));
     EXPECT_EQ(viewer.standardError().find("error"), std::string::npos) << viewer.standardError();
+}
+
+// The panel's list is typed from the program: what it saves writes each family in its own
+// form, every array element on a line of its own, and leaves out the samplers, the live values
+// and time.
+TEST(Panel, ItListsTheProgramsUniformsTypedFromTheProgramAndSavesThemSo) {
+    TempDir dir;
+    const std::string frag = dir.path + "/typed.frag";
+    writeFile(frag, "#version 120\n"
+                    "uniform float f;\n"
+                    "uniform int i;\n"
+                    "uniform bool b;\n"
+                    "uniform vec2 v2;\n"
+                    "uniform ivec3 iv;\n"
+                    "uniform bvec2 bv;\n"
+                    "uniform mat2 m;\n"
+                    "uniform float arr[2];\n"
+                    "uniform sampler2D image;\n"
+                    "uniform vec2 resolution;\n"
+                    "uniform float time;\n"
+                    "void main() {\n"
+                    "    float sum = f + float(i) + (b ? 1.0 : 0.0) + v2.x + float(iv.y)\n"
+                    "        + (bv.y ? 1.0 : 0.0) + m[1][0] + arr[0] + arr[1] + resolution.x\n"
+                    "        + texture2D(image, vec2(0.5)).r + time;\n"
+                    "    gl_FragColor = vec4(vec3(sum * 0.001), 1.0);\n"
+                    "}\n");
+    const std::string saved = dir.path + "/typed.uniforms";
+    Viewer viewer({"--panel",          "--size",     "400x400",   "--uniform", "f=0.25",
+                   "--uniform",        "i=-3",       "--uniform", "b=true",    "--uniform",
+                   "v2=1.5,2",         "--uniform",  "iv=1,2,3",  "--uniform", "bv=true,false",
+                   "--uniform",        "m=1,2,3,4",  "--uniform", "arr=5,6",   "--uniform",
+                   "image=@noise3d 4", "--uniforms", saved,       frag});
+    ASSERT_TRUE(viewer.waitForWindow());
+    ASSERT_TRUE(viewer.waitForPicture([](const Image &image) {
+        return !isColour(image.at(100, 10), 0, 0, 0);
+    })) << viewer.standardError();
+    dragPointer(viewer.display, viewer.window, 1, saveX, saveY, saveX, saveY);
+    ASSERT_TRUE(waitForFile(saved)) << viewer.standardError();
+    std::vector<std::string> lines;
+    std::istringstream text(readWholeFile(saved));
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind('#', 0) != 0) {
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"arr[0] = 5", "arr[1] = 6", "b = true",
+                                               "bv = true, false", "f = 0.25", "i = -3",
+                                               "iv = 1, 2, 3", "m = 1, 2, 3, 4", "v2 = 1.5, 2"}));
 }
 
 } // namespace
