@@ -136,7 +136,7 @@ std::string directiveOf(const std::string &line, std::size_t &rest) {
     if (!scan.take('#')) {
         return "";
     }
-    const std::string first = scan.word();
+    std::string first = scan.word();
     if (first == "iUniform") {
         rest = scan.at;
         return first;
@@ -352,6 +352,7 @@ std::string annotatedSource(const std::string &text, GLenum /*type*/, const char
     std::vector<AnnotationProblem> problems;
     std::vector<UniformAnnotation> found = parseUniformAnnotations(text, path, problems);
     std::vector<std::string> lines;
+    lines.reserve(problems.size());
     for (const AnnotationProblem &problem : problems) {
         lines.push_back(std::string(path) + ":" + std::to_string(problem.line) +
                         (problem.note ? ": note: " : ": warning: ") + problem.message);
