@@ -46,6 +46,14 @@ struct PanelItem {
     bool colour = false;
 };
 
+// A press or release (button 3 and 4: the wheel), or a move (button -1).
+struct PointerEvent {
+    int button = -1;
+    int state = 0;
+    int x = 0;
+    int y = 0;
+};
+
 // A value the panel (or a message from outside) set, sent again to every program rebuilt with
 // a uniform of that name and type.
 struct EditedValue {
@@ -72,6 +80,10 @@ struct PanelState {
     // Keys given to ImGui and not yet released: GLUT's releases are not followed (that would
     // stop every key's repeat), so each press is released after the frame that saw it.
     std::vector<std::pair<int, bool>> pressed;
+    // The pointer's events since the last frame. This ImGui reads the buttons' state once a
+    // frame, so a press and its release within one frame would never be seen: each change of
+    // a button is given a frame of its own (moves go with the frame before).
+    std::vector<PointerEvent> events;
 };
 
 PanelState &panelState() {
@@ -87,7 +99,7 @@ bool containsColourWord(const std::string &name) {
 
 bool linked(GLuint program) {
     GLint status = GL_FALSE;
-    if (program != 0) {
+    if (scene().glslAvailable && program != 0) {
         glGetProgramiv(program, GL_LINK_STATUS, &status);
     }
     return status == GL_TRUE;
@@ -332,6 +344,8 @@ void drawPanelWindow(GLuint program) {
     ImGui::End();
 }
 
+void giveEvents();
+
 // The frame's listener, over the picture in the window only.
 void drawPanel() {
     PanelState &panel = panelState();
@@ -345,6 +359,7 @@ void drawPanel() {
     ImGuiIO &io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(glutGet(GLUT_WINDOW_WIDTH)),
                             static_cast<float>(glutGet(GLUT_WINDOW_HEIGHT)));
+    giveEvents();
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
     drawPanelWindow(program);
@@ -413,22 +428,46 @@ void afterLink(GLuint program) {
 }
 
 void onPointerButton(int button, int state, int x, int y) {
-    if (!panelState().ready) {
-        return;
+    PanelState &panel = panelState();
+    if (panel.shown) {
+        panel.events.push_back({button, state, x, y});
     }
-    if (button == 3 || button == 4) {
-        if (state == GLUT_DOWN) {
-            ImGui_ImplGLUT_MouseWheelFunc(0, button == 3 ? 1 : -1, x, y);
-        }
-        return;
-    }
-    ImGui_ImplGLUT_MouseFunc(button, state, x, y);
 }
 
 void onPointerMove(int x, int y) {
-    if (panelState().ready) {
-        ImGui_ImplGLUT_MotionFunc(x, y);
+    PanelState &panel = panelState();
+    if (panel.shown) {
+        panel.events.push_back({-1, 0, x, y});
     }
+}
+
+// Gives ImGui the events this frame takes: the moves up to the next change of a button, or
+// that change alone when it comes first (see PanelState::events).
+void giveEvents() {
+    PanelState &panel = panelState();
+    std::size_t taken = 0;
+    for (; taken < panel.events.size(); ++taken) {
+        const PointerEvent &event = panel.events[taken];
+        if (event.button < 0) {
+            ImGui_ImplGLUT_MotionFunc(event.x, event.y);
+            continue;
+        }
+        if (taken > 0) {
+            break;
+        }
+        ImGui_ImplGLUT_MotionFunc(event.x, event.y);
+        if (event.button == 3 || event.button == 4) {
+            if (event.state == GLUT_DOWN) {
+                ImGui_ImplGLUT_MouseWheelFunc(0, event.button == 3 ? 1 : -1, event.x, event.y);
+            }
+        } else {
+            ImGui_ImplGLUT_MouseFunc(event.button, event.state, event.x, event.y);
+        }
+        ++taken;
+        break;
+    }
+    panel.events.erase(panel.events.begin(),
+                       panel.events.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // A press over the panel's window is the panel's.
@@ -509,6 +548,13 @@ void setUpUniformPanel(bool shown, const std::string &savePath) {
         makeReady();
         panel.shown = true;
     }
+}
+
+void showUniformPanel(bool shown) {
+    if (shown) {
+        makeReady();
+    }
+    panelState().shown = shown;
 }
 
 bool saveUniformValues(const std::string &path, std::string &problem) {

@@ -16,6 +16,9 @@ constexpr int panelKey = '\t';
 // that reaches GL is hooked until the panel is first shown.
 void setUpUniformPanel(bool shown, const std::string &savePath);
 
+// Shows or hides the panel as its key does (for the benchmark). Needs the window.
+void showUniformPanel(bool shown);
+
 // Writes every value the panel shows (numbers, not live values, images or matrices... see the
 // file) to path in the uniforms files' own form; false with problem set (one line) when it
 // cannot be written. The values of the program on screen, read from GL: call with a context.

@@ -11,6 +11,8 @@ void setUpUniformPanel(bool shown, const std::string & /*savePath*/) {
     }
 }
 
+void showUniformPanel(bool /*shown*/) {}
+
 bool saveUniformValues(const std::string &path, std::string &problem) {
     problem = "cannot write " + path + ": this build has no uniforms' panel";
     return false;
