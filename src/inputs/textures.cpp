@@ -26,6 +26,7 @@
 #include "base/file_watch.h"
 #include "base/run.h"
 #include "base/utf8_path.h"
+#include "program/passes.h"
 #include "program/program_builder.h"
 #include "viewer/scene_state.h"
 

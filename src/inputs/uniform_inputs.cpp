@@ -16,6 +16,7 @@
 #include "base/file_watch.h"
 #include "base/run.h"
 #include "base/source_file.h"
+#include "program/passes.h"
 #include "program/program_builder.h"
 #include "program/build_messages.h"
 #include "program/shader_includes.h"
@@ -57,9 +58,6 @@ struct UniformInputsState {
     // Fed without options (fragment-only mode), applied before the entries so that any of theirs
     // wins.
     std::vector<UniformSetting> implicitSettings;
-    // The pass each program draws; a program not listed draws the image pass.
-    std::vector<std::pair<GLuint, std::string>> programPasses;
-    bool manyPasses = false;
     // What the last application fed without an option and nothing given later replaced.
     std::vector<Fed> fed;
     bool pointerUsed = false;
@@ -201,7 +199,7 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
         }
         // Among several passes, an unscoped setting is for those that have the uniform: one
         // no pass has is said once every pass is built.
-        if (setting.pass.empty() && held.manyPasses) {
+        if (setting.pass.empty() && !onePass()) {
             return true;
         }
         std::vector<std::string> names;
@@ -414,8 +412,8 @@ InputReload reload(int index) {
         // A pass named in a line saved since start-up, which checked the others.
         const bool known =
             setting.pass.empty() || setting.pass == "image" ||
-            std::any_of(held.programPasses.begin(), held.programPasses.end(),
-                        [&](const auto &entry) { return entry.second == setting.pass; });
+            std::any_of(programPasses().begin(), programPasses().end(),
+                        [&](const ProgramPass &entry) { return entry.pass == setting.pass; });
         if (!known) {
             result.lines.push_back("shader-viewer: " + setting.origin + ": no pass is named '" +
                                    setting.pass + "'");
@@ -424,9 +422,9 @@ InputReload reload(int index) {
     }
     // The program on screen, and every pass's (fragment-only mode's buffers).
     std::vector<GLuint> programs = {scene().shaderProgram};
-    for (const auto &entry : held.programPasses) {
-        if (entry.first != scene().shaderProgram) {
-            programs.push_back(entry.first);
+    for (const ProgramPass &entry : programPasses()) {
+        if (entry.program != scene().shaderProgram) {
+            programs.push_back(entry.program);
         }
     }
     bool stepsRun = false;
@@ -694,51 +692,9 @@ void feedWithoutOptions(const std::vector<UniformSetting> &settings) {
     }
 }
 
-void setProgramPass(GLuint program, const std::string &pass) {
-    auto &held = uniformInputs();
-    forgetProgramPass(program);
-    held.programPasses.emplace_back(program, pass);
-}
-
-void forgetProgramPass(GLuint program) {
-    auto &held = uniformInputs();
-    held.programPasses.erase(
-        std::remove_if(held.programPasses.begin(), held.programPasses.end(),
-                       [&](const auto &entry) { return entry.first == program; }),
-        held.programPasses.end());
-}
-
-std::string programPass(GLuint program) {
-    auto &held = uniformInputs();
-    for (const auto &entry : held.programPasses) {
-        if (entry.first == program) {
-            return entry.second;
-        }
-    }
-    return "image";
-}
-
-void setManyPasses(bool many) {
-    auto &held = uniformInputs();
-    held.manyPasses = many;
-}
-
-std::vector<GLuint> passPrograms() {
-    auto &held = uniformInputs();
-    std::vector<GLuint> programs;
-    for (const auto &entry : held.programPasses) {
-        GLint linked = GL_FALSE;
-        glGetProgramiv(entry.first, GL_LINK_STATUS, &linked);
-        if (linked == GL_TRUE) {
-            programs.push_back(entry.first);
-        }
-    }
-    return programs;
-}
-
 void warnOfSettingsNoPassTakes() {
     auto &held = uniformInputs();
-    if (!held.manyPasses) {
+    if (onePass()) {
         return;
     }
     std::vector<std::vector<ActiveUniform>> uniforms;
@@ -770,11 +726,6 @@ void warnOfSettingsNoPassTakes() {
     }
 }
 
-bool onePass() {
-    auto &held = uniformInputs();
-    return !held.manyPasses;
-}
-
 void clearUniformInputs() {
     auto &held = uniformInputs();
     held.entries.clear();
@@ -785,7 +736,6 @@ void clearUniformInputs() {
     held.mistyped.clear();
     held.implicitSettings.clear();
     held.fed.clear();
-    held.programPasses.clear();
 }
 
 void addUniformsReloadStep(UniformsReloadStep step) {

@@ -27,18 +27,6 @@ void useAnnotatedDefaults();
 // placed before every option's and file's so that any of those wins.
 void feedWithoutOptions(const std::vector<UniformSetting> &settings);
 
-// Which pass a program draws, for the settings scoped PASS:NAME (fragment-only mode's buffers):
-// set before its after-link steps run. A program never set draws the image pass, the file's
-// own.
-void setProgramPass(GLuint program, const std::string &pass);
-void forgetProgramPass(GLuint program);
-std::string programPass(GLuint program);
-// Whether more than one pass is drawn: an unscoped setting is then for the passes that have its
-// uniform, and one a pass lacks is not said for that pass.
-void setManyPasses(bool many);
-bool onePass();
-// The linked programs of the passes, in the order they were set.
-std::vector<GLuint> passPrograms();
 // Among several passes, once each has been built: a warning for each unscoped setting that no
 // pass's program has the uniform of (a pass lacking it is said nothing about).
 void warnOfSettingsNoPassTakes();

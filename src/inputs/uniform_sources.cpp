@@ -13,6 +13,7 @@
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
+#include "program/passes.h"
 #include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"

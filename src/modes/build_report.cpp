@@ -1,10 +1,7 @@
-// The messages of a build outside --check: a failed build's compiler messages, and the
-// viewer's own checks after each link and after the first frame drawn.
+// The viewer's own checks of a build outside --check: after each link and after the first frame
+// drawn.
 #include "modes/build_report.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,7 +12,6 @@
 #include "program/build_messages.h"
 #include "program/stage_inputs.h"
 #include "program/program_builder.h"
-#include "program/scene_program.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
@@ -35,18 +31,6 @@ bool linked(GLuint program) {
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     return status == GL_TRUE;
-}
-
-bool mentionsError(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text.find("error") != std::string::npos;
-}
-
-void printLines(const BuildMessages &messages) {
-    for (const std::string &line : messages.lines) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
 }
 
 std::string heldText(GLuint shader) {
@@ -134,30 +118,6 @@ void sayNothingDrawn(unsigned long samples) {
 }
 
 } // namespace
-
-void reportStartUpBuild(bool plain) {
-    if (!scene().glslAvailable) {
-        return;
-    }
-    const StartUpBuild &build = startUpBuild();
-    // The plain run goes by the log it printed: a pair that links without remarks has none,
-    // and one whose log names no error linked. Only a failed build asks GL for more.
-    if (plain && !mentionsError(build.log)) {
-        return;
-    }
-    if (!plain && linked(scene().shaderProgram)) {
-        return;
-    }
-    // The compilers' messages only: the link log is the "InfoLog:" block already printed.
-    printLines(collectBuildMessages(build.stages, scene().shaderProgram, false));
-}
-
-void reportFailedPass(GLuint program, const Stages &stages) {
-    if (program == 0 || linked(program)) {
-        return;
-    }
-    printLines(collectBuildMessages(stages, program, false));
-}
 
 void checkEveryBuild(const Stages &stages) {
     runPart<CheckedStages>().stages = stages;

@@ -4,10 +4,8 @@
 
 #include <GL/glew.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +16,7 @@
 #include "modes/fragment_passes.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_inputs.h"
-#include "modes/build_report.h"
 #include "modes/run_input.h"
-#include "modes/shader_watch.h"
 #include "program/build_messages.h"
 #include "program/fragment_inputs.h"
 #include "program/main_image.h"
@@ -28,15 +24,11 @@
 #include "program/shader_defines.h"
 #include "program/shader_includes.h"
 #include "program/program_builder.h"
-#include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
-#include "viewer/shader_source.h"
 
 namespace {
 
 struct FragmentModeState {
-    // The buffers' passes in the order given, then the file's own, drawn last, on screen.
-    RenderPasses passes;
     // --common FILE; empty without it.
     std::string commonPath;
     // What each pass's inputs were fed in its last build, by the pass's name, for --check's
@@ -49,28 +41,37 @@ FragmentModeState &mode() {
 }
 
 Stages passStages(const std::string &name, const std::string &file);
+GLuint buildPass(const std::string &name, const Stages &stages);
+bool adopt(PassTarget target, int buffer, GLuint program, bool makeCurrent);
 
+// A pass of the file given: its program built and put in use as its target wants.
+RenderPass passOf(const std::string &name, const std::string &file, PassTarget target, int buffer) {
+    RenderPass pass;
+    pass.name = name;
+    pass.stages = passStages(name, file);
+    pass.target = target;
+    pass.buffer = buffer;
+    pass.build = [name](const Stages &stages) { return buildPass(name, stages); };
+    pass.adopt = [target, buffer](GLuint program, bool makeCurrent) {
+        return adopt(target, buffer, program, makeCurrent);
+    };
+    return pass;
+}
+
+// The buffers' passes in the order given, then the file's own, drawn last, on screen.
 RenderPasses passesOf(const Options &options) {
     RenderPasses list;
     for (std::size_t i = 0; i < options.buffers.size(); ++i) {
-        RenderPass pass;
-        pass.name = options.buffers[i].name;
+        const Options::BufferOption &buffer = options.buffers[i];
+        RenderPass pass = passOf(buffer.name, buffer.file, PassTarget::buffer, static_cast<int>(i));
         pass.label = "buffer " + pass.name;
-        pass.stages = passStages(pass.name, options.buffers[i].file);
-        pass.target = PassTarget::buffer;
-        pass.buffer = static_cast<int>(i);
+        pass.whileUnlinked = ", the buffer stays black until a save links";
         list.push_back(pass);
     }
-    RenderPass image;
-    image.name = "image";
-    image.stages = passStages(image.name, options.fragmentPath);
+    RenderPass image = passOf("image", options.fragmentPath, PassTarget::screen, -1);
+    image.whileUnlinked = ", the fixed-function picture is shown until a save links";
     list.push_back(image);
     return list;
-}
-
-// The pass's file: its fragment shader's.
-const std::string &fileOf(const RenderPass &pass) {
-    return pass.stages[1].path;
 }
 
 UniformSetting fed(const std::string &name, LiveSource live, const std::string &note,
@@ -202,23 +203,24 @@ std::string vertexShaderFor(const std::string &name, const std::string &file,
 // A pass's program: the viewer's vertex shader, made for the fragment shader's text as the
 // compiler gets it, and the pass's file.
 Stages passStages(const std::string &name, const std::string &file) {
-    Stages stages(2);
-    stages[0].kind = GL_VERTEX_SHADER;
-    stages[0].viewersOwn = true;
-    stages[0].madeFromKind = GL_FRAGMENT_SHADER;
-    stages[0].madeFrom = [name, file](const std::string &prepared) {
+    Stage vertex;
+    vertex.kind = GL_VERTEX_SHADER;
+    vertex.viewersOwn = true;
+    vertex.madeFromKind = GL_FRAGMENT_SHADER;
+    vertex.madeFrom = [name, file](const std::string &prepared) {
         return vertexShaderFor(name, file, prepared);
     };
-    stages[1].kind = GL_FRAGMENT_SHADER;
-    stages[1].path = file;
-    return stages;
+    Stage fragment;
+    fragment.kind = GL_FRAGMENT_SHADER;
+    fragment.path = file;
+    return {vertex, fragment};
 }
 
-GLuint buildPass(const RenderPass &pass, const Stages &stages) {
-    setCubeChannels(cubeChannels(pass.name));
+GLuint buildPass(const std::string &name, const Stages &stages) {
+    setCubeChannels(cubeChannels(name));
     const GLuint program = compileAndLink(stages);
     // Before its after-link steps: the settings scoped to its pass reach it.
-    setProgramPass(program, pass.name);
+    setProgramPass(program, name);
     return program;
 }
 
@@ -228,16 +230,33 @@ bool linked(GLuint program) {
     return status == GL_TRUE;
 }
 
-// Puts a linked program in use for its pass: the file's own on screen, a buffer's for its
-// pass, its values set by the after-link steps.
-void adopt(const RenderPass &pass, GLuint program, bool makeCurrent) {
-    if (pass.target == PassTarget::screen) {
+// Puts a program in use for its pass: the file's own on screen, whether it linked or not; a
+// buffer's for its pass once it links. Its values are set by the after-link steps.
+bool adopt(PassTarget target, int buffer, GLuint program, bool makeCurrent) {
+    if (target == PassTarget::screen) {
         adoptProgram(program, makeCurrent);
-        return;
+        return true;
     }
     runAfterLinkSteps(program);
-    if (linked(program)) {
-        setBufferProgram(static_cast<std::size_t>(pass.buffer), program);
+    if (!linked(program)) {
+        return false;
+    }
+    setBufferProgram(static_cast<std::size_t>(buffer), program);
+    return true;
+}
+
+// --check: what the viewer's vertex shader feeds each of the pass's inputs, at its file.
+void noteFedInputs(GLuint program, const Stages &stages) {
+    const char *file = stagePath(stages, GL_FRAGMENT_SHADER);
+    if (file == nullptr) {
+        return;
+    }
+    for (const FedInput &one : mode().fedInputs[programPass(program)]) {
+        if (one.feed != InputFeed::nothing) {
+            inputNoteIn(file,
+                        "input '" + one.input.name + "' (" + typeText(one.input) +
+                            ") fed by the viewer's vertex shader: " + feedDescription(one.feed));
+        }
     }
 }
 
@@ -261,7 +280,6 @@ std::string fragmentOnlyVertexShader(const std::string &fragmentText) {
 }
 
 void setUpFragmentMode(const Options &options) {
-    mode().passes = passesOf(options);
     mode().commonPath = options.common;
     if (scene().glslAvailable) {
         useMainImagePrelude(mainImageVersion());
@@ -280,101 +298,18 @@ void setUpFragmentPasses(const Options &options) {
         setUpBuffers(names);
         startBufferPasses();
     }
+    // After every other input's notes, as each pass's last.
+    if (options.check) {
+        addCheckNoteStep(noteFedInputs);
+    }
 }
 
-void initFragmentScene(const Options & /*options*/) {
-    setFixedFunctionState();
-    if (!scene().glslAvailable) {
-        return;
-    }
-    readCommon(true);
-    for (const RenderPass &pass : mode().passes) {
-        // Read as the plain run reads its files.
-        Stages stages = pass.stages;
-        Stage &file = stages[1];
-        const std::unique_ptr<char[]> text(readTextFile(file.path.c_str(), file.readable));
-        file.text = text.get();
-        const GLuint program = buildPass(pass, stages);
-        adopt(pass, program, true);
-        printInfoLog(program);
-        reportFailedPass(program, stages);
-    }
-    warnOfWhatNoPassTakes();
-}
-
-void initWatchedFragmentScene(const Options & /*options*/) {
-    readCommon(true);
-    std::vector<WatchedProgram> programs;
-    for (const RenderPass &pass : mode().passes) {
-        WatchedProgram program;
-        program.pass = pass;
-        program.startUpOtherwise = pass.target == PassTarget::screen
-                                       ? ", the fixed-function picture is shown until a save links"
-                                       : ", the buffer stays black until a save links";
-        program.build = [pass](const Stages &stages) {
-            // As the watch reads it now: a save of it rebuilds every pass.
-            readCommon(false);
-            return buildPass(pass, stages);
-        };
-        program.adopt = [pass](GLuint built, bool makeCurrent) { adopt(pass, built, makeCurrent); };
-        programs.push_back(program);
-    }
-    initWatchedPrograms(programs);
-    warnOfWhatNoPassTakes();
-    for (std::size_t i = 0; i < bufferCount(); ++i) {
-        if (bufferProgram(i) != 0) {
-            printInfoLog(bufferProgram(i));
-        }
-    }
-    printProgramLog();
-}
-
-int runFragmentCheck(const Options & /*options*/) {
-    bool allRead = true;
-    std::vector<Stages> passStagesRead;
-    // Each file is read once: a pipe gives its text to the first read only.
-    for (const RenderPass &pass : mode().passes) {
-        Stages stages = pass.stages;
-        Stage &file = stages[1];
-        std::string reason;
-        file.readable = readWholeSource(file.path.c_str(), file.text, reason);
-        if (!file.readable) {
-            std::fprintf(stderr, "shader-viewer: cannot read %s: %s\n", file.path.c_str(),
-                         reason.c_str());
-        }
-        allRead = allRead && file.readable;
-        passStagesRead.push_back(stages);
-    }
-    if (!scene().glslAvailable) {
-        return 1;
-    }
-    // Once, for every pass: a pipe gives its text to the first read only.
-    readCommon(true);
-    setFixedFunctionState();
-    bool allLinked = true;
-    FragmentModeState &state = mode();
-    for (std::size_t i = 0; i < state.passes.size(); ++i) {
-        const RenderPass &pass = state.passes[i];
-        const Stages &stages = passStagesRead[i];
-        const GLuint program = buildPass(pass, stages);
-        adopt(pass, program, true);
-        printInfoLog(program);
-        const BuildMessages messages = collectBuildMessages(stages, program);
-        for (const std::string &line : messages.lines) {
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        addCheckNotes(program, stages);
-        for (const FedInput &one : state.fedInputs[pass.name]) {
-            if (one.feed != InputFeed::nothing) {
-                inputNoteIn(fileOf(pass), "input '" + one.input.name + "' (" + typeText(one.input) +
-                                              ") fed by the viewer's vertex shader: " +
-                                              feedDescription(one.feed));
-            }
-        }
-        allLinked = allLinked && linked(program);
-    }
-    warnOfWhatNoPassTakes();
-    return allLinked && allRead && inputErrorCount() == 0 ? 0 : 1;
+RunPasses fragmentOnlyPasses(const Options &options) {
+    RunPasses run;
+    run.passes = passesOf(options);
+    run.beforeBuilds = readCommon;
+    run.afterBuilds = warnOfWhatNoPassTakes;
+    return run;
 }
 
 namespace {

@@ -4,22 +4,22 @@
 // before the file's own each frame.
 #pragma once
 
+#include <string>
+
 #include "modes/options.h"
+#include "program/passes.h"
 
 // Start-up's fragmentModeInput: the mainImage prelude, the values fed without options, and
 // whether several passes are drawn.
 void setUpFragmentMode(const Options &options);
-// Start-up's fragmentPassesInput: the quad, the buffers and their passes in every frame.
+// Start-up's fragmentPassesInput: the quad, the buffers and their passes in every frame; for
+// --check, the note of what each pass's inputs are fed.
 void setUpFragmentPasses(const Options &options);
 
-// In initScene's place: every pass's program built from its file, the buffers' in order and
-// the file's own last, each one's information log on standard output as a plain run prints it.
-void initFragmentScene(const Options &options);
-// Under --watch, in initWatchedScene's place; then startWatchingPrograms.
-void initWatchedFragmentScene(const Options &options);
-// --check: every pass built once, its messages and notes said; 0 when every one links and every
-// file and input could be read.
-int runFragmentCheck(const Options &options);
+// The run's passes in fragment-only mode: the buffers' in the order given, then the file's own,
+// each with the file's fragment shader and the viewer's vertex shader, built and put in use for
+// its target; the common file read before the builds, and what no pass takes said after them.
+RunPasses fragmentOnlyPasses(const Options &options);
 
 // The viewer's vertex shader for a fragment shader's text: the quad's corners as they are, in
 // the fragment shader's own kind of GLSL (the ES versions need an ES vertex shader).

@@ -7,6 +7,6 @@
 
 // Draws frames options.firstFrame to options.lastFrame at options.width x options.height
 // into a framebuffer object and writes each to the file options.output names. Needs a
-// current context with the scene set up (initScene), on the thread that made it. Says on
+// current context with the run's passes built (initPasses), on the thread that made it. Says on
 // standard error what went wrong and returns the exit status: 0 when every file was written.
 int renderFrames(const Options &options);

@@ -65,8 +65,13 @@ struct BuiltFrom {
 };
 
 struct Program {
-    WatchedProgram given;
+    // Its pass: the watch reads the files of the stages with a path, and gives the others (the
+    // viewer's own texts, or one made from another stage's) as they are; the pass's label is
+    // added to its status lines.
+    RenderPass pass;
     GLuint current = 0;
+    // Whether its pass took its start-up build in use (a buffer's that did not link is not).
+    bool inUse = false;
     // Its shaders' files and the files they included, as its last build read them.
     std::map<std::string, BuiltFrom> built;
     // Whether its last build failed: the band over the picture stays while one has.
@@ -76,6 +81,8 @@ struct Program {
 struct WatchState {
     std::map<std::string, WatchedFile> files;
     std::vector<Program> programs;
+    // What the run's mode does before each build (fragment-only mode reads its common file).
+    void (*beforeBuilds)(bool say) = nullptr;
     // Set by f and cleared by s: a rebuilt program becomes current only while shaders are
     // shown.
     bool fixedFunctionChosen = false;
@@ -116,8 +123,8 @@ void readInto(WatchedFile &file, const std::string &path, Clock::time_point now)
     }
 }
 
-// The program and the shaders attached to it. The shaders initScene made are never flagged
-// for deletion, so they are deleted here explicitly.
+// The program and the shaders attached to it. The shaders a start-up build made are never
+// flagged for deletion, so they are deleted here explicitly.
 void deleteProgramAndShaders(GLuint program) {
     for (const HeldShader &held : attachedShaders(program)) {
         glDeleteShader(held.shader);
@@ -131,7 +138,7 @@ void deleteProgramAndShaders(GLuint program) {
 // itself.
 std::vector<std::string> shaderFiles(const Program &program) {
     std::vector<std::string> paths;
-    for (const Stage &stage : program.given.pass.stages) {
+    for (const Stage &stage : program.pass.stages) {
         if (!stage.viewersOwn) {
             paths.push_back(stage.path);
         }
@@ -140,7 +147,7 @@ std::vector<std::string> shaderFiles(const Program &program) {
 }
 
 bool isShaderFile(const Program &program, const std::string &path) {
-    return std::any_of(program.given.pass.stages.begin(), program.given.pass.stages.end(),
+    return std::any_of(program.pass.stages.begin(), program.pass.stages.end(),
                        [&](const Stage &stage) { return !stage.viewersOwn && stage.path == path; });
 }
 
@@ -285,8 +292,7 @@ bool linkedProgram(GLuint program) {
 }
 
 std::string withLabel(const std::string &subject, const Program &program) {
-    return program.given.pass.label.empty() ? subject
-                                            : subject + " (" + program.given.pass.label + ")";
+    return program.pass.label.empty() ? subject : subject + " (" + program.pass.label + ")";
 }
 
 // Builds a program from its stages' texts, times it and collects its messages; a stage's
@@ -294,7 +300,12 @@ std::string withLabel(const std::string &subject, const Program &program) {
 GLuint build(const Program &program, const Stages &stages, BuildMessages &messages,
              double &seconds) {
     const Clock::time_point start = Clock::now();
-    const GLuint built = program.given.build(stages);
+    // As the watch reads them now: a save of the common file rebuilds every pass.
+    const WatchState &state = watch();
+    if (state.beforeBuilds != nullptr) {
+        state.beforeBuilds(false);
+    }
+    const GLuint built = buildForPass(program.pass, stages);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     messages = collectBuildMessages(stages, built);
     return built;
@@ -303,7 +314,7 @@ GLuint build(const Program &program, const Stages &stages, BuildMessages &messag
 void rebuild(Program &program, Clock::time_point now) {
     WatchState &state = watch();
     const std::string names = changedFiles(program);
-    Stages stages = program.given.pass.stages;
+    Stages stages = program.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     for (Stage &stage : stages) {
         if (!stage.viewersOwn) {
@@ -325,7 +336,7 @@ void rebuild(Program &program, Clock::time_point now) {
             hideMessageOverlay();
         }
         const GLuint old = program.current;
-        program.given.adopt(built, !state.fixedFunctionChosen);
+        adoptForPass(program.pass, built, !state.fixedFunctionChosen);
         program.current = built;
         if (old != 0) {
             deleteProgramAndShaders(old);
@@ -433,33 +444,11 @@ void onWatchedKey(int key, bool special) {
     }
 }
 
-// The defaults of a program given without its own build or adoption: the scene's.
-Program withDefaults(const WatchedProgram &given) {
-    Program program;
-    program.given = given;
-    if (!program.given.build) {
-        program.given.build = compileAndLink;
-    }
-    if (!program.given.adopt) {
-        program.given.adopt = [](GLuint built, bool makeCurrent) {
-            adoptProgram(built, makeCurrent);
-        };
-    }
-    return program;
-}
-
-WatchedProgram sceneProgram(const Stages &stages) {
-    WatchedProgram scene;
-    scene.pass = scenePass(stages);
-    scene.startUpOtherwise = ", the fixed-function teapot is shown until a save links";
-    return scene;
-}
-
 // The start-up build of one program, reported as a rebuild is.
 void buildAtStartUp(Program &program, Clock::time_point now) {
     // Each file is read once, as a rebuild reads it: a pipe or a FIFO gives its text to the
     // first read only.
-    Stages stages = program.given.pass.stages;
+    Stages stages = program.pass.stages;
     std::map<std::string, BuiltFrom> shaders;
     std::map<std::string, WatchedFile> &files = watch().files;
     for (Stage &stage : stages) {
@@ -489,14 +478,14 @@ void buildAtStartUp(Program &program, Clock::time_point now) {
     const std::string names = stageFiles(stages);
     const bool linked = linkedProgram(built);
     const std::string status = reportBuild(withLabel(names, program) + " built at start-up", linked,
-                                           messages, program.given.startUpOtherwise, seconds);
+                                           messages, program.pass.whileUnlinked, seconds);
     program.failed = !linked;
     if (!linked) {
         showFailedBuild(status, messages);
     }
     // Adopted after the status line, as a rebuild's program is: what its inputs then say (a
     // value that does not fit) follows the line it belongs to.
-    program.given.adopt(built, true);
+    program.inUse = adoptForPass(program.pass, built, true);
     program.current = built;
 }
 
@@ -518,48 +507,55 @@ void beginPolling() {
 
 } // namespace
 
-void initWatchedScene(const Stages &stages) {
-    setFixedFunctionState();
-    if (!scene().glslAvailable) {
-        return;
+void initWatchedPasses(const RunPasses &passes) {
+    if (passes.beforeBuilds != nullptr) {
+        passes.beforeBuilds(true);
     }
+    setFixedFunctionState();
     WatchState &state = watch();
-    state.files.clear();
-    state.programs = {withDefaults(sceneProgram(stages))};
-    buildAtStartUp(state.programs[0], Clock::now());
-    printProgramLog();
+    if (scene().glslAvailable) {
+        state.files.clear();
+        state.programs.clear();
+        state.beforeBuilds = passes.beforeBuilds;
+        const Clock::time_point now = Clock::now();
+        for (const RenderPass &pass : passes.passes) {
+            Program program;
+            program.pass = pass;
+            state.programs.push_back(program);
+            buildAtStartUp(state.programs.back(), now);
+        }
+    }
+    if (passes.afterBuilds != nullptr) {
+        passes.afterBuilds();
+    }
+    // The logs after every status line, as the programs in use hold them.
+    for (const Program &program : state.programs) {
+        if (program.inUse) {
+            printInfoLog(program.current);
+        }
+    }
 }
 
-void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven) {
-    setFixedFunctionState();
-    if (!scene().glslAvailable) {
-        return;
-    }
-    WatchState &state = watch();
-    state.files.clear();
-    state.programs.clear();
-    const Clock::time_point now = Clock::now();
-    for (const WatchedProgram &program : programsGiven) {
-        state.programs.push_back(withDefaults(program));
-        buildAtStartUp(state.programs.back(), now);
-    }
-}
-
-void startWatching(const Stages &stages) {
+void startWatching(const RunPasses &passes) {
     if (!scene().glslAvailable) {
         std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
         return;
     }
     WatchState &state = watch();
-    if (state.programs.empty()) {
-        // Built by initScene: what it compiled, as GL holds it, is what the files held when
-        // they give that text now; otherwise a change made since is seen as one.
-        state.programs = {withDefaults(sceneProgram(stages))};
-        Program &program = state.programs[0];
+    if (state.programs.empty() && !passes.passes.empty()) {
+        // Built by initScene, the scene's one pass: what it compiled, as GL holds it, is what
+        // the files held when they give that text now; otherwise a change made since is seen
+        // as one.
+        const RenderPass &pass = passes.passes.front();
+        Program program;
+        program.pass = pass;
         program.current = scene().shaderProgram;
+        program.inUse = true;
+        state.programs = {program};
+        state.beforeBuilds = passes.beforeBuilds;
         const std::vector<HeldShader> held = attachedShaders(scene().shaderProgram);
         std::map<std::string, BuiltFrom> built;
-        for (const Stage &stage : stages) {
+        for (const Stage &stage : pass.stages) {
             if (stage.viewersOwn) {
                 continue;
             }
@@ -574,17 +570,13 @@ void startWatching(const Stages &stages) {
                                                               stage.path.c_str()) == compiled;
             built[stage.path] = {true, same ? file.content : compiled};
         }
-        recordBuild(program, built, Clock::now());
+        recordBuild(state.programs[0], built, Clock::now());
     }
     beginPolling();
 }
 
-void startWatchingPrograms() {
-    if (!scene().glslAvailable) {
-        std::fputs("shader-viewer: --watch: without GLSL there is no program to rebuild\n", stderr);
-        return;
-    }
-    beginPolling();
+void startWatching(const Stages &stages) {
+    startWatching(scenePasses(stages));
 }
 
 void stopWatching() {

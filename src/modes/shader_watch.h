@@ -6,46 +6,23 @@
 
 #include <GL/glew.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "program/passes.h"
 
-// One program the watch keeps built: the scene's, or a pass's of fragment-only mode.
-struct WatchedProgram {
-    // Its pass: the watch reads the files of the stages with a path, and gives the others (the
-    // viewer's own texts, or one made from another stage's) as they are; the pass's label is
-    // added to its status lines.
-    RenderPass pass;
-    // What stays in use when it does not link at start-up (", the fixed-function teapot is
-    // shown until a save links").
-    std::string startUpOtherwise;
-    // Compiles and links the stages, their texts as read; by default compileAndLink.
-    std::function<GLuint(const Stages &stages)> build;
-    // Puts a program that linked in use (the watch then deletes the one before); by default
-    // adoptProgram, current unless the fixed function was chosen (key f).
-    std::function<void(GLuint program, bool makeCurrent)> adopt;
-};
+// Under --watch, in initPasses' place (program/scene_program.h): the same steps and GL calls,
+// and standard output gets the same "InfoLog:" blocks, but each file is read as a rebuild
+// reads it (a file that cannot be read whole is said so and built as an empty shader) and each
+// pass's build is reported on standard error as a rebuild is: "shader-viewer: VERT and FRAG
+// built at start-up: OUTCOME (build N ms)", then the messages. Each pass is built, reported and
+// adopted in order, whether it links or not; the logs of the programs in use follow.
+void initWatchedPasses(const RunPasses &passes);
 
-// Under --watch, in initScene's place: the same steps and GL calls, and standard output gets
-// the same "InfoLog:" block, but each file is read as a rebuild reads it (a file that cannot
-// be read whole is said so and built as an empty shader) and the build is reported on
-// standard error as a rebuild is: "shader-viewer: VERT and FRAG built at start-up: OUTCOME
-// (build N ms)", then the messages.
-void initWatchedScene(const Stages &stages);
-// The same for programs of one's own, in the order given (fragment-only mode's passes); the
-// fixed-function state is set first. Each is built, reported and adopted as above, whether it
-// links or not.
-void initWatchedPrograms(const std::vector<WatchedProgram> &programsGiven);
-
-// Call after initScene or initWatchedScene and the callbacks are registered. Polls the files
+// Call after initPasses or initWatchedPasses and the callbacks are registered. Polls the files
 // from a GLUT timer on the GL thread, and follows the keys (viewer/keyboard.h) to know whether
-// the fixed-function key f is in effect. After initScene, the program is taken as built from
-// the files as they are now, when they give the text GL holds.
+// the fixed-function key f is in effect. After initPasses (or initScene), the scene's one pass
+// is taken as built from the files as they are now, when they give the text GL holds.
+void startWatching(const RunPasses &passes);
+// The same after initScene(stages), for the tests and the benchmark.
 void startWatching(const Stages &stages);
-// After initWatchedPrograms.
-void startWatchingPrograms();
 
 // Ends the polling; the program on screen stays. For the benchmark, which compares frames
 // with and without it.

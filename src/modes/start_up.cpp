@@ -9,7 +9,6 @@
 
 #include "inputs/textures.h"
 #include "inputs/uniform_syntax.h"
-#include "modes/build_report.h"
 #include "modes/fragment_mode.h"
 #include "modes/frame_output.h"
 #include "modes/run_input.h"
@@ -18,25 +17,49 @@
 #include "modes/video_writer.h"
 #include "program/build_messages.h"
 #include "program/scene_program.h"
-#include "program/stages.h"
+#include "program/passes.h"
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 
 namespace {
 
-// The first build, as the run's mode makes it.
-void buildFirstProgram(const Options &options) {
-    if (options.fragmentOnly) {
-        (options.watch ? initWatchedFragmentScene : initFragmentScene)(options);
-        return;
+bool isFragmentOnly(const Options &options) {
+    return options.fragmentOnly;
+}
+
+RunPasses pairPasses(const Options &options) {
+    return scenePasses(pairStages(options));
+}
+
+// How each mode fills the run's passes, a row each: the first row whose chosen says yes (a row
+// without one always does).
+struct PassFilling {
+    bool (*chosen)(const Options &options);
+    RunPasses (*passes)(const Options &options);
+};
+const PassFilling passFillings[] = {
+    {isFragmentOnly, fragmentOnlyPasses},
+    // The plain run's pair, with whatever options it has.
+    {nullptr, pairPasses},
+};
+
+RunPasses passesOfRun(const Options &options) {
+    for (const PassFilling &row : passFillings) {
+        if (row.chosen == nullptr || row.chosen(options)) {
+            return row.passes(options);
+        }
     }
-    const Stages stages = pairStages(options);
+    return RunPasses();
+}
+
+// The first build, of every pass.
+void buildFirstProgram(const Options &options) {
+    const RunPasses &passes = runPasses();
     if (options.watch) {
-        initWatchedScene(stages);
+        initWatchedPasses(passes);
     } else {
-        initScene(stages);
-        reportStartUpBuild(options.plainRun);
+        initPasses(passes, options.plainRun);
     }
 }
 
@@ -53,11 +76,7 @@ void startWindowEvents(const Options &options) {
         }
     }
     if (options.watch) {
-        if (options.fragmentOnly) {
-            startWatchingPrograms();
-        } else {
-            startWatching(pairStages(options));
-        }
+        startWatching(runPasses());
     }
 }
 
@@ -110,6 +129,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
 }
 
 void startInContext(const Options &options) {
+    runPasses() = passesOfRun(options);
     const InputList inputs = inputsInOrder();
     for (int i = 0; i < inputs.count; ++i) {
         const Input &input = *inputs.entries[i];
@@ -129,7 +149,7 @@ void startInContext(const Options &options) {
 
 int runViewer(const Options &options, const Platform &platform) {
     if (options.check) {
-        return options.fragmentOnly ? runFragmentCheck(options) : runCheck(pairStages(options));
+        return runCheck(runPasses());
     }
     if (options.render) {
         return renderFrames(options);

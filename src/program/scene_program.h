@@ -1,25 +1,21 @@
-// The scene's program at start-up: its stages read from their files, built, made current, and
-// its information log printed, as the plain run has always done.
+// The run's programs at start-up: each pass's stages read from their files, built, put in use,
+// and each one's information log printed, as the plain run has always done.
 #pragma once
 
-#include <string>
-
+#include "program/passes.h"
 #include "program/stages.h"
 
-// Sets the light, material, clear colour and depth test, then (when GLSL is available) reads
-// every stage's file, compiles, links and activates the program, finds "time" and prints the
-// program's log: setFixedFunctionState, buildShaderProgram and printProgramLog, in that order.
+// Sets the light, material, clear colour and depth test, then (when GLSL is available) builds
+// every pass in order: reads its stages' files, compiles, links and puts the program in use
+// (the scene's: current, "time" found), prints its log, and when it did not link says the
+// compilers' messages as FILE:LINE:COLUMN: error: ... on standard error (the link log is the
+// "InfoLog:" block on standard output). plain: the plain run, whose GL calls stay those it has
+// always made: it asks GL nothing more unless the log printed names an error, which the log of
+// a pair that links (without remarks, or with warnings only) does not.
+void initPasses(const RunPasses &passes, bool plain);
+// The plain run's first build of stages: initPasses of its one pass.
 void initScene(const Stages &stages);
 
 // Compiles and links the stages into shaderProgram, makes it current, finds "time" and runs the
 // after-link steps (program/program_builder.h).
 void buildShaderProgram(const Stages &stages);
-
-// What initScene found, for the messages said after it without asking GL again: the stages as
-// read (each one's readable says whether its file was read whole), and the program's log as
-// printed (empty when there was none).
-struct StartUpBuild {
-    Stages stages;
-    std::string log;
-};
-const StartUpBuild &startUpBuild();

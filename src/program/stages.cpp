@@ -18,24 +18,30 @@ const StageKind *stageKindOf(GLenum kind) {
     return nullptr;
 }
 
+namespace {
+
+// One of the pair: its file's path, or a text of one's own.
+Stage pairStage(GLenum kind, const std::string &given, bool ownText) {
+    Stage stage;
+    stage.kind = kind;
+    (ownText ? stage.text : stage.path) = given;
+    stage.viewersOwn = ownText;
+    return stage;
+}
+
+Stages pairOf(const std::string &vertex, const std::string &fragment, bool ownTexts) {
+    return {pairStage(GL_VERTEX_SHADER, vertex, ownTexts),
+            pairStage(GL_FRAGMENT_SHADER, fragment, ownTexts)};
+}
+
+} // namespace
+
 Stages shaderPair(const std::string &vertexPath, const std::string &fragmentPath) {
-    Stages stages(2);
-    stages[0].kind = GL_VERTEX_SHADER;
-    stages[0].path = vertexPath;
-    stages[1].kind = GL_FRAGMENT_SHADER;
-    stages[1].path = fragmentPath;
-    return stages;
+    return pairOf(vertexPath, fragmentPath, false);
 }
 
 Stages shaderTexts(const std::string &vertexText, const std::string &fragmentText) {
-    Stages stages(2);
-    stages[0].kind = GL_VERTEX_SHADER;
-    stages[0].text = vertexText;
-    stages[0].viewersOwn = true;
-    stages[1].kind = GL_FRAGMENT_SHADER;
-    stages[1].text = fragmentText;
-    stages[1].viewersOwn = true;
-    return stages;
+    return pairOf(vertexText, fragmentText, true);
 }
 
 const Stage *stageOf(const Stages &stages, GLenum kind) {
