@@ -211,7 +211,7 @@ double throughViewer(const std::string &path) {
     releaseTextures();
     const Clock::time_point start = Clock::now();
     addTexture("image", path, "bench");
-    setUpTextures(false);
+    setUpTextures();
     glFinish();
     const double seconds = secondsSince(start);
     releaseTextures();

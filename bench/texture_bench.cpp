@@ -121,7 +121,7 @@ double loadThroughViewer(const std::string &path) {
     releaseTextures();
     const Clock::time_point start = Clock::now();
     addTexture("image", path, "bench");
-    setUpTextures(false);
+    setUpTextures();
     glFinish();
     const double seconds = secondsSince(start);
     releaseTextures();
@@ -216,7 +216,7 @@ double measureTextures() {
     for (int i = 0; i < 4; ++i) {
         addTexture("unused" + std::to_string(i), jpg, "bench");
     }
-    setUpTextures(false);
+    setUpTextures();
     viewerBlock(100);
     std::vector<double> ratios;
     std::vector<double> withTextures;

@@ -87,7 +87,7 @@ TEST_F(TextureKinds, ADdsFilesOwnMipmapsReachTheirLevels) {
     writeBytes(dir.path + "/bc1.dds", ddsFile(bc1));
     addTexture("a", dir.path + "/levels.dds", "--texture");
     addTexture("b", dir.path + "/bc1.dds", "--texture");
-    setUpTextures(false);
+    setUpTextures();
     ASSERT_EQ(inputErrorCount(), 0);
     for (GLuint unit = 0; unit < 2; ++unit) {
         SCOPED_TRACE(unit == 0 ? "uncompressed" : "BC1");
@@ -251,7 +251,7 @@ TEST_F(TextureKinds, ACompressedDdsReadsUprightWithItsOwnTexels) {
         const std::string path = dir.path + "/" + c.name + ".dds";
         writeBytes(path, ddsFile(spec));
         addTexture("t", path, "--texture");
-        setUpTextures(false);
+        setUpTextures();
         ASSERT_EQ(inputErrorCount(), 0);
         glActiveTexture(GL_TEXTURE0);
         GLint compressed = GL_FALSE;
@@ -288,7 +288,7 @@ TEST_F(TextureKinds, AnImagesTopRowIsOnItsUnitsOneDimensionalTarget) {
     }
     writeRgbPng(dir.path + "/ramp.png", 8, 4, pixels);
     addTexture("ramp", dir.path + "/ramp.png", "--texture");
-    setUpTextures(false);
+    setUpTextures();
     glActiveTexture(GL_TEXTURE0);
     GLint bound1D = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound1D);
@@ -336,7 +336,7 @@ TEST_F(TextureKinds, AStackOfImagesIsA3DTextureSliceBySlice) {
         writeRgbPng(dir.path + name, 4, 4, pixels);
     }
     addTexture("volume", dir.path + "/slice-{}.png", "--texture");
-    setUpTextures(false);
+    setUpTextures();
     ASSERT_EQ(inputErrorCount(), 0);
     glActiveTexture(GL_TEXTURE0);
     GLint bound = 0;
@@ -360,7 +360,7 @@ TEST_F(TextureKinds, AStackOfImagesIsA3DTextureSliceBySlice) {
 TEST_F(TextureKinds, TheNoiseVolumeIsA16BitRepeating3DTexture) {
     addTextureValue("noise", "noise3d", "", "--texture");
     addTextureValue("small", "noise3d", "16", "--texture");
-    setUpTextures(false);
+    setUpTextures();
     ASSERT_EQ(inputErrorCount(), 0);
     for (GLuint unit = 0; unit < 2; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -451,7 +451,7 @@ TEST_F(TextureKinds, TheThreeCubeMapFormsGiveTheSetsFaces) {
     addCubeMap("h", dir.path + "/horizontal.png", "--cubemap");
     addCubeMap("v", dir.path + "/vertical.png", "--cubemap");
     addCubeMap("p", dir.path + "/panorama.png", "--cubemap");
-    setUpTextures(false);
+    setUpTextures();
     ASSERT_EQ(inputErrorCount(), 0);
     for (GLuint unit = 0; unit < 4; ++unit) {
         SCOPED_TRACE("unit " + std::to_string(unit));

@@ -54,7 +54,7 @@ class TextureTest : public TexturesInGl {
         addTexture("a", dir.path + "/a.png", "--texture");
         addCubeMap("c", dir.path + "/c-{}.png", "--cubemap");
         addTexture("b", dir.path + "/b.png", "--texture");
-        setUpTextures(false);
+        setUpTextures();
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(TextureTest, ACubeMapsFacesOfDifferentFormsShareTheFormatThatHoldsThemAll
         writePng(dir.path + "/m-" + names[face] + ".png", spec);
     }
     addCubeMap("m", dir.path + "/m-{}.png", "--cubemap");
-    setUpTextures(false);
+    setUpTextures();
     EXPECT_EQ(inputErrorCount(), 0);
     glActiveTexture(GL_TEXTURE0);
     for (GLenum face = 0; face < 6; ++face) {
@@ -179,7 +179,7 @@ TEST_F(TextureTest, ACubeMapsFacesOfDifferentFormsShareTheFormatThatHoldsThemAll
 
 TEST_F(TextureTest, AnImageThatCannotBeLoadedIsOneErrorAndABlackTexel) {
     addTexture("a", dir.path + "/none.png", "--texture");
-    setUpTextures(false);
+    setUpTextures();
     EXPECT_EQ(inputErrorCount(), 1);
     glActiveTexture(GL_TEXTURE0);
     GLint width = 0;

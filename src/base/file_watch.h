@@ -57,6 +57,11 @@ struct InputReload {
 // as "shader-viewer: FILE changed: OUTCOME (load N ms)" and its messages. Register before
 // watching starts; without --watch nothing is ever polled.
 void watchInputFile(const std::string &path, std::function<InputReload()> reload);
+// One file an input reads, and its reload, as the input gives it to be watched.
+struct WatchedInputFile {
+    std::string path;
+    std::function<InputReload()> reload;
+};
 
 // Takes each watched file as it is now for the state that start-up read.
 void startWatchingFiles(WatchClock::time_point now);

@@ -59,6 +59,8 @@ struct MeshChoice {
     // --own-coordinates: the file's positions drawn as they are.
     bool ownCoordinates = false;
     std::string modelPath;
+    // The file --mesh named (not a shape), whether or not it loaded: a save may mend it.
+    std::string watchedPath;
     ModelMaterials materials;
     std::vector<std::string> (*modelReloaded)() = nullptr;
 };
@@ -112,9 +114,10 @@ InputReload reloadFile(const std::string &path) {
 
 } // namespace
 
-void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
+void setUpMesh(const std::string &mesh, bool keepCoordinates) {
     auto &choice = meshChoice();
     choice.meshGiven = !mesh.empty();
+    choice.watchedPath.clear();
     choice.ownCoordinates = keepCoordinates;
     useTeapot();
     if (mesh.empty()) {
@@ -160,9 +163,16 @@ void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates) {
         }
         inputError(mesh + ": " + reason);
     }
-    if (watch) {
-        watchInputFile(mesh, [mesh]() { return reloadFile(mesh); });
+    choice.watchedPath = mesh;
+}
+
+std::vector<WatchedInputFile> watchedModelFiles() {
+    auto &choice = meshChoice();
+    if (choice.watchedPath.empty()) {
+        return {};
     }
+    const std::string path = choice.watchedPath;
+    return {{path, [path]() { return reloadFile(path); }}};
 }
 
 bool meshOptionGiven() {

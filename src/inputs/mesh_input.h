@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "base/file_watch.h"
 #include "inputs/mesh_materials.h"
 
 // mesh is the option's value (empty without --mesh). A file that cannot be loaded is an input
-// error (counted) and the teapot is drawn instead. Under watch the file is watched, and a
-// change reloads it; a failed reload keeps the last good model. A model file is centred and
-// scaled to the teapot's size unless keepCoordinates (--own-coordinates), when its positions
-// are drawn as the file gives them.
-void setUpMesh(const std::string &mesh, bool watch, bool keepCoordinates = false);
+// error (counted) and the teapot is drawn instead. A model file is centred and scaled to the
+// teapot's size unless keepCoordinates (--own-coordinates), when its positions are drawn as the
+// file gives them.
+void setUpMesh(const std::string &mesh, bool keepCoordinates = false);
+// The model file set up (none for a shape), with its reload, for --watch to watch: a change
+// reloads it, and a failed reload keeps the last good model.
+std::vector<WatchedInputFile> watchedModelFiles();
 
 // Whether --mesh was given (a file or a shape): @material needs it.
 bool meshOptionGiven();

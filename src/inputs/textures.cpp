@@ -1079,7 +1079,7 @@ bool samplerTakesImages(unsigned type) {
            type == GL_SAMPLER_3D;
 }
 
-void setUpTextures(bool watch) {
+void setUpTextures() {
     auto &held = givenTextures();
     if (held.textures.empty()) {
         return;
@@ -1115,13 +1115,24 @@ void setUpTextures(bool watch) {
                 storeBlack(texture);
             }
         }
-        if (watch) {
-            for (const std::string &path : filesOf(texture)) {
-                watchInputFile(path, [i] { return reloadOnChange(i); });
-            }
-        }
     }
     pointEverySampler();
+}
+
+std::vector<WatchedInputFile> watchedTextureFiles() {
+    auto &held = givenTextures();
+    std::vector<WatchedInputFile> files;
+    for (std::size_t i = 0; i < held.textures.size(); ++i) {
+        const Texture &texture = held.textures[i];
+        // A buffer's picture and the keys are no files; an image given no unit was never loaded.
+        if (!texture.hasUnit || texture.buffer || texture.keyboard) {
+            continue;
+        }
+        for (const std::string &path : filesOf(texture)) {
+            files.push_back({path, [i] { return reloadOnChange(i); }});
+        }
+    }
+    return files;
 }
 
 void pointEverySampler() {

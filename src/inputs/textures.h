@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_watch.h"
 #include "inputs/uniform_syntax.h"
 
 // Gives the image in file to the sampler2D or sampler1D uniform name (a sampler1D reads its top
@@ -96,9 +97,11 @@ bool samplerTakesImages(unsigned type);
 // With the GL context current, before the program is built: loads every image (a file that
 // cannot be loaded is said through inputError and its sampler reads black), binds each
 // texture to its unit for good, and registers the after-link step that points the program's
-// samplers at their units and checks their names and types. With watch, the image files are
-// watched: a change reloads that texture, and a failed load keeps the last good image.
-void setUpTextures(bool watch);
+// samplers at their units and checks their names and types.
+void setUpTextures();
+// The image files set up, each with its reload, for --watch to watch: a change reloads that
+// texture, and a failed load keeps the last good image.
+std::vector<WatchedInputFile> watchedTextureFiles();
 
 // In every run but the plain one (any option given), even without images: after every link,
 // each sampler of any kind given no image is pointed at a unit of black of its own kind, so

@@ -13,7 +13,6 @@
 
 #include "inputs/uniform_inputs.h"
 #include "base/run.h"
-#include "program/program_builder.h"
 
 namespace {
 
@@ -327,19 +326,20 @@ AnnotationsState &annotationsState() {
     return runPart<AnnotationsState>();
 }
 
-void keepForProgram(GLuint program) {
-    auto &held = annotationsState();
-    held.byProgram[program] = std::move(held.pending);
-    held.pending.clear();
-}
-
 void addSteps() {
     auto &held = annotationsState();
     if (!held.stepsAdded) {
-        addBeforeLinkStep(keepForProgram);
         useAnnotatedDefaults();
         held.stepsAdded = true;
     }
+}
+
+} // namespace
+
+void keepAnnotationsFor(GLuint program) {
+    auto &held = annotationsState();
+    held.byProgram[program] = std::move(held.pending);
+    held.pending.clear();
 }
 
 std::string annotatedSource(const std::string &text, GLenum /*type*/, const char *path) {
@@ -371,8 +371,6 @@ std::string annotatedSource(const std::string &text, GLenum /*type*/, const char
     held.pending.insert(held.pending.end(), found.begin(), found.end());
     return withPlainDeclarations(text);
 }
-
-} // namespace
 
 std::vector<UniformAnnotation> parseUniformAnnotations(const std::string &text,
                                                        const std::string &file,
@@ -441,7 +439,6 @@ std::vector<UniformAnnotation> programAnnotations(GLuint program) {
 }
 
 void setUpUniformAnnotations(bool eager) {
-    addSourceStep(annotatedSource);
     if (eager) {
         addSteps();
     }

@@ -60,9 +60,14 @@ UniformSetting annotatedSetting(const UniformAnnotation &annotation);
 // The annotations of the shaders a program was built from, as its last build read them.
 std::vector<UniformAnnotation> programAnnotations(GLuint program);
 
-// Start-up: reads every shader file's annotations as it is compiled (the first source step, on
-// the file's own text), says what is malformed or clamped once for each version of a file, and
-// has the defaults sent after each link. eager: the values' step is hooked now, before the
-// other inputs' after-link steps; otherwise (the plain run, which hooks nothing that reaches GL)
-// only once a file turns out to have annotations.
+// The source step (the first, on each file's own text): reads a shader file's annotations,
+// says what is malformed or clamped once for each version of a file, keeps the annotations for
+// the program linked next, and returns the text with #iUniform's lines as declarations. The
+// first file with annotations hooks the defaults in, when start-up has not (see below).
+std::string annotatedSource(const std::string &text, GLenum type, const char *path);
+// The before-link step: the annotations read since the last link are program's.
+void keepAnnotationsFor(GLuint program);
+// Start-up: eager hooks the defaults' sending in now, before the other inputs' after-link
+// steps; otherwise (the plain run, which hooks nothing that reaches GL) it is hooked only once a
+// file turns out to have annotations.
 void setUpUniformAnnotations(bool eager);

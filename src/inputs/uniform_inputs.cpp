@@ -68,7 +68,6 @@ struct UniformInputsState {
     bool stepsAdded = false;
     // The values' after-link step, added once by the first that needs it.
     bool linkStepAdded = false;
-    bool warningStepAdded = false;
     // The uniforms the last application named (given a value, or said why not), by GL's name.
     std::set<std::string> given;
     // The conventions' inputs declared with a type they cannot take: --check's note at the
@@ -641,12 +640,16 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
     if (anyLive()) {
         startLiveValues();
     }
-    if (watch) {
-        for (size_t i = 0; i < held.files.size(); ++i) {
-            const int index = static_cast<int>(i);
-            watchInputFile(held.files[i].path, [index] { return reload(index); });
-        }
+}
+
+std::vector<WatchedInputFile> watchedUniformsFiles() {
+    auto &held = uniformInputs();
+    std::vector<WatchedInputFile> files;
+    for (size_t i = 0; i < held.files.size(); ++i) {
+        const int index = static_cast<int>(i);
+        files.push_back({held.files[i].path, [index] { return reload(index); }});
     }
+    return files;
 }
 
 void followPointerIfUsed() {
@@ -826,7 +829,6 @@ void noteFedValues(GLuint program, const Stages &stages) {
 
 namespace {
 std::vector<NoteGroup> unsetGroups(GLuint program);
-void warnUnsetUniforms(GLuint program);
 } // namespace
 
 void noteUnsetUniforms(GLuint program, const Stages &stages) {
@@ -872,14 +874,6 @@ void noteUnsetUniforms(GLuint program, const Stages &stages) {
         for (const std::string &message : messagesOf(group)) {
             noteAtDeclaration(sources, paths, group.declared, message);
         }
-    }
-}
-
-void warnOfUnsetUniforms() {
-    auto &held = uniformInputs();
-    if (!held.warningStepAdded) {
-        addAfterLinkStep(warnUnsetUniforms);
-        held.warningStepAdded = true;
     }
 }
 
@@ -941,6 +935,8 @@ std::string unsetPart(const std::vector<std::string> &names, bool sampler) {
            (one ? "it reads" : "they read") + " 0 (--uniform NAME=VALUES gives one)";
 }
 
+} // namespace
+
 // After each link on screen and in frames: one line for the uniforms nothing feeds, as
 // --check notes them at their declarations. Found from the program itself, so it is said on
 // every run alike, whatever a driver's cache of compiled shaders keeps of its own warnings.
@@ -959,5 +955,3 @@ void warnUnsetUniforms(GLuint program) {
                      samplerPart);
     }
 }
-
-} // namespace

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/file_watch.h"
 #include "inputs/uniform_syntax.h"
 #include "program/stages.h"
 
 // Reads the uniforms files (a file that cannot be read, or a line in error, is an input
 // error) and hooks the values into every link. onScreen: the window's frames, where @seconds
-// follows the clock; otherwise frames to files at fps frames a second. watch: the files are
-// watched under --watch. Nothing at all is hooked when inputs is empty.
+// follows the clock; otherwise frames to files at fps frames a second. watch: the files will be
+// watched (watchedUniformsFiles), and the pointer followed in case a save adds @mouse.
+// Nothing at all is hooked when inputs is empty.
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch);
 
@@ -34,6 +36,9 @@ void warnOfSettingsNoPassTakes();
 // Forgets every setting and file (the steps stay), for the benchmark and tests that set up
 // inputs of their own more than once.
 void clearUniformInputs();
+
+// The uniforms files read, each with its reload, for --watch to watch.
+std::vector<WatchedInputFile> watchedUniformsFiles();
 
 // On screen, once the window exists: follows the pointer when a setting uses @mouse.
 void followPointerIfUsed();
@@ -58,10 +63,10 @@ void addUniformsReloadStep(UniformsReloadStep step);
 // declaration in the shader's source as GL holds it; for a sampler given no image, "sampler
 // 'env' is given no image; it reads black".
 void noteUnsetUniforms(GLuint program, const Stages &stages);
-// On screen and in frames: after each link, one warning line naming the uniforms that
-// noteUnsetUniforms would note ("uniforms 'lightPos', 'viewPos' are given no value; they read
-// 0 ...").
-void warnOfUnsetUniforms();
+// On screen and in frames, an after-link step: one warning line naming the uniforms of the
+// linked program that noteUnsetUniforms would note ("uniforms 'lightPos', 'viewPos' are given
+// no value; they read 0 ...").
+void warnUnsetUniforms(GLuint program);
 // --check: each uniform fed without an option that nothing given replaced, "FILE: note: iTime is
 // fed seconds" (FILE:LINE: where the file declares it itself).
 void noteFedValues(GLuint program, const Stages &stages);

@@ -56,12 +56,16 @@ bool isIdentifier(const std::string &name) {
     });
 }
 
+} // namespace
+
 void bindAttributes(GLuint program) {
     auto &bound = bindings();
     for (const VertexAttribute &attribute : bound.given) {
         glBindAttribLocation(program, attribute.location, attribute.name.c_str());
     }
 }
+
+namespace {
 
 const char *sourceName(VertexSource source) {
     for (const SourceName &name : sources) {
@@ -153,6 +157,8 @@ std::string unfedTail(GLint location) {
     return location == 0 ? "; at location 0 it reads the positions, as gl_Vertex does"
                          : "; it reads 0,0,0,1";
 }
+
+} // namespace
 
 // After every link: each attribute is fed where the linked program put it, whether its
 // layout(location = N) or the binding chose the place. What cannot be fed as asked is said:
@@ -273,8 +279,6 @@ void noteAttributes(GLuint program, const Stages &stages) {
     }
 }
 
-} // namespace
-
 bool parseAttributeOption(const std::string &value, std::vector<VertexAttribute> &attributes,
                           std::string &problem) {
     const std::string bad = "bad value for --attribute: '" + value + "'";
@@ -324,8 +328,7 @@ const std::vector<VertexAttribute> &vertexAttributes() {
     return bound.given;
 }
 
-void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool everyLink,
-                         bool check) {
+void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool check) {
     auto &bound = bindings();
     bound.given = attributes;
     bound.placed.clear();
@@ -333,13 +336,6 @@ void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool ev
         bound.placed.push_back(static_cast<GLint>(attribute.location));
     }
     bound.checking = check;
-    if (!bound.given.empty()) {
-        addBeforeLinkStep(bindAttributes);
-    }
-    if (!bound.given.empty() || everyLink) {
-        addAfterLinkStep(placeAttributes);
-        addCheckNoteStep(noteAttributes);
-    }
 }
 
 bool attributeGiven(VertexSource source) {

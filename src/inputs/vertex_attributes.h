@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <GL/glew.h>
+
+#include "program/stages.h"
+
 enum class VertexSource { position, normal, texcoord, colour, tangent, bitangent };
 
 struct VertexAttribute {
@@ -25,13 +29,18 @@ bool parseAttributeOption(const std::string &value, std::vector<VertexAttribute>
 
 // The attributes given on the command line; empty in a plain run.
 const std::vector<VertexAttribute> &vertexAttributes();
-// Makes these the attributes bound before every link (start-up, --check, --watch's
-// rebuilds) and placed after it at the locations the linked program gives them. everyLink:
-// any option was given, so every link also says which active attributes get no source (a
-// --check note when check, a warning otherwise). Without either, no step is added and the
-// plain run's calls stay as they are.
-void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool everyLink,
-                         bool check);
+// Makes these the attributes that bindAttributes binds before every link (start-up, --check,
+// --watch's rebuilds) and placeAttributes places after it; check: under --check, where what
+// cannot be fed is a note (noteAttributes) rather than a warning.
+void useVertexAttributes(const std::vector<VertexAttribute> &attributes, bool check);
+// Before every link: binds each attribute given to the location it asked for.
+void bindAttributes(GLuint program);
+// After every link: each attribute is fed where the linked program put it, and what cannot be
+// fed as asked is said, as are the active attributes given no source. A plain run has no such
+// step, so its calls stay as they are.
+void placeAttributes(GLuint program);
+// --check: the notes at the attributes' declarations.
+void noteAttributes(GLuint program, const Stages &stages);
 // Whether any attribute takes this source.
 bool attributeGiven(VertexSource source);
 // Whether the program on screen has an active attribute fed from this source, and its

@@ -4,13 +4,21 @@
 
 namespace {
 
+// The defaults' sending is hooked in here, before the uniforms' set-up, so that every value
+// given after them wins; the plain run hooks it only for a file that has annotations (the
+// source step does), so that its calls stay as they were for every other.
 void setUpAnnotations(const Options &options) {
-    // The plain run hooks the values in only for a file that has annotations, so that its
-    // calls stay as they were for every other.
     setUpUniformAnnotations(!options.plainRun);
 }
 
 } // namespace
 
 extern const Input annotationsInput;
-const Input annotationsInput = {"annotations", nullptr, setUpAnnotations, nullptr};
+const Input annotationsInput = [] {
+    Input input;
+    input.name = "annotations";
+    input.setUp = setUpAnnotations;
+    input.sourceStep = annotatedSource;
+    input.beforeLink = keepAnnotationsFor;
+    return input;
+}();

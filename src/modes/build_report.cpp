@@ -1,6 +1,6 @@
-// The viewer's own checks of a build outside --check: after each link and after the first frame
-// drawn.
-#include "modes/build_report.h"
+// The viewer's own checks of a build, as start-up's entries: --check's notes on the stages'
+// inputs, and outside --check after each link and after the first frame drawn.
+#include <GL/glew.h>
 
 #include <string>
 #include <vector>
@@ -117,37 +117,60 @@ void sayNothingDrawn(unsigned long samples) {
                                : std::string()));
 }
 
-} // namespace
-
-void checkEveryBuild(const Stages &stages) {
-    runPart<CheckedStages>().stages = stages;
-    addAfterLinkStep(warnUnwrittenInputs);
-    addAfterLinkStep(countFirstFrame);
-    addSamplesCounted(sayNothingDrawn);
+// --check's notes on the stages of the user's files: fragment-only mode's inputs are the
+// mode's own.
+bool inCheckOfPair(const Options &options) {
+    return options.check && !options.fragmentOnly;
 }
 
-void noteStageInputsInCheck() {
-    addCheckNoteStep(noteUnwrittenInputs);
+// The viewer's own checks of every build, on screen and in frames: none in the plain run,
+// whose output and calls stay as they were.
+bool builtWithOptions(const Options &options) {
+    return !options.check && !options.plainRun;
 }
 
-namespace {
+bool pairBuiltWithOptions(const Options &options) {
+    return builtWithOptions(options) && !options.fragmentOnly && scene().glslAvailable;
+}
 
-// The viewer's own checks of every build: none in the plain run, whose output and calls stay as
-// they were. Fragment-only mode's inputs are the mode's own.
-void setUpBuildChecks(const Options &options) {
-    if (options.check) {
-        if (!options.fragmentOnly) {
-            noteStageInputsInCheck();
-        }
-    } else if (!options.plainRun) {
-        warnOfUnsetUniforms();
-        if (!options.fragmentOnly && scene().glslAvailable) {
-            checkEveryBuild(pairStages(options));
-        }
-    }
+void readCheckedStages(const Options &options) {
+    runPart<CheckedStages>().stages = pairStages(options);
+}
+
+// After each link: one warning line for the fragment inputs no vertex output writes, then the
+// query of the samples the build's first frame draws.
+void checkBuild(GLuint program) {
+    warnUnwrittenInputs(program);
+    countFirstFrame(program);
 }
 
 } // namespace
+
+extern const Input stageInputNotesInput;
+const Input stageInputNotesInput = [] {
+    Input input;
+    input.name = "notes on the stages' inputs";
+    input.wanted = inCheckOfPair;
+    input.checkNote = noteUnwrittenInputs;
+    return input;
+}();
+
+extern const Input unsetUniformsWarningInput;
+const Input unsetUniformsWarningInput = [] {
+    Input input;
+    input.name = "unset uniforms' warning";
+    input.wanted = builtWithOptions;
+    input.afterLink = warnUnsetUniforms;
+    return input;
+}();
 
 extern const Input buildChecksInput;
-const Input buildChecksInput = {"build checks", nullptr, setUpBuildChecks, nullptr};
+const Input buildChecksInput = [] {
+    Input input;
+    input.name = "build checks";
+    input.wanted = pairBuiltWithOptions;
+    input.setUp = readCheckedStages;
+    input.afterLink = checkBuild;
+    input.samplesCounted = sayNothingDrawn;
+    return input;
+}();

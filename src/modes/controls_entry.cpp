@@ -16,4 +16,9 @@ void followControls(const Options &options) {
 } // namespace
 
 extern const Input controlsInput;
-const Input controlsInput = {"pointer and keys", nullptr, nullptr, followControls};
+const Input controlsInput = [] {
+    Input input;
+    input.name = "pointer and keys";
+    input.follow = followControls;
+    return input;
+}();

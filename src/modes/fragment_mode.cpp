@@ -289,7 +289,7 @@ void setUpFragmentMode(const Options &options) {
 }
 
 void setUpFragmentPasses(const Options &options) {
-    setUpMesh("quad", false);
+    setUpMesh("quad");
     std::vector<std::string> names;
     for (const Options::BufferOption &buffer : options.buffers) {
         names.push_back(buffer.name);
@@ -321,7 +321,22 @@ bool isFragmentOnly(const Options &options) {
 } // namespace
 
 extern const Input fragmentModeInput;
-const Input fragmentModeInput = {"fragment-only mode", isFragmentOnly, setUpFragmentMode, nullptr};
+const Input fragmentModeInput = [] {
+    Input input;
+    input.name = "fragment-only mode";
+    input.wanted = isFragmentOnly;
+    input.setUp = setUpFragmentMode;
+    return input;
+}();
+
+// Its quad, its buffers' passes before the scene and the drawing of its picture are its own to
+// add: which of them a run has depends on what the driver gives (framebuffers, float pictures)
+// and on whether there are buffers.
 extern const Input fragmentPassesInput;
-const Input fragmentPassesInput = {"fragment-only passes", isFragmentOnly, setUpFragmentPasses,
-                                   nullptr};
+const Input fragmentPassesInput = [] {
+    Input input;
+    input.name = "fragment-only passes";
+    input.wanted = isFragmentOnly;
+    input.setUp = setUpFragmentPasses;
+    return input;
+}();

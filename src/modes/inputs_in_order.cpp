@@ -15,6 +15,8 @@ extern const Input attributesInput;
 extern const Input meshInput;
 extern const Input texturesInput;
 extern const Input fragmentPassesInput;
+extern const Input stageInputNotesInput;
+extern const Input unsetUniformsWarningInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
 extern const Input panelInput;
@@ -52,7 +54,12 @@ const Input *const inputs[] = {
     // images are known (and, as the model, after the uniforms).
     &fragmentPassesInput,
     // The viewer's own checks of every build: after the uniforms' set-up, so that the warning
-    // of the uniforms given no value runs after the values are given.
+    // of the uniforms given no value runs after the values are given. --check's notes on the
+    // fragment inputs nothing writes after the other inputs' notes; on screen and in frames the
+    // warning of the uniforms given no value before that of the fragment inputs, and before the
+    // first frame's count of samples.
+    &stageInputNotesInput,
+    &unsetUniformsWarningInput,
     &buildChecksInput,
     // The pointer's and the keys' listeners: once GLUT's callbacks are set (follow only).
     &controlsInput,

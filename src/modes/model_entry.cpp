@@ -9,11 +9,20 @@ bool modelWanted(const Options &options) {
     return !options.fragmentOnly && (!options.mesh.empty() || !options.attributes.empty());
 }
 
+// How it draws is its own to set: the drawer is the model's only once it has loaded (the
+// teapot's otherwise), and a quad surrounds the live values' listener with its matrices.
 void setUpModel(const Options &options) {
-    setUpMesh(options.mesh, options.watch, options.ownCoordinates);
+    setUpMesh(options.mesh, options.ownCoordinates);
 }
 
 } // namespace
 
 extern const Input meshInput;
-const Input meshInput = {"model", modelWanted, setUpModel, nullptr};
+const Input meshInput = [] {
+    Input input;
+    input.name = "model";
+    input.wanted = modelWanted;
+    input.setUp = setUpModel;
+    input.watchedFiles = watchedModelFiles;
+    return input;
+}();

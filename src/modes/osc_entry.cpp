@@ -23,4 +23,11 @@ void setUpOsc(const Options &options) {
 } // namespace
 
 extern const Input oscInput;
-const Input oscInput = {"OSC", oscWanted, setUpOsc, nullptr};
+// Its frame listener is added by its set-up, once the socket is bound: in a window's run only.
+const Input oscInput = [] {
+    Input input;
+    input.name = "OSC";
+    input.wanted = oscWanted;
+    input.setUp = setUpOsc;
+    return input;
+}();

@@ -34,4 +34,12 @@ void followPanel(const Options &options) {
 } // namespace
 
 extern const Input panelInput;
-const Input panelInput = {"uniforms' panel", panelWanted, nullptr, followPanel};
+// Its frame listener and after-link step are added when the panel is first shown (Tab or
+// --panel), so that a run in which it never is makes none of its calls.
+const Input panelInput = [] {
+    Input input;
+    input.name = "uniforms' panel";
+    input.wanted = panelWanted;
+    input.follow = followPanel;
+    return input;
+}();

@@ -31,4 +31,9 @@ void setUpSceneSettings(const Options &options) {
 } // namespace
 
 extern const Input sceneSettingsInput;
-const Input sceneSettingsInput = {"scene settings", nullptr, setUpSceneSettings, nullptr};
+const Input sceneSettingsInput = [] {
+    Input input;
+    input.name = "scene settings";
+    input.setUp = setUpSceneSettings;
+    return input;
+}();

@@ -7,24 +7,36 @@
 
 namespace {
 
-void setUpIncludes(const Options & /*options*/) {
-    addSourceStep(assembledSource);
-}
-
 bool definesGiven(const Options &options) {
     return !options.defines.empty();
 }
 
-void setUpDefines(const Options &options) {
+void readDefines(const Options &options) {
     for (const auto &define : options.defines) {
         addShaderDefine(define.first, define.second);
     }
-    addSourceStep([](const std::string &text, GLenum, const char *) { return withDefines(text); });
+}
+
+std::string definedText(const std::string &text, GLenum /*type*/, const char * /*path*/) {
+    return withDefines(text);
 }
 
 } // namespace
 
 extern const Input includesInput;
-const Input includesInput = {"includes", nullptr, setUpIncludes, nullptr};
+const Input includesInput = [] {
+    Input input;
+    input.name = "includes";
+    input.sourceStep = assembledSource;
+    return input;
+}();
+
 extern const Input definesInput;
-const Input definesInput = {"defines", definesGiven, setUpDefines, nullptr};
+const Input definesInput = [] {
+    Input input;
+    input.name = "defines";
+    input.wanted = definesGiven;
+    input.setUp = readDefines;
+    input.sourceStep = definedText;
+    return input;
+}();

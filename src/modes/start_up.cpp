@@ -6,7 +6,9 @@
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <utility>
 
+#include "base/file_watch.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_syntax.h"
 #include "modes/fragment_mode.h"
@@ -16,11 +18,13 @@
 #include "modes/shader_watch.h"
 #include "modes/video_writer.h"
 #include "program/build_messages.h"
+#include "program/program_builder.h"
 #include "program/scene_program.h"
 #include "program/passes.h"
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
+#include "viewer/scene_state.h"
 
 namespace {
 
@@ -68,19 +72,75 @@ void startWindowEvents(const Options &options) {
     glutDisplayFunc(drawFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKey);
-    const InputList inputs = inputsInOrder();
-    for (int i = 0; i < inputs.count; ++i) {
-        const Input &input = *inputs.entries[i];
-        if (input.follow != nullptr && (input.wanted == nullptr || input.wanted(options))) {
-            input.follow(options);
-        }
-    }
+    followInputs(inputsInOrder(), options);
     if (options.watch) {
         startWatching(runPasses());
     }
 }
 
+bool wantedBy(const Input &input, const Options &options) {
+    return input.wanted == nullptr || input.wanted(options);
+}
+
+// An input's hooks, each added to its own list: the order within a list is the inputs'.
+void addHooks(const Input &input, const Options &options) {
+    if (input.sourceStep != nullptr) {
+        addSourceStep(input.sourceStep);
+    }
+    if (input.beforeLink != nullptr) {
+        addBeforeLinkStep(input.beforeLink);
+    }
+    if (input.afterLink != nullptr) {
+        addAfterLinkStep(input.afterLink);
+    }
+    if (input.checkNote != nullptr) {
+        addCheckNoteStep(input.checkNote);
+    }
+    if (input.beforeScene != nullptr) {
+        addBeforeScene(input.beforeScene);
+    }
+    if (input.beforeDraw != nullptr) {
+        addBeforeDraw(input.beforeDraw);
+    }
+    if (input.drawModel != nullptr) {
+        setModelDrawer(input.drawModel);
+    }
+    if (input.afterFrame != nullptr) {
+        addAfterFrame(input.afterFrame);
+    }
+    if (input.samplesCounted != nullptr) {
+        addSamplesCounted(input.samplesCounted);
+    }
+    if (options.watch && input.watchedFiles != nullptr) {
+        for (WatchedInputFile &file : input.watchedFiles()) {
+            watchInputFile(file.path, std::move(file.reload));
+        }
+    }
+}
+
 } // namespace
+
+void setUpInputs(const InputList &inputs, const Options &options) {
+    for (int i = 0; i < inputs.count; ++i) {
+        const Input &input = *inputs.entries[i];
+        if (!wantedBy(input, options)) {
+            continue;
+        }
+        if (input.setUp != nullptr) {
+            input.setUp(options);
+        }
+        addHooks(input, options);
+    }
+}
+
+void followInputs(const InputList &inputs, const Options &options) {
+    for (int i = 0; i < inputs.count; ++i) {
+        const Input &input = *inputs.entries[i];
+        if (input.follow != nullptr && wantedBy(input, options)) {
+            input.follow(options);
+        }
+    }
+}
 
 void registerValueWords() {
     // Images are values too: "NAME=@texture FILE" in --uniform and the uniforms files.
@@ -130,13 +190,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
 
 void startInContext(const Options &options) {
     runPasses() = passesOfRun(options);
-    const InputList inputs = inputsInOrder();
-    for (int i = 0; i < inputs.count; ++i) {
-        const Input &input = *inputs.entries[i];
-        if (input.setUp != nullptr && (input.wanted == nullptr || input.wanted(options))) {
-            input.setUp(options);
-        }
-    }
+    setUpInputs(inputsInOrder(), options);
     // --check builds once, its own way, as its ending.
     if (options.check) {
         return;

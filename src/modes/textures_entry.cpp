@@ -12,6 +12,9 @@ bool texturesWanted(const Options & /*options*/) {
     return scene().glslAvailable;
 }
 
+// The samplers' after-link step is added by setUpTextures itself (and by pointEverySampler in
+// a run without images), once for all: the tests and the benchmarks set images up through it
+// alone.
 void setUpImages(const Options &options) {
     for (const Options::TextureOption &texture : options.textures) {
         const char *origin = texture.cube ? "--cubemap" : "--texture";
@@ -22,7 +25,7 @@ void setUpImages(const Options &options) {
                         texture.pass, texture.channel);
     }
     addTextureSettings();
-    setUpTextures(options.watch);
+    setUpTextures();
     // With any option, every sampler given no image reads black from a unit of its own kind;
     // the plain run's calls stay as they were.
     if (!options.plainRun) {
@@ -33,4 +36,11 @@ void setUpImages(const Options &options) {
 } // namespace
 
 extern const Input texturesInput;
-const Input texturesInput = {"textures", texturesWanted, setUpImages, nullptr};
+const Input texturesInput = [] {
+    Input input;
+    input.name = "textures";
+    input.wanted = texturesWanted;
+    input.setUp = setUpImages;
+    input.watchedFiles = watchedTextureFiles;
+    return input;
+}();

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Its after-link step, its --check notes and the live values' listener are its own to add:
+// which of them a run has depends on what the options and the files read give (none for a plain
+// run's after-link values, the listener only for a live value).
 void setUpUniforms(const Options &options) {
     setUpUniformInputs(options.uniformInputs, options.windowRun, options.fps, options.watch);
 }
@@ -11,4 +14,10 @@ void setUpUniforms(const Options &options) {
 } // namespace
 
 extern const Input uniformsInput;
-const Input uniformsInput = {"uniforms", nullptr, setUpUniforms, nullptr};
+const Input uniformsInput = [] {
+    Input input;
+    input.name = "uniforms";
+    input.setUp = setUpUniforms;
+    input.watchedFiles = watchedUniformsFiles;
+    return input;
+}();
