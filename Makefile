@@ -77,6 +77,10 @@ TSAN_TARGETS = shader-viewer unit_tests gl_tests e2e_tests anywhere_tests
 # library name (see the file).
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
 
+# A virtual display for each test ctest runs at once: a test that opens windows has one to
+# itself (scripts/on-a-display.sh), so those tests need not take turns.
+DISPLAYS = SV_DISPLAY_COUNT=$(JOBS)
+
 .PHONY: all deps test-deps deps-fuzz build build-tests build-sanitize build-fuzz run test \
         test-plain test-softpipe test-sanitize test-fuzz test-windows fuzz windows lint package \
         install uninstall bench mutate screenshots clean build-tsan test-tsan
@@ -129,13 +133,13 @@ build-fuzz: deps-fuzz
 test: test-plain test-softpipe test-sanitize test-tsan test-fuzz test-windows lint
 
 test-plain: build-tests
-	cd $(BUILD_DIR) && $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(DISPLAYS) $(CURDIR)/scripts/xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 # Mesa's softpipe instead of llvmpipe: what holds on one driver only is not the viewer's.
 # The documented commands check the pages, not the driver: llvmpipe runs them in test-plain,
 # and softpipe would take minutes over their many frames.
 test-softpipe: build-tests
-	cd $(BUILD_DIR) && GALLIUM_DRIVER=softpipe $(CURDIR)/scripts/xvfb.sh \
+	cd $(BUILD_DIR) && GALLIUM_DRIVER=softpipe $(DISPLAYS) $(CURDIR)/scripts/xvfb.sh \
 	    ctest --output-on-failure -j $(JOBS) -L 'gl|e2e' -E '^Pages/DocumentedCommands\.'
 
 windows:
@@ -146,7 +150,7 @@ windows:
 # documented commands, which check the pages, run in test-plain.
 test-windows: build-tests windows
 	@scripts/deps.sh $(WINE_PACKAGES)
-	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
+	$(DISPLAYS) scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
 	    -E '^Pages/DocumentedCommands\.'
 
 # The many starts on a resetting X server test a race with the server, not memory, the
@@ -154,12 +158,12 @@ test-windows: build-tests windows
 # many short runs that the other frame tests already take through the same code:
 # test-plain runs them.
 test-sanitize: build-sanitize
-	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(CURDIR)/scripts/xvfb.sh \
+	cd $(SANITIZE_DIR) && env $(SANITIZER_ENV) $(DISPLAYS) $(CURDIR)/scripts/xvfb.sh \
 	    ctest --output-on-failure -j $(JOBS) \
 	    -E '^(DisplayStart|Pages/DocumentedCommands)\.|^FramesAnywhere\.StepsNameTheFrames'
 
 test-tsan: build-tsan
-	cd $(TSAN_DIR) && env $(TSAN_ENV) $(CURDIR)/scripts/xvfb.sh \
+	cd $(TSAN_DIR) && env $(TSAN_ENV) $(DISPLAYS) $(CURDIR)/scripts/xvfb.sh \
 	    ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
 test-fuzz: build-fuzz

@@ -3,15 +3,10 @@
 // file against PNG files, with the peak memory of each run.
 #include "anywhere_bench.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "process.h"
 
 namespace {
 
@@ -26,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int frames = 360;
 constexpr int rounds = 5;
+// How long a run may take before it is ended: far beyond a turn's frames, only a bound on a hang.
+constexpr int runLimitMs = 600000;
 
 // The high-water mark of a running process's resident size, in KiB; 0 once it is gone.
 long highWaterKiB(pid_t pid) {
@@ -60,45 +58,27 @@ struct Run {
     bool ok = false;
 };
 
-// One whole run of the viewer, timed from its start to its end. The peaks are read from the
-// running processes every 2 ms (posix_spawn makes no copy of this process first).
-Run runViewer(const std::vector<std::string> &args, bool withDisplay) {
-    std::vector<std::string> environment;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        if (withDisplay || std::strncmp(*entry, "DISPLAY=", 8) != 0) {
-            environment.emplace_back(*entry);
-        }
-    }
-    std::vector<char *> envp;
-    envp.reserve(environment.size() + 1);
-    for (std::string &entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> words = {SV_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+// One whole run of the viewer, timed from its start to its end, without DISPLAY unless
+// withDisplay. The peaks are read from the running processes as the harness waits for it.
+Run runWhole(const std::vector<std::string> &args, bool withDisplay) {
+    std::vector<std::string> argv = {SV_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
     Run run;
-    pid_t pid = -1;
     const Clock::time_point start = Clock::now();
-    if (posix_spawn(&pid, SV_BINARY, nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        return run;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        run.viewerKiB = std::max(run.viewerKiB, highWaterKiB(pid));
-        for (const pid_t child : childrenOf(pid)) {
-            run.helperKiB = std::max(run.helperKiB, highWaterKiB(child));
-        }
-        usleep(2000);
-    }
+    const Outcome outcome =
+        runToEnd(SV_BINARY, argv,
+                 withDisplay ? std::vector<std::string>{} : std::vector<std::string>{"DISPLAY"},
+                 runLimitMs, [&run](pid_t pid) {
+                     run.viewerKiB = std::max(run.viewerKiB, highWaterKiB(pid));
+                     for (const pid_t child : childrenOf(pid)) {
+                         run.helperKiB = std::max(run.helperKiB, highWaterKiB(child));
+                     }
+                 });
     run.seconds = secondsSince(start);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = outcome.exitCode == 0;
+    if (!run.ok) {
+        std::fprintf(stderr, "sv-bench: %s", outcome.err.c_str());
+    }
     return run;
 }
 
@@ -120,11 +100,11 @@ Comparison compare(const std::vector<std::string> &a, bool aDisplay,
         Run first;
         Run second;
         if (round % 2 == 0) {
-            first = runViewer(a, aDisplay);
-            second = runViewer(b, bDisplay);
+            first = runWhole(a, aDisplay);
+            second = runWhole(b, bDisplay);
         } else {
-            second = runViewer(b, bDisplay);
-            first = runViewer(a, aDisplay);
+            second = runWhole(b, bDisplay);
+            first = runWhole(a, aDisplay);
         }
         result.ok = result.ok && first.ok && second.ok;
         as.push_back(first);

@@ -36,11 +36,9 @@
 #include "window_bench.h"
 #include "modes/options.h"
 #include "modes/png_writer.h"
-#include "program/scene_program.h"
+#include "modes/start_up.h"
 #include "viewer/render.h"
-#include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
-#include "viewer/shader_source.h"
 
 // Allocation counters. operator new is where any C++ code, ours included, allocates; malloc
 // is counted for the whole process, the driver's C code included.
@@ -55,6 +53,7 @@ long newCallCount() {
 extern "C" void *__libc_malloc(size_t size);               // NOLINT(bugprone-reserved-identifier)
 extern "C" void *__libc_calloc(size_t nmemb, size_t size); // NOLINT(bugprone-reserved-identifier)
 extern "C" void *__libc_realloc(void *ptr, size_t size);   // NOLINT(bugprone-reserved-identifier)
+extern "C" void __libc_free(void *ptr);                    // NOLINT(bugprone-reserved-identifier)
 
 extern "C" void *malloc(size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
@@ -78,11 +77,13 @@ void *operator new(size_t size) {
     }
     return p;
 }
+// Freed through the C library's own entry point, which malloc above hands out from, so that the
+// compiler sees no new paired with free where it inlines both.
 void operator delete(void *p) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 void operator delete(void *p, size_t /*size*/) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 
 namespace {
@@ -130,6 +131,8 @@ void recordReshape(int width, int height) {
 }
 
 void resizeWindow(int width, int height) {
+    // A start-up of a part's own run may have set the viewer's reshape callback since.
+    glutReshapeFunc(recordReshape);
     glutReshapeWindow(width, height);
     for (int i = 0; i < 1000 && (reshapedWidth != width || reshapedHeight != height); ++i) {
         glutMainLoopEvent();
@@ -195,17 +198,32 @@ FrameCost measureFrameCost(int pairs, int framesPerBlock) {
     return {median(viewer), median(bare), median(ratios)};
 }
 
-// Frames per second writing `frames` frames (one turn) at side x side to PNG files in dir.
+// Frames per second writing `frames` frames (one turn) at side x side to PNG files in dir, with
+// the options `--frames 0:LAST --output DIR/frame-%04d.png --size SIDExSIDE` give, in the
+// window's run.
 double fileRate(int side, int frames, const std::string &dir, char **paths, int &status) {
+    std::vector<std::string> words = {"sv-bench",
+                                      "--frames",
+                                      "0:" + std::to_string(frames - 1),
+                                      "--output",
+                                      dir + "/frame-%04d.png",
+                                      "--size",
+                                      std::to_string(side) + "x" + std::to_string(side),
+                                      paths[0],
+                                      paths[1]};
+    std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     Options options;
-    options.render = true;
-    options.sequence = true;
-    options.firstFrame = 0;
-    options.lastFrame = frames - 1;
-    options.output = dir + "/frame-%04d.png";
-    options.width = side;
-    options.height = side;
-    options.positionals = {paths[0], paths[1]};
+    std::string problem;
+    if (!parseOptions(static_cast<int>(words.size()), argv.data(), options, problem)) {
+        std::fprintf(stderr, "sv-bench: %s\n", problem.c_str());
+        status = 2;
+        return 0.0;
+    }
     const Clock::time_point start = Clock::now();
     status = renderFrames(options);
     const double seconds = secondsSince(start);
@@ -300,44 +318,51 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: sv-bench VERTEX_SHADER FRAGMENT_SHADER\n");
         return 2;
     }
-    const std::string vertexPath = argv[1];
-    const std::string fragmentPath = argv[2];
 
-    // Start-up, stage by stage, in the order the viewer runs them.
+    // Start-up as main runs it (the options parsed, then startViewer: the display, GLUT's window
+    // and GLEW through the platform, the inputs, the first build, the window's callbacks), timed
+    // step by step as it tells them, then the first frame, which the event loop would draw.
     struct Stage {
-        const char *name;
+        std::string name;
         double seconds;
         bool ours;
     };
     std::vector<Stage> stages;
-    stages.reserve(8);
+    stages.reserve(16);
     stages.push_back({"exec to main (clock ticks)", beforeMain, false});
     Clock::time_point t = Clock::now();
-    auto endStage = [&](const char *name, bool ours) {
+    auto endStage = [&](const std::string &name, bool ours) {
         stages.push_back({name, secondsSince(t), ours});
         t = Clock::now();
     };
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(500, 500);
-    glutInitWindowPosition(100, 100);
-    glutCreateWindow("shader-viewer benchmark");
-    glutDisplayFunc([] {});
-    glutReshapeFunc(recordReshape);
-    endStage("GLUT and window", false);
-    if (!checkGlslSupport(glewInit())) {
+    registerValueWords();
+    Options &options = runOptions();
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem) || options.paths.size() != 2 ||
+        !checkModeOptions(options, problem)) {
+        std::fprintf(stderr, "usage: sv-bench VERTEX_SHADER FRAGMENT_SHADER%s%s\n",
+                     problem.empty() ? "" : ": ", problem.c_str());
+        return 2;
+    }
+    endStage("the command line", true);
+    const Started started = startViewer(argc, argv, options, [&](const char *step) {
+        const std::string name = step;
+        if (name == "context") {
+            endStage("the display, GLUT's window and GLEW", false);
+        } else if (name == "first build") {
+            endStage("first build (read, compile, link, log)", false);
+        } else if (name == "window events") {
+            endStage("GLUT's callbacks, the inputs' events", true);
+        } else {
+            endStage("input: " + name, true);
+        }
+    });
+    if (started.outcome != StartOutcome::running) {
         return 1;
     }
-    endStage("GLEW", false);
-    setFixedFunctionState();
-    endStage("light and material", false);
-    const std::unique_ptr<char[]> vertexSource(readTextFile(vertexPath.c_str()));
-    const std::unique_ptr<char[]> fragmentSource(readTextFile(fragmentPath.c_str()));
-    endStage("reading the sources", true);
-    buildShaderProgram(shaderTexts(vertexSource.get(), fragmentSource.get()));
-    endStage("compile and link", false);
-    printProgramLog();
-    endStage("information log", true);
+    // The benchmark draws its frames itself; the reshapes it waits for are recorded.
+    glutDisplayFunc([] {});
+    glutReshapeFunc(recordReshape);
     onReshape(500, 500);
     drawFrame();
     glFinish();
@@ -414,7 +439,7 @@ int main(int argc, char **argv) {
 
     std::printf("\nStart-up: process start to the first swapped frame\n");
     for (const Stage &stage : stages) {
-        std::printf("  %-40s %9.3f ms %6.2f %%%s\n", stage.name, stage.seconds * 1e3,
+        std::printf("  %-40s %9.3f ms %6.2f %%%s\n", stage.name.c_str(), stage.seconds * 1e3,
                     100.0 * stage.seconds / startUp, stage.ours ? "  (ours)" : "");
     }
     std::printf("  %-40s %9.3f ms\n", "total", startUp * 1e3);

@@ -22,11 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_start.h"
 #include "bench_util.h"
 #include "inputs/mesh_draw.h"
 #include "modes/fragment_passes.h"
-#include "modes/options.h"
-#include "modes/start_up.h"
 #include "viewer/keyboard.h"
 #include "program/program_builder.h"
 #include "viewer/render.h"
@@ -92,28 +91,6 @@ void writeFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The viewer's start-up for these arguments, main's own in the benchmark's window.
-void setUpViewer(const std::vector<std::string> &words) {
-    std::vector<char *> argv;
-    static std::vector<std::string> kept;
-    kept = words;
-    argv.reserve(kept.size() + 1);
-    for (std::string &word : kept) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::string problem;
-    registerValueWords();
-    Options &options = runOptions();
-    if (!parseOptions(static_cast<int>(kept.size()), argv.data(), options, problem) ||
-        !checkModeOptions(options, problem)) {
-        std::fprintf(stderr, "sv-fragment-bench: %s\n", problem.c_str());
-        std::exit(2);
-    }
-    startInContext(options);
-    onReshape(500, 500);
-}
-
 // Alternating blocks, AB BA ..., of two ways of drawing a frame: their medians and the median
 // of the pairs' ratios.
 struct Comparison {
@@ -177,7 +154,7 @@ void use(const Frame &frame) {
 int runSingle(const std::string &dir) {
     const std::string effect = dir + "/effect.frag";
     writeFile(effect, effectBody);
-    setUpViewer({"sv-fragment-bench", effect});
+    startInBenchWindow({"sv-fragment-bench", effect});
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     // The same shader as a pair on --mesh quad, written as users had to: the prelude and the
     // main of its own, fed by the same live values.
@@ -301,7 +278,7 @@ int runChain(const std::string &dir) {
     const std::string image = dir + "/image.frag";
     writeFile(image, imageBody);
     words.insert(words.end(), {"--uniform", "image:iChannel0=@buffer D", image});
-    setUpViewer(words);
+    startInBenchWindow(words);
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     setUpBareLoop();
     use(fragmentFrame);
@@ -378,12 +355,12 @@ int runChannels(const std::string &dir) {
     writeFile(effect, channelsBody);
     const std::string common = dir + "/common.glsl";
     writeFile(common, "vec2 spread(vec2 uv) { return uv * 3.0 - 1.0; }\n");
-    setUpViewer({"sv-fragment-bench", "--common", common, "--buffer", "A=" + buffer, "--uniform",
-                 "A:iChannel0=@buffer A", "--uniform",
-                 "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
-                 "image:iChannel1=@keyboard", "--uniform",
-                 "image:iChannel2=@buffer(linear, mirror) A", "--uniform",
-                 "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect});
+    startInBenchWindow({"sv-fragment-bench", "--common", common, "--buffer", "A=" + buffer,
+                        "--uniform", "A:iChannel0=@buffer A", "--uniform",
+                        "image:iChannel0=@texture(nearest, clamp) " + image, "--uniform",
+                        "image:iChannel1=@keyboard", "--uniform",
+                        "image:iChannel2=@buffer(linear, mirror) A", "--uniform",
+                        "image:iChannel3=@texture(mipmap, repeat, flip) " + image, effect});
     keyboardAfterFrame = frameListeners().afterFrame;
     fragmentFrame = {scene().shaderProgram, frameListeners()};
     for (int i = 0; i < 4; ++i) {

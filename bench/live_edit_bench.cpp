@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_start.h"
 #include "bench_util.h"
-#include "program/scene_program.h"
-#include "viewer/render.h"
-#include "viewer/scene_setup.h"
-#include "viewer/scene_state.h"
-#include "viewer/shader_source.h"
+#include "fresh_run.h"
 #include "modes/shader_watch.h"
+#include "program/passes.h"
+#include "viewer/render.h"
+#include "viewer/scene_state.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ void frameNoticingTheProgram() {
 // Pairs of blocks without and with the watch, AB BA ..., the ratio taken within each pair.
 // Each watched block begins a fresh watch, so it includes the first seconds, in which the
 // files' content is read on every poll: the dearer state of the two.
-double watchFrameCost(const std::string &vert, const std::string &frag, int pairs,
-                      int framesPerBlock) {
+double watchFrameCost(int pairs, int framesPerBlock) {
     std::vector<double> ratios;
     for (int pair = 0; pair < pairs; ++pair) {
         double plain = 0.0;
@@ -88,7 +87,7 @@ double watchFrameCost(const std::string &vert, const std::string &frag, int pair
                 stopWatching();
                 plain = loopBlock(framesPerBlock);
             } else {
-                startWatching(shaderPair(vert, frag));
+                startWatching(runPasses());
                 watched = loopBlock(framesPerBlock);
             }
         }
@@ -98,9 +97,8 @@ double watchFrameCost(const std::string &vert, const std::string &frag, int pair
     return median(ratios);
 }
 
-} // namespace
-
-void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
+// The figures, from a run of the viewer's own (made in here, ended on return).
+void measureInARunOfItsOwn(const char *vertexPath, const char *fragmentPath) {
     char dirTemplate[] = "/tmp/sv-bench-XXXXXX";
     if (mkdtemp(dirTemplate) == nullptr) {
         std::perror("sv-bench: mkdtemp");
@@ -115,17 +113,16 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     const std::string fragment((std::istreambuf_iterator<char>(original)),
                                std::istreambuf_iterator<char>());
 
-    // The program on screen is built from the copies, as the viewer would build it.
-    const std::unique_ptr<char[]> vertexSource(readTextFile(vert.c_str()));
-    const std::unique_ptr<char[]> fragmentSource(readTextFile(frag.c_str()));
-    buildShaderProgram(shaderTexts(vertexSource.get(), fragmentSource.get()));
-    glutDisplayFunc(drawFrame);
+    // The viewer started on the copies as main starts `shader-viewer --watch`, in a run of its
+    // own: its program, its watch and GLUT's callbacks (drawFrame the display's).
+    FreshRun run;
+    startInBenchWindow({"sv-bench", "--watch", vert, frag});
     loopBlock(200);
-    const double costRatio = watchFrameCost(vert, frag, 40, 100);
+    const double costRatio = watchFrameCost(40, 100);
 
     // Twenty saves, each at a random moment against the poll, each a text never seen before.
     glutDisplayFunc(frameNoticingTheProgram);
-    startWatching(shaderPair(vert, frag));
+    startWatching(runPasses());
     // The status lines would bury the figures.
     std::fflush(stderr);
     const int savedStderr = dup(STDERR_FILENO);
@@ -164,6 +161,10 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     close(devNull);
     glutDisplayFunc(drawFrame);
     std::filesystem::remove_all(dir);
+    // The run's program out of the shared context (its parts hold its name only); the
+    // benchmark's own run's program current again once this one has ended.
+    glUseProgram(0);
+    glDeleteProgram(scene().shaderProgram);
 
     std::printf("\nLive editing (--watch: 20 saves of the fragment shader, truncate and write,\n"
                 "at random moments against the 50 ms poll)\n");
@@ -188,4 +189,12 @@ void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
     }
     std::printf("  %-34s %9.4f  (40 pairs of 100-frame blocks, AB BA ..., median; goal <= 1.01)\n",
                 "frame with --watch / plain frame", costRatio);
+}
+
+} // namespace
+
+void measureLiveEditing(const char *vertexPath, const char *fragmentPath) {
+    measureInARunOfItsOwn(vertexPath, fragmentPath);
+    // The benchmark's own run again: its program current.
+    glUseProgram(scene().shaderProgram);
 }

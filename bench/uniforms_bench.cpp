@@ -2,6 +2,8 @@
 // cost a frame, and what the world-space and inverse sources, all changing every frame, cost. The
 // values set once are sent after the link, so the frame's only extra work is the live values' hook:
 // asking which program is current, computing @seconds and @mouse, and sending the one that changed.
+// Each pair is the viewer's run of its own, started as main starts it with the values as --uniform
+// options, in a fresh run: the benchmark's own run takes none of them, and comes back as it was.
 #include "uniforms_bench.h"
 
 #include <algorithm>
@@ -12,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_start.h"
 #include "bench_util.h"
-#include "inputs/uniform_inputs.h"
-#include "inputs/uniform_syntax.h"
-#include "program/program_builder.h"
+#include "fresh_run.h"
+#include "process.h"
 #include "viewer/render.h"
 #include "viewer/scene_state.h"
 
@@ -114,21 +116,21 @@ double block(void (*hook)(), int frames) {
 
 UniformFrameCost measure(const char *vertex, const char *fragment, const char *const *texts,
                          size_t count, long (*newCalls)()) {
-    clearUniformInputs();
-    std::vector<UniformInput> inputs;
+    const TempDir dir;
+    const std::string vert = dir.path + "/values.vert";
+    const std::string frag = dir.path + "/values.frag";
+    writeFile(vert, vertex);
+    writeFile(frag, fragment);
+    std::vector<std::string> words = {"sv-bench"};
     for (size_t i = 0; i < count; ++i) {
-        const char *text = texts[i];
-        UniformInput input;
-        std::string problem;
-        if (!parseUniformAssignment(text, input.setting, problem)) {
-            std::fprintf(stderr, "sv-bench: %s: %s\n", text, problem.c_str());
-        }
-        input.setting.origin = std::string("--uniform ") + text;
-        inputs.push_back(input);
+        words.emplace_back("--uniform");
+        words.emplace_back(texts[i]);
     }
-    setUpUniformInputs(inputs, true, 60.0, false);
-    const GLuint old = scene().shaderProgram;
-    adoptProgram(compileAndLink(shaderTexts(vertex, fragment)), true);
+    words.push_back(vert);
+    words.push_back(frag);
+
+    FreshRun run;
+    startInBenchWindow(words);
     void (*const hook)() =
         frameListeners().beforeDraw.empty() ? nullptr : frameListeners().beforeDraw.back();
 
@@ -153,22 +155,25 @@ UniformFrameCost measure(const char *vertex, const char *fragment, const char *c
         plain.push_back(plainTime);
         ratios.push_back(withTime / plainTime);
     }
-    frameListeners().beforeDraw.clear();
-    const GLuint built = scene().shaderProgram;
-    // The benchmark's own program takes none of these values back.
-    clearUniformInputs();
-    adoptProgram(old, true);
-    glDeleteProgram(built);
+    // The run's program out of the shared context: the run's parts hold its name only.
+    glUseProgram(0);
+    glDeleteProgram(scene().shaderProgram);
     return {median(with), median(plain), median(ratios), newPerFrame};
 }
 
 } // namespace
 
 UniformFrameCost measureUniformFrames(long (*newCalls)()) {
-    return measure(vertexText, fragmentText, settings, std::size(settings), newCalls);
+    const UniformFrameCost cost =
+        measure(vertexText, fragmentText, settings, std::size(settings), newCalls);
+    // The benchmark's own run again: its program current.
+    glUseProgram(scene().shaderProgram);
+    return cost;
 }
 
 UniformFrameCost measureWorldSourceFrames(long (*newCalls)()) {
-    return measure(worldVertexText, worldFragmentText, worldSettings, std::size(worldSettings),
-                   newCalls);
+    const UniformFrameCost cost = measure(worldVertexText, worldFragmentText, worldSettings,
+                                          std::size(worldSettings), newCalls);
+    glUseProgram(scene().shaderProgram);
+    return cost;
 }

@@ -10,9 +10,10 @@ struct UniformFrameCost {
     double newCallsPerFrame;
 };
 
-// Needs the benchmark's window at 500 x 500 with the fixed-function state. Builds a pair of
-// its own, sets its values as the options would, and times alternating blocks of frames with
-// and without the live values' hook. newCalls counts operator new since the start.
+// Needs the benchmark's window at 500 x 500. Starts the viewer on a pair of its own with the
+// values as --uniform options, in a fresh run (the benchmark's own comes back after it, its
+// program current), and times alternating blocks of frames with and without the live values'
+// hook. newCalls counts operator new since the start.
 UniformFrameCost measureUniformFrames(long (*newCalls)());
 // The same for a pair fed the world-space sources and the inverses (@model, @view, @camera,
 // @light, @normalmatrix as a mat4, @modelinverse ... @mvpinverse), every one of which changes

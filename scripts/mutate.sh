@@ -20,7 +20,7 @@ cmake --build "$scratch/build" -j "$jobs" >/dev/null
 
 suite() {
     (cd "$scratch/build" &&
-        "$root/scripts/xvfb.sh" ctest -j "$jobs" --stop-on-failure "$@" \
+        SV_DISPLAY_COUNT="$jobs" "$root/scripts/xvfb.sh" ctest -j "$jobs" --stop-on-failure "$@" \
             >"$scratch/ctest.log" 2>&1 </dev/null)
 }
 

@@ -229,7 +229,7 @@ TEST(CameraOptions, ValuesAreReadAsGiven) {
             EXPECT_EQ(options.camera.up[i], c.camera.up[i]);
         }
         EXPECT_EQ(options.camera.fov, c.camera.fov);
-        EXPECT_EQ(options.up, c.up);
+        EXPECT_EQ(options.scene.modelUp, c.up);
         EXPECT_EQ(options.orbit, c.orbit);
     }
 }

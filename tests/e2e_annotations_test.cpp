@@ -84,7 +84,7 @@ TEST(Annotations, TheFilesDefaultsAreTheFramesValuesUnlessSomethingElseGivesOne)
                                          "16x16",   "--output", dir.path + "/frame.png"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.insert(args.end(), {vert, frag});
-        const Outcome rendered = runViewer(args);
+        const Outcome rendered = runBinary(args);
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
         EXPECT_EQ(rgbText(centreOf(dir.path + "/frame.png")), c.expected) << rendered.err;
         EXPECT_NE(rendered.err.find(c.said), std::string::npos) << rendered.err;
@@ -98,7 +98,7 @@ TEST(Annotations, FragmentOnlyModeAndTheWindowsPlainRunTakeTheDefaultsToo) {
                                  "#iUniform color3 gb = color3(0, 150, 50)",
                                  "vec3(r, gb.g, gb.b)"));
     const std::string png = dir.path + "/effect.png";
-    const Outcome rendered = runViewer({"--frame", "0", "--size", "16x16", "--output", png, frag});
+    const Outcome rendered = runBinary({"--frame", "0", "--size", "16x16", "--output", png, frag});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_EQ(rgbText(centreOf(png)), "100,150,50");
 
@@ -122,7 +122,7 @@ TEST(Annotations, CheckWarnsOfEachMalformedLineAtItsLineAndTheCompilerKeepsTheFi
                     "void main() {\n"
                     "    gl_FragColor = vec4(tint * gain * level, 1.0);\n"
                     "}\n");
-    const Outcome checked = runViewer({"--check", vert, frag});
+    const Outcome checked = runBinary({"--check", vert, frag});
     EXPECT_EQ(checked.exitCode, 0) << "warnings and notes do not change the status";
     EXPECT_EQ(checked.err,
               frag + ":2: note: the default 2 of 'gain' lies outside 0 to 1; it starts at 1\n" +
@@ -142,7 +142,7 @@ TEST(Annotations, CheckWarnsOfEachMalformedLineAtItsLineAndTheCompilerKeepsTheFi
                     "void main() {\n"
                     "    gl_FragColor = vec4(tint * gain, 1.0) oops;\n"
                     "}\n");
-    const Outcome broken = runViewer({"--check", vert, frag});
+    const Outcome broken = runBinary({"--check", vert, frag});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_EQ(broken.err.rfind(frag + ":5:", 0), 0U) << broken.err;
 }

@@ -61,13 +61,13 @@ TEST(FragmentOnly, AMainImageFileDrawsThePictureOfItsHandMadePair) {
                   "}\n");
     const std::string bricks = examplePath("brick.png");
     const Outcome one =
-        runViewer({"--frame", "45", "--size", "96x64", "--output", dir.path + "/one.png",
+        runBinary({"--frame", "45", "--size", "96x64", "--output", dir.path + "/one.png",
                    "--texture", "iChannel0=" + bricks, effect});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(one.err, "");
     EXPECT_EQ(one.out, "");
     const Outcome pair =
-        runViewer({"--frame", "45", "--size", "96x64", "--output", dir.path + "/pair.png", "--mesh",
+        runBinary({"--frame", "45", "--size", "96x64", "--output", dir.path + "/pair.png", "--mesh",
                    "quad", "--texture", "iChannel0=" + bricks, "--uniform",
                    "iResolution=@resolution", "--uniform", "iTime=@seconds", vert, frag});
     ASSERT_EQ(pair.exitCode, 0) << pair.err;
@@ -185,7 +185,7 @@ TEST(FragmentOnly, EachInputFedWithoutOptionsHasItsExactValueUnderFrames) {
                                          "--size",  "40x30", "--output", dir.path + "/fed.png"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(effect);
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         // A uniform of the convention's name and another type is the file's own, fed nothing.
         const bool unfed = c.expected == "9,9,9";
@@ -198,7 +198,7 @@ TEST(FragmentOnly, EachInputFedWithoutOptionsHasItsExactValueUnderFrames) {
     const std::string pairFrag = dir.path + "/pair.frag";
     writeFile(pairFrag,
               mainShowing("uniform float iTime;\n" + book, "vec3(iTime, u_resolution) + 5.0"));
-    const Outcome pair = runViewer({"--frame", "3", "--fps", "20", "--size", "40x30", "--output",
+    const Outcome pair = runBinary({"--frame", "3", "--fps", "20", "--size", "40x30", "--output",
                                     dir.path + "/pair.png", fixturePath("green.vert"), pairFrag});
     ASSERT_EQ(pair.exitCode, 0) << pair.err;
     EXPECT_EQ(rgbText(centreOf(dir.path + "/pair.png")), "5,5,5");
@@ -236,7 +236,7 @@ TEST(FragmentOnly, FeedbackBuffersAccumulateExactlyFrameByFrameInTheOrderGiven) 
                                      "24x16",    "--output", dir.path + "/count-%d.png"};
     const std::vector<std::string> options = counterOptions(dir.path);
     args.insert(args.end(), options.begin(), options.end());
-    const Outcome outcome = runViewer(args);
+    const Outcome outcome = runBinary(args);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     for (int frame = 0; frame <= 5; ++frame) {
@@ -267,7 +267,7 @@ TEST(FragmentOnly, APassReadingItsOwnBufferReadsTheFrameBeforeAtEveryPixel) {
     writeFile(dir.path + "/show.frag", mainImageShowing("texelFetch(iChannel0, ivec2(fragCoord), "
                                                         "0).rgb * 255.0"));
     const Outcome outcome =
-        runViewer({"--frames", "0:15", "--size", "16x4", "--output", dir.path + "/dot-%d.png",
+        runBinary({"--frames", "0:15", "--size", "16x4", "--output", dir.path + "/dot-%d.png",
                    "--buffer", "A=" + dir.path + "/travel.frag", "--uniform", "iChannel0=@buffer A",
                    dir.path + "/show.frag"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -291,7 +291,7 @@ TEST(FragmentOnly, FramesFromThirtyAreTheTailOfFramesFromZero) {
                                          "--size",   "24x16",
                                          "--output", dir.path + "/" + range[0] + "-%d.png"};
         args.insert(args.end(), options.begin(), options.end());
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/3-29.png"));
@@ -311,14 +311,14 @@ TEST(FragmentOnly, TheFrameBeforeReachesBackbufferAndTheFramesBeforeAreDrawnFirs
     writeFile(effect, mainShowing("uniform vec2 resolution;\nuniform sampler2D backbuffer;",
                                   "vec3(texture2D(backbuffer, gl_FragCoord.xy / resolution).r * "
                                   "255.0 + 1.0, 0.0, 0.0)"));
-    const Outcome all = runViewer(
+    const Outcome all = runBinary(
         {"--frames", "0:3", "--size", "16x16", "--output", dir.path + "/all-%d.png", effect});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     for (int frame = 0; frame <= 3; ++frame) {
         EXPECT_EQ(centreOf(dir.path + "/all-" + std::to_string(frame) + ".png").r, frame + 1);
     }
     const Outcome last =
-        runViewer({"--frame", "3", "--size", "16x16", "--output", dir.path + "/last.png", effect});
+        runBinary({"--frame", "3", "--size", "16x16", "--output", dir.path + "/last.png", effect});
     ASSERT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(readBytes(dir.path + "/last.png"), readBytes(dir.path + "/all-3.png"));
 }
@@ -331,7 +331,7 @@ TEST(FragmentOnly, SettingsScopedToAPassReachThatPassAlone) {
               "uniform vec3 tint;\n" +
                   mainImageShowing("tint + texture(iChannel0, vec2(0.5)).rgb * 255.0"));
     writeFile(dir.path + "/scoped.uniforms", "A:tint = 100, 0, 0\nimage:tint = 0, 50, 0\n");
-    const Outcome outcome = runViewer(
+    const Outcome outcome = runBinary(
         {"--frame", "0", "--size", "8x8", "--output", dir.path + "/scoped.png", "--buffer",
          "A=" + dir.path + "/a.frag", "--uniforms", dir.path + "/scoped.uniforms", "--uniform",
          "iChannel0=@buffer A", "--uniform", "image:tint=0,60,7", dir.path + "/image.frag"});
@@ -353,7 +353,7 @@ TEST(FragmentOnly, ImagesScopedToAPassReachThatPassAlone) {
     writeFile(dir.path + "/image.frag",
               mainImageShowing("(texture(iChannel0, vec2(0.5)).rgb + "
                                "texture(iChannel1, vec2(0.5)).rgb) * 255.0"));
-    const Outcome outcome = runViewer(
+    const Outcome outcome = runBinary(
         {"--frame", "0", "--size", "8x8", "--output", dir.path + "/images.png", "--buffer",
          "A=" + dir.path + "/a.frag", "--texture", "A:iChannel0=" + dir.path + "/red.png",
          "--texture", "image:iChannel0=" + dir.path + "/green.png", "--uniform",
@@ -368,7 +368,7 @@ TEST(FragmentOnly, AChannelGivenACubeMapIsASamplerCubeAndAnEsFileGetsAnEsVertexS
     const std::string effect = dir.path + "/sky.frag";
     writeFile(effect, mainImageShowing("texture(iChannel1, vec3(0.0, 1.0, 0.0)).rgb * 255.0"));
     const Outcome sky =
-        runViewer({"--frame", "0", "--size", "8x8", "--output", dir.path + "/sky.png", "--cubemap",
+        runBinary({"--frame", "0", "--size", "8x8", "--output", dir.path + "/sky.png", "--cubemap",
                    "iChannel1=" + examplePath("sky/{}.png"), effect});
     ASSERT_EQ(sky.exitCode, 0) << sky.err;
     EXPECT_FALSE(isBlack(centreOf(dir.path + "/sky.png")));
@@ -377,7 +377,7 @@ TEST(FragmentOnly, AChannelGivenACubeMapIsASamplerCubeAndAnEsFileGetsAnEsVertexS
                   "out vec4 colour;\n"
                   "void main() { colour = vec4(u_resolution / 255.0, 0.0, 1.0); }\n");
     const Outcome esRun =
-        runViewer({"--frame", "0", "--size", "40x30", "--output", dir.path + "/es.png", es});
+        runBinary({"--frame", "0", "--size", "40x30", "--output", dir.path + "/es.png", es});
     ASSERT_EQ(esRun.exitCode, 0) << esRun.err;
     EXPECT_EQ(rgbText(centreOf(dir.path + "/es.png")), "40,30,0");
 }
@@ -389,7 +389,7 @@ TEST(FragmentOnly, CheckSaysWhatItFedAtTheDeclarationOrTheFile) {
                        "uniform vec2 resolution;\nuniform float zoom;\n"
                        "void main() { gl_FragColor = vec4(gl_FragCoord.xy / resolution, time * "
                        "zoom, 1.0); }\n");
-    const Outcome checked = runViewer({"--check", sandbox});
+    const Outcome checked = runBinary({"--check", sandbox});
     EXPECT_EQ(checked.exitCode, 0);
     EXPECT_EQ(checked.err, sandbox + ":6: note: uniform 'zoom' is given no value; it reads 0\n" +
                                sandbox + ":4: note: time is fed seconds\n" + sandbox +
@@ -397,7 +397,7 @@ TEST(FragmentOnly, CheckSaysWhatItFedAtTheDeclarationOrTheFile) {
     const std::string effect = dir.path + "/effect.frag";
     writeFile(effect, mainImageShowing("vec3(iTime, iFrame, iChannelTime[1]) + "
                                        "texture(iChannel0, vec2(0.0)).rgb"));
-    const Outcome site = runViewer({"--check", "--uniform", "iFrame=2", effect});
+    const Outcome site = runBinary({"--check", "--uniform", "iFrame=2", effect});
     EXPECT_EQ(site.exitCode, 0);
     EXPECT_EQ(site.err, effect + ": note: sampler 'iChannel0' is given no image; it reads black\n" +
                             effect + ": note: iTime is fed seconds\n" + effect +
@@ -435,7 +435,7 @@ TEST(FragmentOnly, CheckSaysExactlyWhatAnInputDeclaredWithAnotherTypeIsFed) {
         SCOPED_TRACE(c.declaration);
         writeFile(frag, std::string("uniform ") + c.declaration +
                             ";\nvoid main() { gl_FragColor = vec4(" + c.read + "); }\n");
-        const Outcome checked = runViewer({"--check", frag});
+        const Outcome checked = runBinary({"--check", frag});
         EXPECT_EQ(checked.exitCode, 0);
         EXPECT_EQ(checked.err, frag + ":1: note: " + c.note + "\n");
     }
@@ -452,7 +452,7 @@ TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
     writeFile(effect, "// an effect\n#include \"lib/noise.glsl\"\n"
                       "void mainImage(out vec4 o, in vec2 p) {\n"
                       "    o = vec4(noise(p) + wrong);\n}\n");
-    const Outcome checked = runViewer({"--check", effect});
+    const Outcome checked = runBinary({"--check", effect});
     EXPECT_EQ(checked.exitCode, 1);
     const std::string noise = dir.path + "/lib/noise.glsl";
     EXPECT_EQ(checked.err.find(effect + ":3:"), std::string::npos) << checked.err;
@@ -462,7 +462,7 @@ TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
               std::string::npos)
         << checked.err;
     writeFile(dir.path + "/lib/gone.glsl", "// found\n");
-    const Outcome again = runViewer({"--check", effect});
+    const Outcome again = runBinary({"--check", effect});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find(noise + ":3:"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("`oops' undeclared"), std::string::npos) << again.err;
@@ -472,7 +472,7 @@ TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
     const std::string pairFrag = dir.path + "/pair.frag";
     writeFile(pairFrag, "#version 120\n#include \"lib/noise.glsl\"\n"
                         "void main() { gl_FragColor = vec4(noise(gl_FragCoord.xy)); }\n");
-    const Outcome pair = runViewer({"--check", fixturePath("green.vert"), pairFrag});
+    const Outcome pair = runBinary({"--check", fixturePath("green.vert"), pairFrag});
     EXPECT_EQ(pair.exitCode, 1);
     EXPECT_NE(pair.err.find(noise + ":3:"), std::string::npos) << pair.err;
     // Mesa's preprocessor numbers the lines after a #line as GLSL 3.30 does, whatever the
@@ -480,12 +480,12 @@ TEST(FragmentOnly, ErrorsInTheEffectAndInAnIncludedFilePointAtTheirOwnLines) {
     const std::string directive = dir.path + "/directive.frag";
     writeFile(directive, "void main() {\n    gl_FragColor = vec4(1.0);\n#error here\n}\n");
     const Outcome defined =
-        runViewer({"--check", "--define", "X=1", fixturePath("green.vert"), directive});
+        runBinary({"--check", "--define", "X=1", fixturePath("green.vert"), directive});
     EXPECT_NE(defined.err.find(directive + ":3:1: error: #error here\n"), std::string::npos)
         << defined.err;
     // A cycle names its chain.
     writeFile(dir.path + "/lib/gone.glsl", "#include \"noise.glsl\"\n");
-    const Outcome cycle = runViewer({"--check", effect});
+    const Outcome cycle = runBinary({"--check", effect});
     EXPECT_NE(cycle.err.find(dir.path +
                              "/lib/gone.glsl:1:1: error: #error #include cycle: " + effect +
                              " -> " + noise + " -> " + dir.path + "/lib/gone.glsl -> " + noise),
@@ -645,12 +645,12 @@ TEST(FragmentOnly, AFileThatDoesNotLinkOrABufferThatDoesNotWritesNoFiles) {
     const std::string bad = dir.path + "/bad.frag";
     writeFile(good, mainImageShowing("vec3(1.0)"));
     writeFile(bad, mainImageShowing("vec3(oops)"));
-    const Outcome effect = runViewer({"--frames", "0:1", "--output", dir.path + "/f-%d.png", bad});
+    const Outcome effect = runBinary({"--frames", "0:1", "--output", dir.path + "/f-%d.png", bad});
     EXPECT_EQ(effect.exitCode, 1);
     EXPECT_NE(effect.err.find("shader-viewer: '" + bad + "' does not link; no files written"),
               std::string::npos)
         << effect.err;
-    const Outcome buffer = runViewer(
+    const Outcome buffer = runBinary(
         {"--frames", "0:1", "--output", dir.path + "/f-%d.png", "--buffer", "A=" + bad, good});
     EXPECT_EQ(buffer.exitCode, 1);
     EXPECT_NE(buffer.err.find("shader-viewer: '" + bad +
@@ -663,7 +663,7 @@ TEST(FragmentOnly, AFileThatDoesNotLinkOrABufferThatDoesNotWritesNoFiles) {
     const std::string both = dir.path + "/both.frag";
     writeFile(both,
               mainImageShowing("vec3(1.0)") + "void main() { gl_FragColor = vec4(iTime); }\n");
-    const Outcome checked = runViewer({"--check", both});
+    const Outcome checked = runBinary({"--check", both});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_NE(checked.err.find(both + ":"), std::string::npos) << checked.err;
 }
@@ -678,7 +678,7 @@ TEST(FragmentOnly, AFloatPictureTheDriverRefusesIsOneLineAndFramesFail) {
     std::vector<std::string> args = {"--frames", "0:1",      "--size",
                                      "8x8",      "--output", dir.path + "/refused-%d.png"};
     args.insert(args.end(), options.begin(), options.end());
-    const Outcome frames = runViewer(args, env);
+    const Outcome frames = runBinary(args, env);
     EXPECT_EQ(frames.exitCode, 1);
     const std::string refused =
         "shader-viewer: buffer A: the driver cannot draw into a floating-point texture "
@@ -691,7 +691,7 @@ TEST(FragmentOnly, AFloatPictureTheDriverRefusesIsOneLineAndFramesFail) {
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/refused-0.png"));
     std::vector<std::string> check = {"--check"};
     check.insert(check.end(), options.begin(), options.end());
-    const Outcome checked = runViewer(check, env);
+    const Outcome checked = runBinary(check, env);
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(checked.err.rfind(refused, 0), 0u) << checked.err;
 }
@@ -711,14 +711,14 @@ TEST(FragmentOnly, TheWorkedExamplesBuildWithoutErrorsAndDraw) {
         SCOPED_TRACE(example.back());
         std::vector<std::string> check = {"--check"};
         check.insert(check.end(), example.begin(), example.end());
-        const Outcome checked = runViewer(check);
+        const Outcome checked = runBinary(check);
         EXPECT_EQ(checked.exitCode, 0) << checked.err;
         EXPECT_EQ(checked.err.find("error"), std::string::npos) << checked.err;
         EXPECT_EQ(checked.err.find("warning"), std::string::npos) << checked.err;
         std::vector<std::string> frame = {"--frame", "120",      "--size",
                                           "100x100", "--output", dir.path + "/example.png"};
         frame.insert(frame.end(), example.begin(), example.end());
-        const Outcome drawn = runViewer(frame);
+        const Outcome drawn = runBinary(frame);
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
         EXPECT_GT(countLit(readPng(dir.path + "/example.png").image), 200);
     }

@@ -60,17 +60,17 @@ TEST(FramesWithoutADisplay, AreTheFramesRenderedUnderXByteForByte) {
         TempDir headless;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--output", underX.path + "/%02d.png"});
-        const Outcome x = runViewer(args, {}, longRun);
+        const Outcome x = runBinary(args, {}, longRun);
         ASSERT_EQ(x.exitCode, 0) << x.err;
         args.back() = withoutDisplay.path + "/%02d.png";
-        const Outcome egl = runViewer(args, {"DISPLAY"}, longRun);
+        const Outcome egl = runBinary(args, {"DISPLAY"}, longRun);
         ASSERT_EQ(egl.exitCode, 0) << egl.err;
         EXPECT_EQ(egl.err, x.err);
         EXPECT_EQ(egl.out, x.out);
         // --headless beside a display that could be opened.
         args.back() = headless.path + "/%02d.png";
         args.insert(args.begin(), "--headless");
-        const Outcome forced = runViewer(args, {}, longRun);
+        const Outcome forced = runBinary(args, {}, longRun);
         ASSERT_EQ(forced.exitCode, 0) << forced.err;
         const std::vector<std::string> names = filesIn(underX.path);
         ASSERT_EQ(names.size(), 2u);
@@ -91,22 +91,22 @@ TEST(FramesWithoutADisplay, CheckSaysWhatItSaysUnderXAndVerboseNamesEachWay) {
     const std::vector<std::string> pair = {fixturePath("broken.vert"), fixturePath("green.frag")};
     std::vector<std::string> args = {"--check"};
     args.insert(args.end(), pair.begin(), pair.end());
-    const Outcome x = runViewer(args, {}, longRun);
-    const Outcome egl = runViewer(args, {"DISPLAY"}, longRun);
+    const Outcome x = runBinary(args, {}, longRun);
+    const Outcome egl = runBinary(args, {"DISPLAY"}, longRun);
     EXPECT_EQ(x.exitCode, 1);
     EXPECT_EQ(egl.exitCode, 1);
     EXPECT_EQ(egl.err, x.err);
     EXPECT_EQ(egl.out, x.out);
 
     args = {"--verbose", "--check", examplePath("phong.vert"), examplePath("phong.frag")};
-    const Outcome window = runViewer(args, {}, longRun);
+    const Outcome window = runBinary(args, {}, longRun);
     EXPECT_EQ(window.exitCode, 0);
     EXPECT_EQ(
         window.err.rfind("shader-viewer: OpenGL through GLX in GLUT's window on X display '", 0),
         0u)
         << window.err;
     args.insert(args.begin(), "--headless");
-    const Outcome headless = runViewer(args, {}, longRun);
+    const Outcome headless = runBinary(args, {}, longRun);
     EXPECT_EQ(headless.exitCode, 0);
     EXPECT_EQ(headless.err.rfind("shader-viewer: OpenGL through EGL, ", 0), 0u) << headless.err;
     EXPECT_NE(headless.err.find(" (--headless): "), std::string::npos) << headless.err;
@@ -123,7 +123,7 @@ TEST(VideoOutput, WithoutFfmpegOnThePathItSaysSoPlainlyAndWritesNothing) {
     const std::vector<std::string> env = testingWindowsBuild()
                                              ? std::vector<std::string>{}
                                              : std::vector<std::string>{"PATH=" + empty.path};
-    const Outcome outcome = runViewer({"--frames", "0:9", "--output", video,
+    const Outcome outcome = runBinary({"--frames", "0:9", "--output", video,
                                        examplePath("phong.vert"), examplePath("phong.frag")},
                                       env, longRun);
     EXPECT_EQ(outcome.exitCode, 1);

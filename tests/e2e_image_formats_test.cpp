@@ -240,7 +240,7 @@ TEST_P(OtherImageForms, ReachTheShaderWithTheirValuesTopRowsAtTOne) {
     const std::string frag = dir.path + "/form.frag";
     writeFile(frag, formShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = runViewer(
+    const Outcome result = runBinary(
         {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag}, c.env);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -346,7 +346,7 @@ TEST(Textures, ASetACrossAndAPanoramaOfOneSkyGiveOnePicture) {
          {dir.path + "/sky-{}.png", dir.path + "/cross.png", dir.path + "/panorama.png"}) {
         SCOPED_TRACE(given);
         const std::string picture = dir.path + "/frame.png";
-        const Outcome result = runViewer({"--cubemap", "sky=" + given, "--mesh", "quad", "--frame",
+        const Outcome result = runBinary({"--cubemap", "sky=" + given, "--mesh", "quad", "--frame",
                                           "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -402,7 +402,7 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
                       "}\n");
     const std::string picture = dir.path + "/marble.png";
     const Outcome result =
-        runViewer({"--texture", "Noise=@noise3d 64", "--texture", "Ramp=" + dir.path + "/ramp.png",
+        runBinary({"--texture", "Noise=@noise3d 64", "--texture", "Ramp=" + dir.path + "/ramp.png",
                    "--mesh", "quad", "--frame", "0", "--output", picture, flatVert, marble});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -436,7 +436,7 @@ TEST(Textures, ANoiseVolumeAStackAndARampReachTheirSamplers) {
                      "    gl_FragColor = texture3D(volume, vec3(0.5, 0.5, r));\n"
                      "}\n");
     const Outcome slices =
-        runViewer({"--texture", "volume=" + dir.path + "/slice{}.png", "--mesh", "quad", "--frame",
+        runBinary({"--texture", "volume=" + dir.path + "/slice{}.png", "--mesh", "quad", "--frame",
                    "0", "--output", picture, flatVert, stack});
     ASSERT_EQ(slices.exitCode, 0) << slices.err;
     const Image sliced = readPng(picture).image;
@@ -451,13 +451,13 @@ TEST(Textures, TheMarbleExampleDrawsItsVeinsFromItsUniformsFile) {
     const std::string uniforms = examplePath("marble.uniforms");
     const std::string vert = examplePath("marble.vert");
     const std::string frag = examplePath("marble.frag");
-    const Outcome check = runViewer({"--uniforms", uniforms, "--check", vert, frag});
+    const Outcome check = runBinary({"--uniforms", uniforms, "--check", vert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, "");
     const TempDir dir;
     const std::string picture = dir.path + "/marble.png";
     const Outcome frame =
-        runViewer({"--uniforms", uniforms, "--frame", "40", "--output", picture, vert, frag});
+        runBinary({"--uniforms", uniforms, "--frame", "40", "--output", picture, vert, frag});
     ASSERT_EQ(frame.exitCode, 0) << frame.err;
     EXPECT_EQ(frame.err, "");
     const Image image = readPng(picture).image;

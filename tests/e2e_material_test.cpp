@@ -58,7 +58,7 @@ class Materials : public testing::Test {
         const std::string picture = dir.path + "/frame.png";
         args.insert(args.end(), {"--frame", "0", "--output", picture, vert,
                                  fragment.empty() ? frag : fragment});
-        const Outcome result = runViewer(args);
+        const Outcome result = runBinary(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         const PngFile shot = readPng(picture);
@@ -193,7 +193,7 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
         EXPECT_EQ(texel.b, k.texel.b);
         std::vector<std::string> check = args;
         check.insert(check.end(), {"--check", vert, one});
-        const Outcome noted = runViewer(check);
+        const Outcome noted = runBinary(check);
         EXPECT_EQ(noted.exitCode, 0);
         EXPECT_EQ(noted.err, std::string("shader-viewer: note: --uniform map=@material ") + k.kind +
                                  ": " + dir.path + "/bare.obj has no " + k.kind +
@@ -213,7 +213,7 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
     EXPECT_NEAR(factor.g, 64, 1);
     EXPECT_NEAR(factor.b, 128, 1) << "no Ke: black";
     // A shape: no materials.
-    const Outcome shape = runViewer(
+    const Outcome shape = runBinary(
         {"--mesh", "sphere", "--uniform", "albedo=@material diffuse", "--check", vert, frag});
     EXPECT_EQ(shape.exitCode, 0);
     EXPECT_EQ(shape.err, "shader-viewer: note: --uniform albedo=@material diffuse: the model drawn "
@@ -222,7 +222,7 @@ TEST_F(Materials, WhatAModelLacksReadsItsDefaultWithANoteAndAMissingImageIsSaid)
     // An image the model names that is not there.
     writeFile(dir.path + "/gone.mtl", "newmtl Wood\nmap_Kd nowhere.png\n");
     writeObjSquare(dir.path + "/gone.obj", "gone.mtl", {"Wood"});
-    const Outcome missing = runViewer({"--mesh", dir.path + "/gone.obj", "--uniform",
+    const Outcome missing = runBinary({"--mesh", dir.path + "/gone.obj", "--uniform",
                                        "albedo=@material diffuse", "--check", vert, frag});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err,
@@ -246,7 +246,7 @@ TEST_F(Materials, WithoutAModelItIsAUsageError) {
     // A uniforms file is read once the display is open: its line is an input error.
     writeFile(dir.path + "/model.uniforms", "albedo = @material diffuse\n");
     const Outcome file =
-        runViewer({"--uniforms", dir.path + "/model.uniforms", "--check", vert, frag});
+        runBinary({"--uniforms", dir.path + "/model.uniforms", "--check", vert, frag});
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_NE(file.err.find(dir.path + "/model.uniforms:1: @material takes the model's own "
                                        "textures, and no model is given (--mesh FILE)"),

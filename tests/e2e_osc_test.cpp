@@ -106,13 +106,13 @@ TEST(Osc, APortInUseIsOneLineAndStatusOneBeforeTheWindowOpens) {
     BoundPort taken;
     ASSERT_NE(taken.port, 0);
     const std::string frag = fixturePath("green.frag");
-    const Outcome ran = runViewer({"--osc", std::to_string(taken.port), frag}, {}, 10000);
+    const Outcome ran = runBinary({"--osc", std::to_string(taken.port), frag}, {}, 10000);
     EXPECT_EQ(ran.exitCode, 1);
     EXPECT_EQ(ran.err, "shader-viewer: cannot listen for OSC on 127.0.0.1 port " +
                            std::to_string(taken.port) + ": Address already in use\n");
     // Under --frames OSC is off: the port is never asked for.
     TempDir dir;
-    const Outcome frames = runViewer({"--osc", std::to_string(taken.port), "--frame", "0",
+    const Outcome frames = runBinary({"--osc", std::to_string(taken.port), "--frame", "0",
                                       "--output", dir.path + "/f.png", frag});
     EXPECT_EQ(frames.exitCode, 0) << frames.err;
     EXPECT_EQ(frames.err, "shader-viewer: note: --osc is off under --frame\n");

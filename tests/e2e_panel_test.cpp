@@ -98,7 +98,7 @@ TEST(Panel, TabShowsItADragChangesThePictureARebuildKeepsItAndSaveGivesTheSameFr
     })) << viewer.standardError();
     const Image shown = viewer.grab();
     const std::string png = dir.path + "/frame.png";
-    const Outcome rendered = runViewer(
+    const Outcome rendered = runBinary(
         {"--frame", "0", "--size", "400x300", "--output", png, "--uniforms", saved, frag});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_TRUE(samePixels(readPng(png).image, shown));

@@ -52,7 +52,7 @@ TEST(RenderToFiles, AFrameHoldsItsOwnTimeAndPoseAsAn8BitRgbPicture) {
     for (const Case c : {Case{0, true}, Case{300, false}, Case{4095, false}}) {
         SCOPED_TRACE(c.frame);
         const std::string path = dir.path + "/frame.png";
-        const Outcome run = runViewer(
+        const Outcome run = runBinary(
             {"--frame", std::to_string(c.frame), "--output", path, counterVert, counterFrag});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "");
@@ -75,7 +75,7 @@ TEST(RenderToFiles, AFrameHoldsItsOwnTimeAndPoseAsAn8BitRgbPicture) {
 
 TEST(RenderToFiles, ASequenceWritesOneFileAFrameNamedByItsNumberAndQuietly) {
     TempDir dir;
-    const Outcome run = runViewer(
+    const Outcome run = runBinary(
         {"--frames", "8:12", "--output", dir.path + "/shot%%-%02d.png", counterVert, counterFrag});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "") << "standard error is no terminal: no progress";
@@ -97,11 +97,11 @@ TEST(RenderToFiles, ARerunAndAWindowTakenOffTheScreenGiveTheSameBytes) {
     TempDir hidden;
     const std::string range = "0:99";
     const std::string size = "800x800";
-    ASSERT_EQ(runViewer({"--frames", range, "--size", size, "--output", first.path + "/%02d.png",
+    ASSERT_EQ(runBinary({"--frames", range, "--size", size, "--output", first.path + "/%02d.png",
                          phongVert, phongFrag})
                   .exitCode,
               0);
-    ASSERT_EQ(runViewer({"--frames", range, "--size", size, "--output", second.path + "/%02d.png",
+    ASSERT_EQ(runBinary({"--frames", range, "--size", size, "--output", second.path + "/%02d.png",
                          phongVert, phongFrag})
                   .exitCode,
               0);
@@ -138,7 +138,7 @@ TEST(RenderToFiles, SizeSetsThePictureAndKeepsItsProportions) {
         SCOPED_TRACE(size);
         const std::string path = dir.path + "/" + size + ".png";
         const Outcome run =
-            runViewer({"--frame", "0", "--size", size, "--output", path, counterVert, counterFrag});
+            runBinary({"--frame", "0", "--size", size, "--output", path, counterVert, counterFrag});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const PngFile png = readPng(path);
         ASSERT_TRUE(png.complete);
@@ -211,7 +211,7 @@ TEST(RenderToFiles, AJpegNameWritesAJpegWithinItsErrorOfThePngFrame) {
     const auto renderTo = [&](const std::string &name, std::vector<std::string> options) {
         options.insert(options.end(), {"--output", dir.path + "/" + name});
         options.insert(options.end(), pair.begin(), pair.end());
-        const Outcome run = runViewer(options);
+        const Outcome run = runBinary(options);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         return dir.path + "/" + name;
@@ -267,7 +267,7 @@ TEST(RenderToFiles, BadQualityIsAUsageErrorNamingTheOption) {
         SCOPED_TRACE(problem);
         std::vector<std::string> args = options;
         args.insert(args.end(), {counterVert, counterFrag});
-        const Outcome run = runViewer(args, {"DISPLAY"});
+        const Outcome run = runBinary(args, {"DISPLAY"});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, usageLine() + "shader-viewer: " + problem + "\n");
     }
@@ -285,7 +285,7 @@ TEST(RenderToFiles, PatternErrorsAreUsageErrorsFoundWithoutADisplay) {
     for (const auto &[pattern, problem] : cases) {
         SCOPED_TRACE(pattern);
         const std::string output = dir.path + "/" + pattern;
-        const Outcome run = runViewer(
+        const Outcome run = runBinary(
             {"--frames", "0:2", "--output", output, counterVert, counterFrag}, {"DISPLAY"});
         EXPECT_EQ(run.exitCode, 2);
         std::string expected = usageLine();
@@ -340,14 +340,14 @@ TEST(RenderToFiles, WhatCannotBeRenderedWritesNothingAndFails) {
         TempDir dir;
         std::vector<std::string> args = {"--frames", "0:3", "--output", dir.path + "/%d.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome run = runViewer(args, c.env);
+        const Outcome run = runBinary(args, c.env);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out.rfind("InfoLog:\n", 0) == 0, c.log) << run.out;
         EXPECT_TRUE(filesIn(dir.path).empty());
     }
     // The limit is named.
-    const Outcome run = runViewer(
+    const Outcome run = runBinary(
         {"--frame", "0", "--size", "100000x100", "--output", "x.png", counterVert, counterFrag});
     EXPECT_NE(run.err.find(": at most 16384x16384\n"), std::string::npos) << run.err;
 }
@@ -355,7 +355,7 @@ TEST(RenderToFiles, WhatCannotBeRenderedWritesNothingAndFails) {
 TEST(RenderToFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     TempDir dir;
     const std::string missing = dir.path + "/no-such-folder/frame.png";
-    Outcome run = runViewer({"--frame", "0", "--output", missing, counterVert, counterFrag});
+    Outcome run = runBinary({"--frame", "0", "--output", missing, counterVert, counterFrag});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "shader-viewer: cannot write '" + missing + "': No such file or directory\n");
@@ -363,7 +363,7 @@ TEST(RenderToFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     // One name of a sequence is taken by a folder: that file fails, the run fails.
     fs::create_directory(dir.path + "/3.png");
     run =
-        runViewer({"--frames", "0:5", "--output", dir.path + "/%d.png", counterVert, counterFrag});
+        runBinary({"--frames", "0:5", "--output", dir.path + "/%d.png", counterVert, counterFrag});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "shader-viewer: cannot write '" + dir.path + "/3.png': Is a directory\n");
     for (const std::string &name : filesIn(dir.path)) {

@@ -120,7 +120,7 @@ TEST(SavedEffects, EveryFileSavedAnyWayGivesThePictureAndTheMessagesOfItsPlainTe
         const std::vector<std::string> frame = {"--frame", "2", "--size", "24x16", "--output"};
         // As written: the picture, and for each file the messages of its error.
         writeProject(dir.path, p, "", identity, false);
-        const Outcome plain = runViewer(with(with(frame, {dir.path + "/plain.png"}), p.args));
+        const Outcome plain = runBinary(with(with(frame, {dir.path + "/plain.png"}), p.args));
         ASSERT_EQ(plain.exitCode, 0) << plain.err;
         const PngFile plainPicture = readPng(dir.path + "/plain.png");
         ASSERT_TRUE(plainPicture.complete);
@@ -128,7 +128,7 @@ TEST(SavedEffects, EveryFileSavedAnyWayGivesThePictureAndTheMessagesOfItsPlainTe
         std::map<std::string, std::string> plainMessages;
         for (const auto &entry : p.bad) {
             writeProject(dir.path, p, entry.first, identity, true);
-            const Outcome checked = runViewer(with({"--check"}, p.args));
+            const Outcome checked = runBinary(with({"--check"}, p.args));
             EXPECT_EQ(checked.exitCode, 1) << entry.first;
             EXPECT_NE(checked.err.find(dir.path + "/" + entry.first + ":"), std::string::npos)
                 << checked.err;
@@ -140,13 +140,13 @@ TEST(SavedEffects, EveryFileSavedAnyWayGivesThePictureAndTheMessagesOfItsPlainTe
                 SCOPED_TRACE(name + " saved with " + saving.what);
                 writeProject(dir.path, p, name, saving.save, false);
                 const Outcome saved =
-                    runViewer(with(with(frame, {dir.path + "/saved.png"}), p.args));
+                    runBinary(with(with(frame, {dir.path + "/saved.png"}), p.args));
                 EXPECT_EQ(saved.exitCode, 0) << saved.err;
                 EXPECT_EQ(saved.err, plain.err);
                 const PngFile picture = readPng(dir.path + "/saved.png");
                 EXPECT_TRUE(picture.complete && samePixels(picture.image, plainPicture.image));
                 writeProject(dir.path, p, name, saving.save, true);
-                const Outcome checked = runViewer(with({"--check"}, p.args));
+                const Outcome checked = runBinary(with({"--check"}, p.args));
                 EXPECT_EQ(checked.exitCode, 1);
                 EXPECT_EQ(checked.err, plainMessages[name]);
             }
@@ -196,7 +196,7 @@ TEST(SavedEffects, AFileWrittenWithGlEsFormsBuildsAndDraws) {
         const std::string file = dir.path + "/es.frag";
         writeFile(file, c.text);
         const Outcome drawn =
-            runViewer({"--frame", "0", "--size", "2x2", "--output", dir.path + "/es.png", file});
+            runBinary({"--frame", "0", "--size", "2x2", "--output", dir.path + "/es.png", file});
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
         EXPECT_EQ(rgbText(centreOf(dir.path + "/es.png")), c.expected);
     }
@@ -204,7 +204,7 @@ TEST(SavedEffects, AFileWrittenWithGlEsFormsBuildsAndDraws) {
     const std::string broken = dir.path + "/broken.frag";
     writeFile(broken, "precision highp float;\nuniform vec2 resolution;\nvoid main() {\n"
                       "    gl_FragColor = vec4(missing);\n}\n");
-    const Outcome checked = runViewer({"--check", broken});
+    const Outcome checked = runBinary({"--check", broken});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_NE(checked.err.find(broken + ":4:"), std::string::npos) << checked.err;
     EXPECT_NE(checked.err.find("`missing' undeclared"), std::string::npos) << checked.err;
@@ -226,16 +226,16 @@ TEST(SavedEffects, TheCommonFileReachesEveryPassAndItsErrorsAreAtItsOwnLines) {
     const std::vector<std::string> args = {
         "--common", common, "--buffer", "A=" + buffer, "--uniform", "iChannel0=@buffer A", effect};
     const Outcome drawn =
-        runViewer(with({"--frame", "0", "--size", "8x8", "--output", dir.path + "/out.png"}, args));
+        runBinary(with({"--frame", "0", "--size", "8x8", "--output", dir.path + "/out.png"}, args));
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(rgbText(centreOf(dir.path + "/out.png")), "60,40,0");
-    const Outcome checked = runViewer(with({"--check"}, args));
+    const Outcome checked = runBinary(with({"--check"}, args));
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
 
     // An error in it is said at its own line, for each pass it is in.
     writeFile(common, "// shared\nconst float c_scale = 2.0;\n"
                       "vec3 level(float x) {\n    return vec3(x * c_scaled / 255.0);\n}\n");
-    const Outcome broken = runViewer(with({"--check"}, args));
+    const Outcome broken = runBinary(with({"--check"}, args));
     EXPECT_EQ(broken.exitCode, 1);
     const std::string message = common + ":4:";
     const size_t first = broken.err.find(message);
@@ -243,13 +243,13 @@ TEST(SavedEffects, TheCommonFileReachesEveryPassAndItsErrorsAreAtItsOwnLines) {
     EXPECT_NE(broken.err.find(message, first + 1), std::string::npos) << broken.err;
     EXPECT_NE(broken.err.find("`c_scaled' undeclared"), std::string::npos) << broken.err;
     EXPECT_EQ(broken.err.find(effect + ":4:"), std::string::npos) << broken.err;
-    const Outcome notDrawn = runViewer(
+    const Outcome notDrawn = runBinary(
         with({"--frame", "0", "--size", "8x8", "--output", dir.path + "/none.png"}, args));
     EXPECT_EQ(notDrawn.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/none.png"));
 
     // One it cannot read, and one given with a pair.
-    const Outcome missing = runViewer(
+    const Outcome missing = runBinary(
         {"--check", "--common", dir.path + "/gone.glsl", "--buffer", "A=" + buffer, effect});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err.find("shader-viewer: cannot read " + dir.path +
@@ -257,7 +257,7 @@ TEST(SavedEffects, TheCommonFileReachesEveryPassAndItsErrorsAreAtItsOwnLines) {
               0U)
         << missing.err;
     const Outcome paired =
-        runViewer({"--common", common, fixturePath("green.vert"), fixturePath("green.frag")});
+        runBinary({"--common", common, fixturePath("green.vert"), fixturePath("green.frag")});
     EXPECT_EQ(paired.exitCode, 2);
     EXPECT_NE(paired.err.find("shader-viewer: --common goes with one file"), std::string::npos)
         << paired.err;
@@ -305,7 +305,7 @@ TEST(SavedEffects, SurfacePositionSpansTheSurfaceOfHeightOneToThePicturesCorners
                       "                        (surfaceSize.x + surfaceSize.y) / 4.0, 1.0);\n"
                       "}\n");
     const Outcome drawn =
-        runViewer({"--frame", "0", "--size", "64x32", "--output", dir.path + "/s.png", effect});
+        runBinary({"--frame", "0", "--size", "64x32", "--output", dir.path + "/s.png", effect});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     const PngFile file = readPng(dir.path + "/s.png");
     ASSERT_TRUE(file.complete);
@@ -315,7 +315,7 @@ TEST(SavedEffects, SurfacePositionSpansTheSurfaceOfHeightOneToThePicturesCorners
     EXPECT_EQ(rgbText(image.at(63, 31)), "253,4,191");
     EXPECT_EQ(rgbText(image.at(0, 0)), "2,251,191");
     EXPECT_EQ(rgbText(image.at(63, 0)), "253,251,191");
-    const Outcome checked = runViewer({"--check", effect});
+    const Outcome checked = runBinary({"--check", effect});
     EXPECT_EQ(checked.exitCode, 0);
     EXPECT_NE(checked.err.find(effect + ": note: input 'surfacePosition' (vec2) fed by the "
                                         "viewer's vertex shader"),
@@ -377,7 +377,7 @@ TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
         std::vector<std::vector<unsigned char>> runs;
         for (const char *name : {"/one.png", "/two.png"}) {
             const Outcome drawn =
-                runViewer({"--frame", "0", "--size", "8x4", "--output", dir.path + name,
+                runBinary({"--frame", "0", "--size", "8x4", "--output", dir.path + name,
                            "--texture", "texture0=" + image, effect});
             if (drawn.err.find("GLSL 4.20 is not supported") != std::string::npos) {
                 break;
@@ -398,7 +398,7 @@ TEST(SavedEffects, AnEngineEffectDrawsItsTextureWithTheFedCoordinates) {
     // --check says what each input was fed.
     writeFile(dir.path + "/engine.frag", cases[0].text);
     const Outcome checked =
-        runViewer({"--check", "--texture", "texture0=" + image, dir.path + "/engine.frag"});
+        runBinary({"--check", "--texture", "texture0=" + image, dir.path + "/engine.frag"});
     EXPECT_EQ(checked.exitCode, 0);
     const std::string fed = dir.path + "/engine.frag: note: input '";
     EXPECT_NE(checked.err.find(fed + "fragTexCoord' (vec2) fed by the viewer's vertex shader: "
@@ -436,11 +436,11 @@ TEST(SavedEffects, AnInputNothingWritesIsAnErrorNamingIt) {
         const std::string message =
             "shader-viewer: " + effect + ": input " + c.what + " is written by nothing: ";
         const Outcome drawn =
-            runViewer({"--frame", "0", "--size", "4x4", "--output", dir.path + "/u.png", effect});
+            runBinary({"--frame", "0", "--size", "4x4", "--output", dir.path + "/u.png", effect});
         EXPECT_EQ(drawn.exitCode, 1);
         EXPECT_NE(drawn.err.find(message), std::string::npos) << drawn.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path + "/u.png"));
-        const Outcome checked = runViewer({"--check", effect});
+        const Outcome checked = runBinary({"--check", effect});
         EXPECT_EQ(checked.exitCode, 1);
         EXPECT_NE(checked.err.find(message), std::string::npos) << checked.err;
     }
@@ -462,11 +462,11 @@ TEST(SavedEffects, TheExamplesOfEachFormBuildCleanlyAndDraw) {
     };
     for (const auto &example : examples) {
         SCOPED_TRACE(example.back());
-        const Outcome checked = runViewer(with({"--check"}, example));
+        const Outcome checked = runBinary(with({"--check"}, example));
         EXPECT_EQ(checked.exitCode, 0) << checked.err;
         EXPECT_EQ(checked.err.find("error"), std::string::npos) << checked.err;
         EXPECT_EQ(checked.err.find("warning"), std::string::npos) << checked.err;
-        const Outcome drawn = runViewer(with(
+        const Outcome drawn = runBinary(with(
             {"--frame", "120", "--size", "100x100", "--output", dir.path + "/e.png"}, example));
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
         EXPECT_GT(countLit(readPng(dir.path + "/e.png").image), 200);

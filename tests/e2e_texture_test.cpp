@@ -224,7 +224,7 @@ TEST_P(ImageForms, ReachTheShaderWithTheirValuesTopRowsAtTOne) {
     const std::string frag = dir.path + "/form.frag";
     writeFile(frag, formShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = runViewer(
+    const Outcome result = runBinary(
         {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -257,7 +257,7 @@ PngFile sampledNearTheEdges(const std::string &dir, const std::string &image) {
                     "    gl_FragColor = texture2D(tex, vec2(0.5, t));\n"
                     "}\n");
     const std::string picture = dir + "/frame.png";
-    const Outcome result = runViewer(
+    const Outcome result = runBinary(
         {"--texture", "tex=" + image, "--frame", "0", "--output", picture, flatVert, frag});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return readPng(picture);
@@ -378,7 +378,7 @@ TEST_P(CubeMapFaces, EachDirectionReadsItsFacesQuadrantAsTheFileShowsIt) {
                             "    gl_FragColor = textureCube(sky, d);\n"
                             "}\n");
         const std::string picture = dir.path + "/frame.png";
-        const Outcome result = runViewer(
+        const Outcome result = runBinary(
             {"--cubemap", "sky=" + given, "--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -432,7 +432,7 @@ TEST(Textures, AMissingFaceNamesEveryFileTriedAndAListMustBeSix) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.given);
         const Outcome result =
-            runViewer({"--cubemap", "sky=" + c.given, "--check", flatVert, frag});
+            runBinary({"--cubemap", "sky=" + c.given, "--check", flatVert, frag});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "shader-viewer: " + c.message + "\n");
     }
@@ -478,7 +478,7 @@ TEST(Textures, EachSamplerReadsTheImageGivenByItsName) {
     writeFile(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
     const Outcome result =
-        runViewer({"--texture", "a=" + dir.path + "/a.png", "--cubemap",
+        runBinary({"--texture", "a=" + dir.path + "/a.png", "--cubemap",
                    "c=" + dir.path + "/c-{}.png", "--texture=b=" + dir.path + "/b.png", "--frame",
                    "0", "--output", picture, flatVert, frag});
     expectThreeSamplersRead(result, picture);
@@ -500,7 +500,7 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     const std::string frag = dir.path + "/three.frag";
     writeFile(frag, threeSamplersShader);
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = runViewer({"--uniforms", dir.path + "/set/images.uniforms", "--uniform",
+    const Outcome result = runBinary({"--uniforms", dir.path + "/set/images.uniforms", "--uniform",
                                       "b=@texture " + dir.path + "/b.png", "--frame", "0",
                                       "--output", picture, flatVert, frag});
     expectThreeSamplersRead(result, picture);
@@ -509,7 +509,7 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     writeFile(dir.path + "/set/six.uniforms",
               "a = @texture a.png\n"
               "c = @cubemap c-px.png,c-nx.png,c-py.png,c-ny.png,c-pz.png,c-nz.png\n");
-    const Outcome six = runViewer({"--uniforms", dir.path + "/set/six.uniforms", "--uniform",
+    const Outcome six = runBinary({"--uniforms", dir.path + "/set/six.uniforms", "--uniform",
                                    "b=@texture " + dir.path + "/b.png", "--frame", "0", "--output",
                                    picture, flatVert, frag});
     expectThreeSamplersRead(six, picture);
@@ -517,7 +517,7 @@ TEST(Textures, AUniformsFileGivesImagesByNameBesideItsOwnFolder) {
     // A line of the file in error names the file and its line.
     writeFile(dir.path + "/set/bad.uniforms", "\nc = @cubemap c-{}-{}.png\na = @texture\n");
     const Outcome bad =
-        runViewer({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
+        runBinary({"--uniforms", dir.path + "/set/bad.uniforms", "--check", flatVert, frag});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(dir.path + "/set/bad.uniforms:2: a cube map's PATTERN may hold {} once"),
               std::string::npos)
@@ -556,7 +556,7 @@ TEST(Textures, OfTwoImagesForOneSamplerTheLaterIsRead) {
         SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
         const std::string picture = dir.path + "/frame.png";
         args.insert(args.end(), {"--frame", "0", "--output", picture, flatVert, frag});
-        const Outcome result = runViewer(args);
+        const Outcome result = runBinary(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(near(readPng(picture).image.at(250, 250), c.read, 0))
             << text(readPng(picture).image.at(250, 250));
@@ -580,14 +580,14 @@ TEST(Textures, ASamplerGivenNoImageReadsBlackBesideOnesThatAreGiven) {
                     "                 + textureCube(c, vec3(1.0, 0.0, 0.0));\n"
                     "}\n");
     const std::string picture = dir.path + "/frame.png";
-    const Outcome result = runViewer({"--cubemap", "c=" + dir.path + "/c-{}.png", "--frame", "0",
+    const Outcome result = runBinary({"--cubemap", "c=" + dir.path + "/c-{}.png", "--frame", "0",
                                       "--output", picture, flatVert, frag});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const PngFile shot = readPng(picture);
     ASSERT_TRUE(shot.complete);
     EXPECT_TRUE(near(shot.image.at(250, 250), Rgb{0, 51, 100}, 1)) << text(shot.image.at(250, 250));
     const Outcome check =
-        runViewer({"--cubemap", "c=" + dir.path + "/c-{}.png", "--check", flatVert, frag});
+        runBinary({"--cubemap", "c=" + dir.path + "/c-{}.png", "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, frag + ":3: note: sampler 'none' is given no image; it reads black\n");
 }
@@ -606,7 +606,7 @@ TEST(Textures, CheckNotesEachElementOfASamplerArrayGivenNoImage) {
               "                 + texture2D(maps[2], vec2(0.5));\n"
               "}\n");
     const Outcome check =
-        runViewer({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
+        runBinary({"--texture", "maps[1]=" + dir.path + "/a.png", "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.err, frag + ":2: note: sampler 'maps[0]' is given no image; it reads black\n" +
                              frag +
@@ -659,7 +659,7 @@ TEST(Textures, ANameTheProgramLacksIsAWarningAndAnotherTypeAnError) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--check", flatVert, frag});
-        const Outcome result = runViewer(args);
+        const Outcome result = runBinary(args);
         EXPECT_EQ(result.exitCode, c.status);
         EXPECT_EQ(result.err, c.err);
     }
@@ -848,13 +848,13 @@ TEST_P(BadImages, OneLineNamingTheFileCheckFailsFramesWriteNothingTheViewerShows
     const std::string named = c.fileInError != nullptr ? dir.path + "/" + c.fileInError : image;
     const std::string line = "shader-viewer: " + named + ": " + reason + "\n";
 
-    const Outcome check = runViewer({option, "tex=" + image, "--check", flatVert, frag});
+    const Outcome check = runBinary({option, "tex=" + image, "--check", flatVert, frag});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.err, line);
 
     const std::string output = dir.path + "/out";
     mkdir(output.c_str(), 0755);
-    const Outcome frames = runViewer({option, "tex=" + image, "--frames", "0:2", "--output",
+    const Outcome frames = runBinary({option, "tex=" + image, "--frames", "0:2", "--output",
                                       output + "/f%d.png", flatVert, frag});
     EXPECT_EQ(frames.exitCode, 1);
     EXPECT_EQ(frames.err, line + "shader-viewer: 1 input error; no files written\n");
@@ -1001,14 +1001,14 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
     const TempDir dir;
     const std::string every = fixturePath("every_sampler.frag");
     // The cube-map array kinds need GLSL 4.00, which Mesa's softpipe does not offer.
-    const Outcome probe = runViewer({"--check", flatVert, every});
+    const Outcome probe = runBinary({"--check", flatVert, every});
     if (probe.err.find("GLSL 4.00 is not supported") != std::string::npos) {
         GTEST_SKIP() << "the driver has no GLSL 4.00, which the cube-map array samplers need";
     }
     for (const std::string &frag : {every, fixturePath("sampler_clash.frag")}) {
         SCOPED_TRACE(frag);
         const std::string picture = dir.path + "/kinds.png";
-        const Outcome frame = runViewer({"--frame", "0", "--output", picture, flatVert, frag});
+        const Outcome frame = runBinary({"--frame", "0", "--output", picture, flatVert, frag});
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
         // One warning naming them, and no GL error.
         EXPECT_EQ(frame.err.rfind("shader-viewer: warning: samplers '", 0), 0u) << frame.err;
@@ -1019,12 +1019,12 @@ TEST(Textures, EverySamplerKindGivenNoImageReadsBlackWithNoGlErrorInEveryMode) {
     // An image for the 2D sampler beside all the others.
     writeFlat(dir.path + "/red.png", {200, 0, 0});
     const std::string picture = dir.path + "/given.png";
-    const Outcome given = runViewer({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
+    const Outcome given = runBinary({"--texture", "s2=" + dir.path + "/red.png", "--frame", "0",
                                      "--output", picture, flatVert, every});
     ASSERT_EQ(given.exitCode, 0) << given.err;
     EXPECT_TRUE(near(readPng(picture).image.at(250, 250), Rgb{200, 51, 0}, 1));
 
-    const Outcome check = runViewer({"--check", flatVert, every});
+    const Outcome check = runBinary({"--check", flatVert, every});
     EXPECT_EQ(check.exitCode, 0);
     const auto noted = [&](int line, const std::string &name, const std::string &kind) {
         return check.err.find(every + ":" + std::to_string(line) + ": note: sampler '" + name +

@@ -104,14 +104,14 @@ TEST(Uniforms, EachTypeFamilyReachesTheShaderFromTheOptionAndFromAFile) {
         }
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome byOption = runViewer(args);
+        const Outcome byOption = runBinary(args);
         ASSERT_EQ(byOption.exitCode, 0) << byOption.err;
         EXPECT_EQ(byOption.err, "");
         EXPECT_EQ(rgbText(centreOf(dir.path + "/option.png")), c.expected);
 
         writeFile(dir.path + "/values.uniforms", "\n# the same from a file\n" + file);
         const Outcome byFile =
-            runViewer({"--frame", "0", "--size", "64x64", "--output", dir.path + "/file.png",
+            runBinary({"--frame", "0", "--size", "64x64", "--output", dir.path + "/file.png",
                        "--uniforms", dir.path + "/values.uniforms", vert, frag});
         ASSERT_EQ(byFile.exitCode, 0) << byFile.err;
         EXPECT_EQ(byFile.err, "");
@@ -127,7 +127,7 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
                                  "uniform vec2 m;\nuniform float time;",
                                  "vec3(s * 100.0 + m.x, f + m.y + time, res.x + res.y / 2.0)"));
     const Outcome live =
-        runViewer({"--frames", "3:5", "--fps", "20", "--size", "40x30", "--output",
+        runBinary({"--frames", "3:5", "--fps", "20", "--size", "40x30", "--output",
                    dir.path + "/live-%d.png", "--uniform", "s=@seconds", "--uniform", "f=@frame",
                    "--uniform", "res=@resolution", "--uniform", "m=@mouse", vert, frag});
     ASSERT_EQ(live.exitCode, 0) << live.err;
@@ -143,7 +143,7 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
 
     // time=@seconds: the viewer's own uniform counts seconds instead of frames.
     const Outcome seconds =
-        runViewer({"--frames", "10:11", "--fps", "0.5", "--size", "40x30", "--output",
+        runBinary({"--frames", "10:11", "--fps", "0.5", "--size", "40x30", "--output",
                    dir.path + "/time-%d.png", "--uniform", "time=@seconds", vert, frag});
     ASSERT_EQ(seconds.exitCode, 0) << seconds.err;
     EXPECT_EQ(centreOf(dir.path + "/time-10.png").g, 20);
@@ -151,7 +151,7 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
 
     // A number for time holds on every frame: the frame counter no longer reaches it.
     const Outcome fixed =
-        runViewer({"--frames", "3:4", "--size", "40x30", "--output", dir.path + "/fixed-%d.png",
+        runBinary({"--frames", "3:4", "--size", "40x30", "--output", dir.path + "/fixed-%d.png",
                    "--uniform", "time=7", vert, frag});
     ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
     EXPECT_EQ(centreOf(dir.path + "/fixed-3.png").g, 7);
@@ -162,7 +162,7 @@ TEST(Uniforms, LiveValuesTakeTheirExactValuesFrameByFrame) {
     writeFile(dateFrag, colourShader("uniform vec4 d;", "vec3(d.x - 2000.0, d.y, d.z)"));
     const std::time_t before = std::time(nullptr);
     const Outcome date =
-        runViewer({"--frames", "0:1", "--size", "40x30", "--output", dir.path + "/date-%d.png",
+        runBinary({"--frames", "0:1", "--size", "40x30", "--output", dir.path + "/date-%d.png",
                    "--uniform", "d=@date", vert, dateFrag});
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(date.exitCode, 0) << date.err;
@@ -267,7 +267,7 @@ TEST(Uniforms, TheMatrixSourcesEqualTheBuiltInsAsTheTeapotSpinsAndTheLightOrbits
     writeFile(frag, "#version 120\nvarying float wrong;\nvoid main() {\n"
                     "    gl_FragColor = wrong < 1e-4 ? vec4(0.0, 1.0, 0.0, 1.0) : "
                     "vec4(1.0, 0.0, 0.0, 1.0);\n}\n");
-    const Outcome outcome = runViewer({"--frames", "0:2", "--output", dir.path + "/m-%d.png",
+    const Outcome outcome = runBinary({"--frames", "0:2", "--output", dir.path + "/m-%d.png",
                                        "--uniform", "mv=@modelview", "--uniform", "p=@projection",
                                        "--uniform", "mvp=@mvp", "--uniform", "nm=@normalmatrix",
                                        "--uniform", "light=@lightposition", matrixVert, frag});
@@ -366,7 +366,7 @@ TEST(Uniforms, EachSourceInEachOfItsTypesTakesItsExactValue) {
         writeFile(frag, "#version " + std::string(c.version) + "\n" + c.declaration +
                             "\nvoid main() {\n    gl_FragColor = vec4((" + c.expression +
                             ") / 255.0, 1.0);\n}\n");
-        const Outcome outcome = runViewer({"--frames", "0:90", "--fps", "20", "--size", "40x30",
+        const Outcome outcome = runBinary({"--frames", "0:90", "--fps", "20", "--size", "40x30",
                                            "--output", dir.path + "/typed-%d.png", "--uniform",
                                            std::string("u=") + c.source, vert, frag});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -444,7 +444,7 @@ TEST(Uniforms, TheWorldSpaceSourcesAgreeWithTheBuiltInsOnEveryModel) {
         }
         args.push_back(worldVert);
         args.push_back(frag);
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         for (const char *frame : {"/w-0.png", "/w-1.png", "/w-2.png"}) {
@@ -524,7 +524,7 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         check.insert(check.end(), c.args.begin(), c.args.end());
         check.push_back(vert);
         check.push_back(frag);
-        const Outcome checked = runViewer(check);
+        const Outcome checked = runBinary(check);
         EXPECT_EQ(checked.exitCode, c.checkStatus) << checked.err;
         EXPECT_EQ(checked.err.substr(0, checked.err.find('\n') + 1),
                   "shader-viewer: " + c.message + "\n");
@@ -533,7 +533,7 @@ TEST(Uniforms, EachKindOfBadValueIsOneLineCheckCountsItAndNoFileIsWritten) {
         render.insert(render.end(), c.args.begin(), c.args.end());
         render.push_back(vert);
         render.push_back(frag);
-        const Outcome rendered = runViewer(render);
+        const Outcome rendered = runBinary(render);
         EXPECT_EQ(rendered.exitCode, c.checkStatus) << rendered.err;
         EXPECT_EQ(filesIn(dir.path).size(), c.checkStatus == 0 ? 4u : 2u)
             << "no file is written after an error";
@@ -552,12 +552,12 @@ TEST(Uniforms, AUniformTheCompilerRemovedIsACheckNoteAndNoWarning) {
                     "uniform float Unused; // declared, never read\n"
                     "void main() { gl_FragColor = vec4(used, 1.0); }\n");
     const Outcome checked =
-        runViewer({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
+        runBinary({"--check", "--uniform", "used=1,2,3", "--uniform", "Unused=2", vert, frag});
     EXPECT_EQ(checked.exitCode, 0);
     EXPECT_EQ(checked.err, frag + ":3: note: uniform 'Unused' is unused and the compiler removed "
                                   "it: --uniform Unused=2 sets nothing\n");
     const Outcome rendered =
-        runViewer({"--frames", "0:1", "--output", dir.path + "/r-%d.png", "--uniform", "used=1,2,3",
+        runBinary({"--frames", "0:1", "--output", dir.path + "/r-%d.png", "--uniform", "used=1,2,3",
                    "--uniform", "Unused=2", vert, frag});
     EXPECT_EQ(rendered.exitCode, 0);
     EXPECT_EQ(rendered.err, "");
@@ -618,7 +618,7 @@ TEST(Uniforms, CheckNotesEachUniformGivenNoValueAtItsDeclarationWithOrWithoutDef
         }
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome checked = runViewer(args);
+        const Outcome checked = runBinary(args);
         EXPECT_EQ(checked.exitCode, 0) << "notes do not change the status";
         EXPECT_EQ(checked.err, notes);
     }
@@ -667,7 +667,7 @@ TEST(Uniforms, CheckNotesTheElementsOfAnArrayGivenNoValueAsOneNote) {
         SCOPED_TRACE(args.size());
         args.push_back(vert);
         args.push_back(frag);
-        const Outcome checked = runViewer(args);
+        const Outcome checked = runBinary(args);
         EXPECT_EQ(checked.exitCode, 0);
         EXPECT_EQ(checked.err, c.notes);
     }
@@ -692,7 +692,7 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
         writeFile(frag, c.head + "// RED is given on the command line\nvoid main() {\n"
                                  "    gl_FragColor = vec4(RED, GREEN, 0.0, 1.0) }\n");
         const Outcome checked =
-            runViewer({"--check", "--define", "RED=1.0", "--define", "GREEN=0.0", vert, frag});
+            runBinary({"--check", "--define", "RED=1.0", "--define", "GREEN=0.0", vert, frag});
         EXPECT_EQ(checked.exitCode, 1);
         EXPECT_NE(checked.err.find(frag + ":" + std::to_string(c.errorLine) + ":"),
                   std::string::npos)
@@ -702,7 +702,7 @@ TEST(Uniforms, DefinesReachBothShadersAndMessagesKeepTheFilesLineNumbers) {
         writeFile(frag,
                   c.head +
                       "void main() {\n    gl_FragColor = vec4(RED, GREEN, BLUE 0.5, 1.0);\n}\n");
-        const Outcome rendered = runViewer({"--frame", "0", "--size", "64x64", "--output",
+        const Outcome rendered = runBinary({"--frame", "0", "--size", "64x64", "--output",
                                             dir.path + "/red.png", "--define", "RED=1.0",
                                             "--define", "GREEN", "--define", "BLUE=", vert, frag});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.err;

@@ -182,7 +182,7 @@ int Viewer::waitForExitCode(int timeoutMs) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env,
+Outcome runBinary(const std::vector<std::string> &args, const std::vector<std::string> &env,
                   int timeoutMs) {
     Viewer viewer(args, env);
     const int status = viewer.waitForExit(timeoutMs);

@@ -71,7 +71,7 @@ class Viewer {
 
 // Runs the viewer under test with args (as a Viewer) to its end, or kills it after timeoutMs:
 // the wait status, exit code and what it wrote (as standardOutput and standardError read it).
-Outcome runViewer(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+Outcome runBinary(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
                   int timeoutMs = 60000);
 
 // The centre pixel of a PNG file the viewer wrote; a failure, and black, if the file does not

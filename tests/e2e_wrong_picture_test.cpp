@@ -90,14 +90,14 @@ TEST(WrongPicture, EachSilentCaseSaysItsLineOncePerBuildAndOnEveryRun) {
                                                "--headless",
                                                dir.path + "/case.vert",
                                                dir.path + "/case.frag"};
-        const Outcome first = runViewer(args);
+        const Outcome first = runBinary(args);
         EXPECT_EQ(first.exitCode, c.status) << first.err;
         if (c.line.empty()) {
             EXPECT_EQ(first.err, "");
             continue;
         }
         EXPECT_EQ(occurrences(first.err, c.line), 1u) << first.err;
-        const Outcome second = runViewer(args);
+        const Outcome second = runBinary(args);
         EXPECT_EQ(second.err, first.err);
     }
 }
@@ -132,7 +132,7 @@ TEST(WrongPicture, CheckNotesTheFragmentInputsNothingWrites) {
         SCOPED_TRACE(c.what);
         writeFile(vert, c.vert);
         writeFile(frag, c.frag);
-        const Outcome outcome = runViewer({"--check", "--headless", vert, frag});
+        const Outcome outcome = runBinary({"--check", "--headless", vert, frag});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         if (c.note.empty()) {
             EXPECT_EQ(outcome.err.find("fragment input"), std::string::npos) << outcome.err;
@@ -235,7 +235,7 @@ TEST(WrongPicture, DepthDrawsASkyboxAtTheFarPlane) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/sky.vert");
         args.push_back(dir.path + "/sky.frag");
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(pixelAt(dir.path + "/sky.png", 0.5, 0.5).g, c.centre);
         EXPECT_EQ(outcome.err.find("drew nothing") != std::string::npos, c.saysNothingDrawn)
@@ -270,7 +270,7 @@ TEST(WrongPicture, LightPlacesLightZeroAsTheFixedFunctionPipelineDoes) {
         SCOPED_TRACE(c.light);
         const std::string picture = dir.path + "/lit.png";
         const Outcome outcome =
-            runViewer({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
+            runBinary({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
                        "--mesh", "sphere", "--light", c.light, "--uniform", "L=@lightposition",
                        dir.path + "/lit.vert", dir.path + "/lit.frag"});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -289,7 +289,7 @@ TEST(WrongPicture, LightPlacesLightZeroAsTheFixedFunctionPipelineDoes) {
         SCOPED_TRACE(behind);
         const std::string picture = dir.path + "/behind.png";
         const Outcome outcome =
-            runViewer({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
+            runBinary({"--frame", "0", "--size", "64x64", "--output", picture, "--headless",
                        "--mesh", "sphere", "--light", behind, "--uniform", "L=@lightposition",
                        dir.path + "/lit.vert", dir.path + "/lit.frag"});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -326,7 +326,7 @@ TEST(WrongPicture, ModelSpaceSourcesUndoTheModelsTurn) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.path + "/flat.vert");
         args.push_back(dir.path + "/show.frag");
-        const Outcome outcome = runViewer(args);
+        const Outcome outcome = runBinary(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         const Rgb centre = pixelAt(picture, 0.5, 0.5);
         EXPECT_NEAR(centre.r, c.expected.r, 2);

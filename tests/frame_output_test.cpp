@@ -9,6 +9,7 @@
 #include "fresh_run.h"
 #include "modes/frame_output.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "modes/options.h"
 #include "png_file.h"
 #include "process.h"
@@ -52,7 +53,7 @@ TEST(FrameOutput, AFileHoldsExactlyTheWindowsFrameOfTheSameNumber) {
         resetSceneState();
         const std::string vert = examplePath(std::string(pair) + ".vert");
         const std::string frag = examplePath(std::string(pair) + ".frag");
-        ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
+        ASSERT_EQ(startViewerCapturingStdout(vert, frag), "");
         for (const long frame : {0L, 90L, 1234L}) {
             SCOPED_TRACE(testing::Message() << pair << " frame " << frame);
             // Left over from another frame, which must not carry into the file.
@@ -123,7 +124,7 @@ TEST(FrameOutput, AFrameGlCouldNotDrawEndsTheRunNamingItAndIsNotWritten) {
         SCOPED_TRACE(c.what);
         FreshRun fresh;
         resetSceneState();
-        ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
+        ASSERT_EQ(startViewerCapturingStdout(vert, frag), "");
         TempDir dir;
         Options options = oneFrame(0, dir.path + "/%d.png", vert, frag);
         options.sequence = true;

@@ -9,6 +9,7 @@
 
 #include "fresh_run.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "viewer/keyboard.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
@@ -115,7 +116,7 @@ TEST_P(WithoutGlslTest, SaysWhatIsMissingAndDrawsWithTheFixedFunction) {
 
     // Where the entry points are gone, any call through one would crash here; where they are
     // still there, they must not be used either: no program, the red teapot.
-    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
     EXPECT_EQ(scene().shaderProgram, 0u);
     for (const char key : {'s', 'f', 's'}) {
         onKey(static_cast<unsigned char>(key), 0, 0);

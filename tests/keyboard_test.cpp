@@ -14,6 +14,7 @@
 #include "base/run.h"
 #include "fresh_run.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
 #include "inputs/keyboard_channel.h"
@@ -35,7 +36,7 @@ class KeyboardTest : public testing::Test {
   protected:
     void SetUp() override {
         resetSceneState();
-        ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")),
+        ASSERT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")),
                   "");
         ASSERT_NE(scene().shaderProgram, 0u);
     }
@@ -85,7 +86,10 @@ TEST_F(KeyboardTest, ShaderKeyRestoresTheStartUpProgramWithoutTheFiles) {
     const std::string frag = dir.path + "/a.frag";
     std::filesystem::copy_file(fixturePath("green.vert"), vert);
     std::filesystem::copy_file(fixturePath("green.frag"), frag);
-    EXPECT_EQ(initSceneCapturingStdout(vert, frag), "");
+    // A run of its own for the copies: the fixture's has started already.
+    FreshRun copiesRun;
+    resetSceneState();
+    EXPECT_EQ(startViewerCapturingStdout(vert, frag), "");
     const GLuint startUpProgram = scene().shaderProgram;
     std::remove(vert.c_str());
     std::remove(frag.c_str());

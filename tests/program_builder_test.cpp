@@ -1,6 +1,7 @@
 // The one road for programs: a list of stages built in its order, a stage made from another's
 // prepared text, the messages of a build in stage order, the steps before and after the link,
-// and adopting a program with or without making it current.
+// and adopting a program with or without making it current. The builder is called directly,
+// with lists of stages and steps start-up never makes: the test checks the road itself.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>

@@ -12,6 +12,7 @@
 #include "base/run.h"
 #include "fresh_run.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "teapot_pose.h"
 #include "viewer/camera.h"
 #include "viewer/frame_clock.h"
@@ -250,7 +251,7 @@ std::vector<GLfloat> stateTheOverlayTouches() {
 }
 
 TEST_F(RenderTest, TheOverlayDrawsOverThePictureAndLeavesTheStateAsItFoundIt) {
-    ASSERT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    ASSERT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
     scene().spinModel = false;
     drawFrame();
     const Image plain = grabTestWindow();

@@ -7,9 +7,11 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fresh_run.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "process.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
@@ -50,7 +52,7 @@ class SceneSetupTest : public testing::Test {
     FreshRun fresh;
     void SetUp() override {
         resetSceneState();
-        // Start from state unlike the viewer's, so every value checked is initScene's doing.
+        // Start from state unlike the viewer's, so every value checked is start-up's doing.
         const Vec4 grey = {0.5f, 0.5f, 0.5f, 0.5f};
         glLightfv(GL_LIGHT0, GL_AMBIENT, grey.data());
         glLightfv(GL_LIGHT0, GL_DIFFUSE, grey.data());
@@ -66,7 +68,7 @@ class SceneSetupTest : public testing::Test {
 };
 
 TEST_F(SceneSetupTest, SetsLightMaterialClearColourAndDepthTest) {
-    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
     const Vec4 white = {1, 1, 1, 1};
     expectVec4(lightValue(GL_AMBIENT), white);
     expectVec4(lightValue(GL_DIFFUSE), white);
@@ -92,7 +94,7 @@ TEST_F(SceneSetupTest, SetsLightMaterialClearColourAndDepthTest) {
 }
 
 TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
-    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
+    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("green.frag")), "");
     ASSERT_NE(scene().shaderProgram, 0u);
     EXPECT_EQ(currentProgram(), static_cast<GLint>(scene().shaderProgram));
     ASSERT_GE(scene().timeLoc, 0);
@@ -111,7 +113,8 @@ TEST_F(SceneSetupTest, ProgramIsCurrentAndFedTimeFromTheFirstFrame) {
 }
 
 TEST_F(SceneSetupTest, ProgramWithoutTimeStillDrawsFrames) {
-    EXPECT_EQ(initSceneCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")), "");
+    EXPECT_EQ(startViewerCapturingStdout(fixturePath("green.vert"), fixturePath("notime.frag")),
+              "");
     EXPECT_EQ(scene().timeLoc, -1);
     drawFrame();
     drawFrame();
@@ -135,8 +138,9 @@ TEST_F(SceneSetupTest, BrokenPairsPrintOneLogAndDrawWithTheFixedFunction) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        glUseProgram(0);
-        const std::string out = initSceneCapturingStdout(c.vert, c.frag);
+        FreshRun caseRun;
+        resetSceneState();
+        const std::string out = startViewerCapturingStdout(c.vert, c.frag);
         EXPECT_EQ(countOccurrences(out, "InfoLog:"), 1) << out;
         EXPECT_EQ(out.rfind("InfoLog:\n", 0), 0u) << out;
         ASSERT_GE(out.size(), 11u);
@@ -161,7 +165,7 @@ TEST_F(SceneSetupTest, LongLogIsPrintedWhole) {
         }
         out << "void main() { gl_FragColor = vec4(" << sum << "); }\n";
     }
-    const std::string out = initSceneCapturingStdout(fixturePath("green.vert"), frag);
+    const std::string out = startViewerCapturingStdout(fixturePath("green.vert"), frag);
 
     GLint length = 0;
     glGetProgramiv(scene().shaderProgram, GL_INFO_LOG_LENGTH, &length);
@@ -179,8 +183,8 @@ TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
         SCOPED_TRACE(name);
         FreshRun pairRun;
         resetSceneState();
-        const std::string out = initSceneCapturingStdout(examplePath(std::string(name) + ".vert"),
-                                                         examplePath(std::string(name) + ".frag"));
+        const std::string out = startViewerCapturingStdout(
+            examplePath(std::string(name) + ".vert"), examplePath(std::string(name) + ".frag"));
         EXPECT_EQ(out, "");
         GLint linked = GL_FALSE;
         glGetProgramiv(scene().shaderProgram, GL_LINK_STATUS, &linked);
@@ -189,6 +193,42 @@ TEST_F(SceneSetupTest, EveryExamplePairLinksCleanlyAndDrawsATeapot) {
         drawFrame();
         // A lit teapot covers some thousands of pixels of the 500 x 500 window.
         EXPECT_GT(countLit(grabTestWindow()), 5000);
+    }
+}
+
+// Start-up tells each step as it ends, in its order: the inputs first, then the first build
+// (the program exists only once it is told), then a window's callbacks; --check, which builds
+// as its ending, tells no build.
+TEST_F(SceneSetupTest, StartUpTellsItsStepsAsTheyEnd) {
+    struct Told {
+        std::string step;
+        GLuint program;
+    };
+    std::vector<Told> told;
+    const auto listen = [&told](const char *step) {
+        told.push_back({step, scene().shaderProgram});
+    };
+    const std::string vert = fixturePath("green.vert");
+    const std::string frag = fixturePath("green.frag");
+    EXPECT_EQ(startViewerCapturingStdout({vert, frag}, listen), "");
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.front().step, "scene settings");
+    EXPECT_EQ(told[told.size() - 2].step, "first build");
+    EXPECT_NE(told[told.size() - 2].program, 0u);
+    EXPECT_EQ(told.back().step, "window events");
+    for (size_t i = 0; i + 2 < told.size(); ++i) {
+        EXPECT_EQ(told[i].program, 0u) << told[i].step << " is told before the build";
+    }
+
+    FreshRun checkRun;
+    resetSceneState();
+    told.clear();
+    EXPECT_EQ(startViewerCapturingStdout({"--check", vert, frag}, listen), "");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().step, "scene settings");
+    for (const Told &step : told) {
+        EXPECT_NE(step.step, "first build");
+        EXPECT_NE(step.step, "window events");
     }
 }
 

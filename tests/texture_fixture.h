@@ -1,6 +1,8 @@
 // The fixture of the texture tests in the real GL context: each test starts in a fresh run,
 // from the scene a fresh viewer has, with no textures or input errors, and a folder of its own
-// for the images it writes.
+// for the images it writes. The tests call the texture input's own steps (addTexture,
+// setUpTextures) and build programs from texts, not through start-up: they check that layer
+// on its own, case by case; the end-to-end tests take --texture through the whole start-up.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -48,6 +48,30 @@ TEST(UniformSyntax, AssignmentsGiveTheirNameNumbersAndSources) {
     }
 }
 
+// The live sources' table: each named row is read back as its own source (a name another row
+// shadows, or a copied one, is not), and only the conventions' own and none have no name.
+TEST(UniformSyntax, EachLiveSourceIsReadByItsOwnName) {
+    std::vector<LiveSource> unnamed;
+    for (int i = 0; i < static_cast<int>(LiveSource::count); ++i) {
+        const auto source = static_cast<LiveSource>(i);
+        const std::string name = liveSourceName(source);
+        SCOPED_TRACE(i);
+        if (name.empty()) {
+            unnamed.push_back(source);
+            continue;
+        }
+        UniformSetting setting;
+        std::string problem;
+        ASSERT_TRUE(parseUniformAssignment("u=" + name, setting, problem)) << problem;
+        EXPECT_EQ(setting.live, source) << name;
+    }
+    EXPECT_EQ(unnamed, (std::vector<LiveSource>{
+                           LiveSource::none, LiveSource::siteDate, LiveSource::mouseFraction,
+                           LiveSource::surfaceSize, LiveSource::channel0Resolution,
+                           LiveSource::channel1Resolution, LiveSource::channel2Resolution,
+                           LiveSource::channel3Resolution}));
+}
+
 TEST(UniformSyntax, MalformedAssignmentsSayWhatIsWrong) {
     const std::vector<std::pair<const char *, const char *>> cases = {
         {"Zoom", "'Zoom' has no '=' (NAME=VALUES)"},

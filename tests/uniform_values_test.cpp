@@ -1,6 +1,8 @@
 // A linked program's active uniforms in a real GL context: values checked against each type
 // and read back with glGetUniform, matrices column by column, array elements; and the matrix
-// sources computed from the fixed-function state.
+// sources computed from the fixed-function state. The program is built from texts here, not
+// by start-up (which reads files and feeds the options' values): the test checks the values'
+// own layer against one program that declares every type.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>

@@ -14,8 +14,8 @@
 
 #include "fresh_run.h"
 #include "gl_environment.h"
+#include "test_paths.h"
 #include "modes/shader_watch.h"
-#include "program/stages.h"
 #include "process.h"
 #include "viewer/scene_state.h"
 
@@ -81,8 +81,7 @@ TEST(WatchObjects, FiftyRebuildsGoodAndBrokenLeaveAsManyProgramsAndShadersAsStar
     writeFile(frag, readWholeFile(fixturePath("green.frag")));
     FreshRun fresh;
     resetSceneState();
-    ASSERT_EQ(initSceneCapturingStdout(vert, frag), "");
-    startWatching(shaderPair(vert, frag));
+    ASSERT_EQ(startViewerCapturingStdout({"--watch", vert, frag}), "");
     const LiveObjects atStart = liveObjects();
     EXPECT_EQ(atStart.programs, 1);
     EXPECT_EQ(atStart.shaders, 2);

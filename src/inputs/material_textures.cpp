@@ -1,5 +1,5 @@
 // The model's own textures and colours for @material: loaded per material, bound and sent
-// before each of the model's parts is drawn (the mesh drawing's part hook), noted under
+// before each of the model's parts is drawn (a listener of the mesh drawing's parts), noted under
 // --check where the model lacks them.
 #include "inputs/material_textures.h"
 
@@ -34,7 +34,7 @@ struct Slot {
     int components = 4;
 };
 
-// The slots given, and whether the mesh's part hook is set to them.
+// The slots given, and whether the mesh's drawing and reloads have their listeners.
 struct MaterialSlots {
     std::vector<Slot> slots;
     bool hooked = false;
@@ -295,8 +295,8 @@ GLuint loadMaterialSlot(int slot, GLuint unit) {
         inputError(error);
     }
     if (!given.hooked) {
-        setMeshPartHook(useMaterial);
-        setModelReloadHook(reloadAll);
+        addMeshPartListener(useMaterial);
+        addModelReloadListener(reloadAll);
         addCheckNoteStep(noteMissing);
         given.hooked = true;
     }

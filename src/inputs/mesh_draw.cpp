@@ -8,6 +8,7 @@
 
 #include "inputs/mesh_geometry.h"
 #include "inputs/vertex_attributes.h"
+#include "base/listener_list.h"
 #include "base/run.h"
 #include "viewer/scene_state.h"
 
@@ -31,7 +32,7 @@ struct Uploaded {
 // The model drawn now, and what each of its parts is drawn after.
 struct MeshBuffers {
     Uploaded model;
-    void (*partHook)(unsigned material) = nullptr;
+    std::vector<void (*)(unsigned material)> partListeners;
 };
 
 MeshBuffers &meshBuffers() {
@@ -101,9 +102,8 @@ void stopAttribute(VertexSource source, GLintptr at) {
 
 } // namespace
 
-void setMeshPartHook(void (*hook)(unsigned material)) {
-    auto &drawn = meshBuffers();
-    drawn.partHook = hook;
+void addMeshPartListener(void (*listener)(unsigned material)) {
+    addOnce(meshBuffers().partListeners, listener);
 }
 
 bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason) {
@@ -221,12 +221,14 @@ void drawUploadedMesh() {
     feedAttribute(VertexSource::tangent, drawn.model.tangents, 4, GL_FLOAT, false, zeroVector);
     feedAttribute(VertexSource::bitangent, drawn.model.bitangents, 3, GL_FLOAT, false, zeroVector);
 
-    if (drawn.partHook == nullptr || drawn.model.parts.empty()) {
+    if (drawn.partListeners.empty() || drawn.model.parts.empty()) {
         glDrawElements(GL_TRIANGLES, drawn.model.indexCount, GL_UNSIGNED_INT, offset(0));
     } else {
         // Mesh by mesh, each with its own material's textures and colours.
         for (const MeshPart &part : drawn.model.parts) {
-            drawn.partHook(part.material);
+            for (const auto listener : drawn.partListeners) {
+                listener(part.material);
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
                            offset(static_cast<GLintptr>(part.firstIndex * sizeof(std::uint32_t))));
         }

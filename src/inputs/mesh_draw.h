@@ -13,10 +13,10 @@
 bool uploadMesh(const MeshData &mesh, bool quad, std::string &reason);
 
 // The model drawer for an uploaded model: allocates nothing, makes a fixed set of calls.
-// With a part hook set, the model's parts are drawn one by one, the hook called before each
-// with its material.
+// With any part listener, the model's parts are drawn one by one, each listener called before
+// each part with its material, in the order added (one added again stays where it was).
 void drawUploadedMesh();
-void setMeshPartHook(void (*hook)(unsigned material));
+void addMeshPartListener(void (*listener)(unsigned material));
 // The quad's identity model-view and projection, pushed over the scene's, and taken back
 // (the model-view matrix mode selected after both).
 void pushIdentityMatrices();

@@ -15,6 +15,7 @@
 #include "inputs/uniform_sources.h"
 #include "inputs/vertex_attributes.h"
 #include "base/file_watch.h"
+#include "base/listener_list.h"
 #include "base/run.h"
 #include "base/utf8_path.h"
 #include "viewer/scene_state.h"
@@ -62,7 +63,7 @@ struct MeshChoice {
     // The file --mesh named (not a shape), whether or not it loaded: a save may mend it.
     std::string watchedPath;
     ModelMaterials materials;
-    std::vector<std::string> (*modelReloaded)() = nullptr;
+    std::vector<std::vector<std::string> (*)()> reloadListeners;
 };
 
 MeshChoice &meshChoice() {
@@ -101,9 +102,10 @@ InputReload reloadFile(const std::string &path) {
     std::string reason;
     if (loadFile(path, reason)) {
         InputReload result{"ok", {}};
-        if (choice.modelReloaded != nullptr) {
-            // The materials' images go with the model: one that fails is said after the line.
-            result.lines = choice.modelReloaded();
+        // The materials' images go with the model: one that fails is said after the line.
+        for (const auto listener : choice.reloadListeners) {
+            const std::vector<std::string> lines = listener();
+            result.lines.insert(result.lines.end(), lines.begin(), lines.end());
         }
         return result;
     }
@@ -191,7 +193,6 @@ const ModelMaterials *modelMaterials(std::string *path) {
     return &choice.materials;
 }
 
-void setModelReloadHook(std::vector<std::string> (*hook)()) {
-    auto &choice = meshChoice();
-    choice.modelReloaded = hook;
+void addModelReloadListener(std::vector<std::string> (*listener)()) {
+    addOnce(meshChoice().reloadListeners, listener);
 }

@@ -22,6 +22,7 @@ bool meshOptionGiven();
 // The materials of the model file on screen, and its path; null while the teapot or a shape
 // is drawn (no --mesh FILE, or one that did not load).
 const ModelMaterials *modelMaterials(std::string *path = nullptr);
-// Runs after the model file is loaded again under --watch; the lines it returns are printed
-// after the status line.
-void setModelReloadHook(std::vector<std::string> (*hook)());
+// Adds a listener run after the model file is loaded again under --watch; the lines each
+// returns are printed after the status line. Listeners run in the order added; one added again
+// stays where it was.
+void addModelReloadListener(std::vector<std::string> (*listener)());

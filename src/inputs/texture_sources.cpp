@@ -7,9 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#include "base/kind_table.h"
 #include "inputs/cube_faces.h"
 #include "inputs/dds_file.h"
 #include "inputs/image_formats.h"
+#include "inputs/mesh_materials.h"
 #include "inputs/noise_volume.h"
 #include "inputs/texture_upload.h"
 
@@ -398,16 +400,47 @@ bool loadNothing(const std::string & /*given*/, TextureLevels & /*levels*/, std:
     return false;
 }
 
+bool validFilePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, false, problem);
+}
+
+bool validCubePattern(const std::string &argument, std::string &problem) {
+    return validImagePattern(argument, true, problem);
+}
+
+std::string describedImage(const std::string &given) {
+    return "the image " + given;
+}
+
+std::string describedCube(const std::string &given) {
+    return "the cube map " + given;
+}
+
+std::string describedStack(const std::string &given) {
+    return "the stack " + given;
+}
+
+std::string describedNoise(const std::string &given) {
+    return "the noise volume @noise3d" + (given.empty() ? "" : " " + given);
+}
+
+std::string describedMaterial(const std::string &given) {
+    return "the model's " + given + " (@material " + given + ")";
+}
+
 // One row a kind, in TextureSource's order.
 constexpr TextureKind textureKinds[] = {
     {TextureSource::image,
      "texture",
      "--texture",
+     "a file",
+     validFilePattern,
      false,
+     true,
      GL_TEXTURE_2D,
      GL_MAX_TEXTURE_SIZE,
      "the driver's limit for textures",
-     "the image ",
+     describedImage,
      "sampler2D or sampler1D",
      {GL_SAMPLER_2D, GL_SAMPLER_1D},
      imageFiles,
@@ -415,11 +448,14 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::cube,
      "cubemap",
      "--cubemap",
+     "a file or a pattern",
+     validCubePattern,
      false,
+     true,
      GL_TEXTURE_CUBE_MAP,
      GL_MAX_CUBE_MAP_TEXTURE_SIZE,
      "the driver's limit for cube maps",
-     "the cube map ",
+     describedCube,
      "samplerCube",
      {GL_SAMPLER_CUBE},
      cubeFiles,
@@ -427,11 +463,14 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::stack,
      "texture",
      "--texture",
+     "a file",
+     validFilePattern,
      false,
+     true,
      GL_TEXTURE_3D,
      GL_MAX_3D_TEXTURE_SIZE,
      "the driver's limit for 3D textures",
-     "the stack ",
+     describedStack,
      "sampler3D",
      {GL_SAMPLER_3D},
      stackFiles,
@@ -439,11 +478,14 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::noise,
      "noise3d",
      "--texture",
+     nullptr,
+     validNoiseSize,
      true,
+     false,
      GL_TEXTURE_3D,
      GL_MAX_3D_TEXTURE_SIZE,
      "the driver's limit for 3D textures",
-     nullptr,
+     describedNoise,
      "sampler3D",
      {GL_SAMPLER_3D},
      noFiles,
@@ -451,27 +493,22 @@ constexpr TextureKind textureKinds[] = {
     {TextureSource::material,
      "material",
      "--texture",
+     "a kind",
+     validMaterialKind,
      true,
+     false,
      GL_TEXTURE_2D,
      GL_MAX_TEXTURE_SIZE,
      "the driver's limit for textures",
-     nullptr,
+     describedMaterial,
      "sampler2D, vec3, vec4 or float",
      {GL_SAMPLER_2D, GL_FLOAT_VEC3, GL_FLOAT_VEC4, GL_FLOAT},
      noFiles,
      loadNothing},
 };
 
-constexpr bool kindsInOrder() {
-    int i = 0;
-    for (const TextureKind &kind : textureKinds) {
-        if (static_cast<int>(kind.source) != i++) {
-            return false;
-        }
-    }
-    return i == static_cast<int>(TextureSource::material) + 1;
-}
-static_assert(kindsInOrder(), "one row for each kind of texture, in TextureSource's order");
+static_assert(oneRowEachInOrder(textureKinds, &TextureKind::source),
+              "one row for each kind of texture, in TextureSource's order");
 
 } // namespace
 
@@ -507,6 +544,15 @@ bool validNoiseSize(const std::string &argument, std::string &problem) {
     return true;
 }
 
+bool validMaterialKind(const std::string &argument, std::string &problem) {
+    MaterialKind kind = MaterialKind::diffuse;
+    if (!materialKindNamed(argument, kind)) {
+        problem = "unknown @material kind '" + argument + "' (" + materialKindList() + ")";
+        return false;
+    }
+    return true;
+}
+
 int noiseSizeOf(const std::string &argument) {
     std::string problem;
     return argument.empty() || !validNoiseSize(argument, problem) ? defaultNoiseSize
@@ -525,4 +571,13 @@ bool loadSource(TextureSource source, const std::string &given, TextureLevels &l
 
 const TextureKind &textureKind(TextureSource source) {
     return textureKinds[static_cast<int>(source)];
+}
+
+const TextureKind *textureKindOfWord(const std::string &word) {
+    for (const TextureKind &kind : textureKinds) {
+        if (word == kind.word) {
+            return &kind;
+        }
+    }
+    return nullptr;
 }

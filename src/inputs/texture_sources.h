@@ -9,24 +9,35 @@
 #include <vector>
 
 #include "inputs/texture_levels.h"
+#include "inputs/uniform_syntax.h"
 
-enum class TextureSource { image, cube, stack, noise, material };
+// count is no kind: their number, which the table of kinds is checked against.
+enum class TextureSource { image, cube, stack, noise, material, count };
 
 // What a kind of texture is, one row a kind (texture_sources.cpp): how options and messages
 // name it, what GL makes of it, the samplers that take it, and its files and loading.
 struct TextureKind {
     TextureSource source;
-    // The value's word ("NAME=@cubemap PATTERN") and the option that gives it.
+    // The value's word ("NAME=@cubemap PATTERN") and the option that gives it. The first row
+    // of a word is the kind the word gives; a later one is reached from it (a stack is an
+    // image's pattern with {}).
     const char *word;
     const char *option;
+    // What the uniforms' lines need after "@WORD" ("a file"; null: it may be left out), and
+    // the check of what is given there, as the lines are read.
+    const char *needs;
+    ValueSourceCheck check;
     // Given only as a value (@noise3d, @material), never as the option's plain file.
     bool valueOnly;
+    // Whether what is given names files (which a uniforms file's line names beside itself).
+    bool namesFiles;
     GLenum target;
     // The driver's largest side for it, and what messages call that limit.
     GLenum sideQuery;
     const char *sideLimitName;
-    // "the image ", before what was given, in messages; null where described() words it.
-    const char *described;
+    // What messages call it, from what was given: "the image wood.png", "the noise volume
+    // @noise3d 64".
+    std::string (*described)(const std::string &given);
     // The uniform types that take it, as messages list them and as GL names them (0 ends).
     const char *wantedTypes;
     GLenum takes[4];
@@ -38,6 +49,9 @@ struct TextureKind {
 
 // The row of source.
 const TextureKind &textureKind(TextureSource source);
+// The kind "@WORD" gives (texture for an image or a stack, whose given tells them apart); null
+// for a word that gives no texture.
+const TextureKind *textureKindOfWord(const std::string &word);
 
 // GL's target for the kind: GL_TEXTURE_2D (images and the model's own), GL_TEXTURE_CUBE_MAP,
 // GL_TEXTURE_3D (stacks and noise).
@@ -53,6 +67,8 @@ bool validImagePattern(const std::string &pattern, bool cube, std::string &probl
 // Whether the argument of @noise3d is a size the volume can have (empty for the default);
 // says why not.
 bool validNoiseSize(const std::string &argument, std::string &problem);
+// Whether @material's argument is a kind of the model's textures; says why not.
+bool validMaterialKind(const std::string &argument, std::string &problem);
 // The size @noise3d's argument names (the default when empty).
 int noiseSizeOf(const std::string &argument);
 

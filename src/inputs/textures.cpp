@@ -108,15 +108,6 @@ GivenTextures &givenTextures() {
     return runPart<GivenTextures>();
 }
 
-// The words of the values that give textures, "NAME = @texture FILE", and their kinds.
-const struct {
-    const char *word;
-    TextureSource source;
-} imageWords[] = {{"texture", TextureSource::image},
-                  {"cubemap", TextureSource::cube},
-                  {"noise3d", TextureSource::noise},
-                  {"material", TextureSource::material}};
-
 std::vector<std::string> filesOf(const Texture &texture) {
     if (texture.source == TextureSource::material) {
         return materialSlotFiles(texture.material);
@@ -417,14 +408,7 @@ std::string described(const Texture &texture) {
     if (texture.keyboard) {
         return "the keyboard (@keyboard)";
     }
-    switch (texture.source) {
-    case TextureSource::noise:
-        return "the noise volume @noise3d" + (texture.given.empty() ? "" : " " + texture.given);
-    case TextureSource::material:
-        return "the model's " + texture.given + " (@material " + texture.given + ")";
-    default:
-        return textureKind(texture.source).described + texture.given;
-    }
+    return textureKind(texture.source).described(texture.given);
 }
 
 // As the option would give it: "--cubemap sky=sky/{}.png", "--texture vol=@noise3d 64",
@@ -814,39 +798,18 @@ void addCubeMap(const std::string &name, const std::string &pattern, const std::
 void addTextureValue(const std::string &name, const std::string &word, const std::string &argument,
                      const std::string &origin, std::size_t place, const std::string &pass,
                      const ChannelSettings &channel) {
-    if (word == "noise3d") {
-        add(TextureSource::noise, name, argument, origin, place, pass, channel);
-    } else if (word == "material") {
-        add(TextureSource::material, name, argument, origin, place, pass, channel);
-    } else if (word == "cubemap") {
-        addCubeMap(name, argument, origin, place, pass, channel);
-    } else {
-        addTexture(name, argument, origin, place, pass, channel);
-    }
+    const TextureKind *kind = textureKindOfWord(word);
+    const TextureSource source = kind == nullptr || kind->source == TextureSource::image
+                                     ? imageSource(argument)
+                                     : kind->source;
+    add(source, name, argument, origin, place, pass, channel);
 }
 
 namespace {
 
-bool validFilePattern(const std::string &argument, std::string &problem) {
-    return validImagePattern(argument, false, problem);
-}
-
-bool validCubePattern(const std::string &argument, std::string &problem) {
-    return validImagePattern(argument, true, problem);
-}
-
 bool nothingAfterKeyboard(const std::string &argument, std::string &problem) {
     if (!argument.empty()) {
         problem = "@keyboard takes nothing after it, given '" + argument + "'";
-        return false;
-    }
-    return true;
-}
-
-bool validKind(const std::string &argument, std::string &problem) {
-    MaterialKind kind = MaterialKind::diffuse;
-    if (!materialKindNamed(argument, kind)) {
-        problem = "unknown @material kind '" + argument + "' (" + materialKindList() + ")";
         return false;
     }
     return true;
@@ -882,10 +845,11 @@ std::string besideUniformsFile(const std::string &given, const std::string &unif
 } // namespace
 
 void registerTextureSources() {
-    registerValueSource("texture", "a file", validFilePattern);
-    registerValueSource("cubemap", "a file or a pattern", validCubePattern);
-    registerValueSource("noise3d", nullptr, validNoiseSize);
-    registerValueSource("material", "a kind", validKind);
+    // A word's later rows (a stack's) are its first's: the word is registered once.
+    for (int k = 0; k < static_cast<int>(TextureSource::count); ++k) {
+        const TextureKind &kind = textureKind(static_cast<TextureSource>(k));
+        registerValueSource(kind.word, kind.needs, kind.check);
+    }
     registerValueSource("keyboard", nullptr, nothingAfterKeyboard);
 }
 
@@ -898,7 +862,7 @@ bool validTextureValue(const std::string &word, const std::string &argument, std
             problem = "@material needs a kind after it (" + std::string(materialKindList()) + ")";
             return false;
         }
-        return validKind(argument, problem);
+        return validMaterialKind(argument, problem);
     }
     problem =
         "'@" + word + "' gives no texture here (@texture FILE, @noise3d [SIZE] or @material KIND)";
@@ -917,18 +881,21 @@ bool validSamplerName(const std::string &name) {
 
 void addTextureSettings() {
     auto &held = givenTextures();
-    for (const auto &kind : imageWords) {
+    for (int k = 0; k < static_cast<int>(TextureSource::count); ++k) {
+        const TextureKind &kind = textureKind(static_cast<TextureSource>(k));
+        // A word's later rows are reached from its first (a stack from an image).
+        if (textureKindOfWord(kind.word) != &kind) {
+            continue;
+        }
         std::vector<std::size_t> entries;
         const std::vector<UniformSetting> settings = settingsWithSource(kind.word, &entries);
         for (std::size_t i = 0; i < settings.size(); ++i) {
             const UniformSetting &setting = settings[i];
             std::string given = setting.argument;
-            const bool isFile =
-                kind.source == TextureSource::image || kind.source == TextureSource::cube;
             // In a uniforms file (origin FILE:LINE) a relative name is the file's neighbour,
             // so the file works from any folder; on the command line it is the user's own.
             const bool fromFile = setting.origin.compare(0, 2, "--") != 0;
-            if (isFile && fromFile && !given.empty()) {
+            if (kind.namesFiles && fromFile && !given.empty()) {
                 const std::string uniforms = setting.origin.substr(0, setting.origin.rfind(':'));
                 given = besideUniformsFile(given, uniforms, kind.source == TextureSource::cube);
             }

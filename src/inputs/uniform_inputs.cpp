@@ -133,30 +133,16 @@ void warning(Report &report, int file, const std::string &message) {
 // convention's own note where that is its type, else exactly what reaches it.
 std::string fedAs(const UniformSetting &setting, GLenum type) {
     const std::string base = setting.name + " is fed ";
-    const int components = type == GL_FLOAT_VEC2   ? 2
-                           : type == GL_FLOAT_VEC3 ? 3
-                           : type == GL_FLOAT_VEC4 ? 4
-                                                   : 1;
-    const bool ownType = setting.fedComponents == 0 || setting.fedComponents == components;
-    switch (setting.live) {
-    case LiveSource::resolution:
-        return ownType           ? base + setting.fedNote
-               : components == 2 ? base + "the drawing's size in pixels as a vec2 (x and y, no z)"
-                                 : base + "the drawing's size in pixels (z = 1)";
-    case LiveSource::mouse:
-        return ownType ? base + setting.fedNote
-               : components == 2
-                   ? base + "the pointer in pixels as a vec2 (x and y, no click state)"
-                   : base + "the pointer in pixels, with the click state (zw where the press "
-                            "began)";
-    case LiveSource::frame:
-        return base + setting.fedNote +
-               (type == GL_FLOAT          ? " as a float"
-                : type == GL_UNSIGNED_INT ? " as a uint"
-                                          : "");
-    default:
-        return base + setting.fedNote;
+    for (const LiveFedAs &other : liveSourceKind(setting.live).fedAs) {
+        if (other.type != 0 && other.type == type) {
+            const bool ownType = setting.fedComponents == 0 ||
+                                 setting.fedComponents == uniformType(type)->components;
+            return base + (other.afterNote ? setting.fedNote + other.text
+                           : ownType       ? setting.fedNote
+                                           : std::string(other.text));
+        }
     }
+    return base + setting.fedNote;
 }
 
 // Applies one setting; false when its value does not fit the uniform (said in report).
@@ -727,18 +713,6 @@ void warnOfSettingsNoPassTakes() {
             check(setting);
         }
     }
-}
-
-void clearUniformInputs() {
-    auto &held = uniformInputs();
-    held.entries.clear();
-    held.files.clear();
-    held.lastGood.clear();
-    held.removedSettings.clear();
-    held.given.clear();
-    held.mistyped.clear();
-    held.implicitSettings.clear();
-    held.fed.clear();
 }
 
 void addUniformsReloadStep(UniformsReloadStep step) {

@@ -33,10 +33,6 @@ void feedWithoutOptions(const std::vector<UniformSetting> &settings);
 // pass's program has the uniform of (a pass lacking it is said nothing about).
 void warnOfSettingsNoPassTakes();
 
-// Forgets every setting and file (the steps stay), for the benchmark and tests that set up
-// inputs of their own more than once.
-void clearUniformInputs();
-
 // The uniforms files read, each with its reload, for --watch to watch.
 std::vector<WatchedInputFile> watchedUniformsFiles();
 

@@ -14,6 +14,7 @@
 #include "inputs/uniform_inputs.h"
 #include "inputs/uniform_values.h"
 #include "program/passes.h"
+#include "base/kind_table.h"
 #include "base/run.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
@@ -36,7 +37,7 @@ struct LiveBinding {
     GLfloat last[16];
 };
 
-constexpr int sourceCount = static_cast<int>(LiveSource::channel3Resolution) + 1;
+constexpr int sourceCount = static_cast<int>(LiveSource::count);
 
 // Made after each link, for each program drawn (fragment-only mode draws one a pass); the
 // frame only reads and updates them in place.
@@ -119,24 +120,6 @@ ProgramBindings *bindingsOf(GLuint program) {
         }
     }
     return nullptr;
-}
-
-int componentsOf(GLenum type) {
-    switch (type) {
-    case GL_FLOAT_VEC2:
-        return 2;
-    case GL_FLOAT_VEC3:
-        return 3;
-    case GL_FLOAT_VEC4:
-    case GL_FLOAT_MAT2:
-        return 4;
-    case GL_FLOAT_MAT3:
-        return 9;
-    case GL_FLOAT_MAT4:
-        return 16;
-    default:
-        return 1;
-    }
 }
 
 void localDate(std::time_t seconds, double fraction, GLfloat value[4]) {
@@ -283,9 +266,17 @@ void toModel(const GLfloat *world, GLfloat *value) {
     transform(modelInverse, world, value);
 }
 
+// The floats a uniform of type takes from a source: its type's numbers (only types a source
+// fits are bound).
+int componentsOf(GLenum type) {
+    const UniformType *known = uniformType(type);
+    return known != nullptr ? known->components : 1;
+}
+
 // Takes what a uniform of type reads from a source's full value: the first components of a
 // vec4, the upper left of a mat4; a vec2 @mouse the pointer, kept after the click state.
-void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
+// components: the type's.
+void narrow(LiveSource source, const GLfloat *full, GLenum type, int components, GLfloat *out) {
     if (source == LiveSource::mouse && type == GL_FLOAT_VEC2) {
         full += 4;
     }
@@ -301,7 +292,7 @@ void narrow(LiveSource source, const GLfloat *full, GLenum type, GLfloat *out) {
         break;
     }
     default:
-        std::memcpy(out, full, static_cast<size_t>(componentsOf(type)) * sizeof(GLfloat));
+        std::memcpy(out, full, static_cast<size_t>(components) * sizeof(GLfloat));
         break;
     }
 }
@@ -400,7 +391,7 @@ void sendCurrentValues() {
             live.computed[index] = true;
         }
         GLfloat value[16];
-        narrow(binding.source, live.frameValues[index], binding.type, value);
+        narrow(binding.source, live.frameValues[index], binding.type, binding.components, value);
         const size_t bytes = static_cast<size_t>(binding.components) * sizeof(GLfloat);
         if (binding.sent && std::memcmp(binding.last, value, bytes) == 0) {
             continue;
@@ -522,13 +513,11 @@ void computeChannelResolution(LiveSource source, GLfloat value[16]) {
 }
 
 void computeModelView(LiveSource /*source*/, GLfloat value[16]) {
-    auto &live = liveValues();
-    std::memcpy(value, sceneMatrices().modelView, sizeof live.frameMatrices.modelView);
+    std::memcpy(value, sceneMatrices().modelView, sizeof(SceneMatrices::modelView));
 }
 
 void computeProjection(LiveSource /*source*/, GLfloat value[16]) {
-    auto &live = liveValues();
-    std::memcpy(value, sceneMatrices().projection, sizeof live.frameMatrices.projection);
+    std::memcpy(value, sceneMatrices().projection, sizeof(SceneMatrices::projection));
 }
 
 void computeMvp(LiveSource /*source*/, GLfloat value[16]) {
@@ -556,8 +545,7 @@ void computeModel(LiveSource /*source*/, GLfloat value[16]) {
 }
 
 void computeView(LiveSource /*source*/, GLfloat value[16]) {
-    auto &live = liveValues();
-    std::memcpy(value, sceneMatrices().view, sizeof live.frameMatrices.view);
+    std::memcpy(value, sceneMatrices().view, sizeof(SceneMatrices::view));
 }
 
 void computeCamera(LiveSource /*source*/, GLfloat value[16]) {
@@ -597,8 +585,7 @@ void computeModelInverse(LiveSource /*source*/, GLfloat value[16]) {
 }
 
 void computeViewInverse(LiveSource /*source*/, GLfloat value[16]) {
-    auto &live = liveValues();
-    std::memcpy(value, sceneMatrices().viewInverse, sizeof live.frameMatrices.viewInverse);
+    std::memcpy(value, sceneMatrices().viewInverse, sizeof(SceneMatrices::viewInverse));
 }
 
 void computeProjectionInverse(LiveSource /*source*/, GLfloat value[16]) {
@@ -615,82 +602,50 @@ void computeMvpInverse(LiveSource /*source*/, GLfloat value[16]) {
     invert(mvp, value);
 }
 
-// Each live source, in LiveSource's order: the GL types it may be sent to (its full value
-// narrowed to each, 0 ending the list), what it gives as messages say, and how its full value
-// is taken each frame.
+// How each live source's full value is taken each frame, in LiveSource's order (what each is,
+// as settings name it and messages describe it, is live_sources.cpp's).
 struct LiveRow {
     LiveSource source;
-    GLenum fits[4];
-    const char *gives;
     void (*compute)(LiveSource source, GLfloat value[16]);
 };
 
 constexpr LiveRow liveRows[] = {
-    {LiveSource::none, {}, "nothing", nullptr},
-    {LiveSource::frame,
-     {GL_FLOAT, GL_INT, GL_UNSIGNED_INT},
-     "a float, an int or a uint",
-     computeFrame},
-    {LiveSource::seconds, {GL_FLOAT}, "a float", computeSeconds},
-    {LiveSource::delta, {GL_FLOAT}, "a float", computeDelta},
-    {LiveSource::frameRate, {GL_FLOAT}, "a float", computeFrameRate},
-    {LiveSource::resolution,
-     {GL_FLOAT_VEC2, GL_FLOAT_VEC3},
-     "a vec2 (or a vec3 with z = 1)",
-     computeResolution},
-    {LiveSource::mouse,
-     {GL_FLOAT_VEC2, GL_FLOAT_VEC4},
-     "a vec2 (or a vec4 with the click state)",
-     computeMouse},
-    {LiveSource::date, {GL_FLOAT_VEC4}, "a vec4", computeDate},
-    {LiveSource::modelView, {GL_FLOAT_MAT4}, "a mat4", computeModelView},
-    {LiveSource::projection, {GL_FLOAT_MAT4}, "a mat4", computeProjection},
-    {LiveSource::mvp, {GL_FLOAT_MAT4}, "a mat4", computeMvp},
-    {LiveSource::normalMatrix,
-     {GL_FLOAT_MAT3, GL_FLOAT_MAT4},
-     "a mat3 or a mat4",
-     computeNormalMatrix},
-    {LiveSource::lightPosition,
-     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
-     "a vec3 or a vec4",
-     computeLightPosition},
-    {LiveSource::model, {GL_FLOAT_MAT4}, "a mat4", computeModel},
-    {LiveSource::view, {GL_FLOAT_MAT4}, "a mat4", computeView},
-    {LiveSource::camera, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeCamera},
-    {LiveSource::light, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeLight},
-    {LiveSource::identity,
-     {GL_FLOAT_MAT2, GL_FLOAT_MAT3, GL_FLOAT_MAT4},
-     "a mat2, a mat3 or a mat4",
-     computeIdentity},
-    {LiveSource::modelInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelInverse},
-    {LiveSource::viewInverse, {GL_FLOAT_MAT4}, "a mat4", computeViewInverse},
-    {LiveSource::projectionInverse, {GL_FLOAT_MAT4}, "a mat4", computeProjectionInverse},
-    {LiveSource::modelViewInverse, {GL_FLOAT_MAT4}, "a mat4", computeModelViewInverse},
-    {LiveSource::mvpInverse, {GL_FLOAT_MAT4}, "a mat4", computeMvpInverse},
-    {LiveSource::modelCamera,
-     {GL_FLOAT_VEC3, GL_FLOAT_VEC4},
-     "a vec3 or a vec4",
-     computeModelCamera},
-    {LiveSource::modelLight, {GL_FLOAT_VEC3, GL_FLOAT_VEC4}, "a vec3 or a vec4", computeModelLight},
-    {LiveSource::siteDate, {GL_FLOAT_VEC4}, "a vec4", computeSiteDate},
-    {LiveSource::mouseFraction, {GL_FLOAT_VEC2}, "a vec2", computeMouseFraction},
-    {LiveSource::surfaceSize, {GL_FLOAT_VEC2}, "a vec2", computeSurfaceSize},
-    {LiveSource::channel0Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
-    {LiveSource::channel1Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
-    {LiveSource::channel2Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
-    {LiveSource::channel3Resolution, {GL_FLOAT_VEC3}, "a vec3", computeChannelResolution},
+    {LiveSource::none, nullptr},
+    {LiveSource::frame, computeFrame},
+    {LiveSource::seconds, computeSeconds},
+    {LiveSource::resolution, computeResolution},
+    {LiveSource::mouse, computeMouse},
+    {LiveSource::date, computeDate},
+    {LiveSource::modelView, computeModelView},
+    {LiveSource::projection, computeProjection},
+    {LiveSource::mvp, computeMvp},
+    {LiveSource::normalMatrix, computeNormalMatrix},
+    {LiveSource::lightPosition, computeLightPosition},
+    {LiveSource::model, computeModel},
+    {LiveSource::view, computeView},
+    {LiveSource::camera, computeCamera},
+    {LiveSource::light, computeLight},
+    {LiveSource::identity, computeIdentity},
+    {LiveSource::modelInverse, computeModelInverse},
+    {LiveSource::viewInverse, computeViewInverse},
+    {LiveSource::projectionInverse, computeProjectionInverse},
+    {LiveSource::modelViewInverse, computeModelViewInverse},
+    {LiveSource::mvpInverse, computeMvpInverse},
+    {LiveSource::modelCamera, computeModelCamera},
+    {LiveSource::modelLight, computeModelLight},
+    {LiveSource::delta, computeDelta},
+    {LiveSource::frameRate, computeFrameRate},
+    {LiveSource::siteDate, computeSiteDate},
+    {LiveSource::mouseFraction, computeMouseFraction},
+    {LiveSource::surfaceSize, computeSurfaceSize},
+    {LiveSource::channel0Resolution, computeChannelResolution},
+    {LiveSource::channel1Resolution, computeChannelResolution},
+    {LiveSource::channel2Resolution, computeChannelResolution},
+    {LiveSource::channel3Resolution, computeChannelResolution},
 };
 
-constexpr bool rowsInOrder() {
-    int i = 0;
-    for (const LiveRow &row : liveRows) {
-        if (static_cast<int>(row.source) != i++) {
-            return false;
-        }
-    }
-    return i == sourceCount;
-}
-static_assert(rowsInOrder(), "one row for each live source, in LiveSource's order");
+static_assert(oneRowEachInOrder(liveRows, &LiveRow::source),
+              "one row for each live source, in LiveSource's order");
 
 const LiveRow &liveRow(LiveSource source) {
     return liveRows[static_cast<int>(source)];
@@ -713,15 +668,6 @@ void tickLiveValuesAhead() {
 
 void sendProgramLiveValues() {
     sendCurrentValues();
-}
-
-bool liveSourceFits(LiveSource source, GLenum type) {
-    const auto &fits = liveRow(source).fits;
-    return type != 0 && std::find(std::begin(fits), std::end(fits), type) != std::end(fits);
-}
-
-const char *liveSourceGives(LiveSource source) {
-    return liveRow(source).gives;
 }
 
 void clearLiveBindings(GLuint program) {
@@ -820,5 +766,5 @@ void computeLiveValue(LiveSource source, GLenum type, GLfloat value[16]) {
     live.frameMatrices.read = false;
     GLfloat full[16] = {};
     computeFull(source, full);
-    narrow(source, full, type, value);
+    narrow(source, full, type, componentsOf(type), value);
 }

@@ -7,12 +7,6 @@
 
 #include "inputs/uniform_syntax.h"
 
-// Whether a source's value fits a uniform of type, and what it gives ("a float", "a mat4",
-// "a vec3 or a vec4"). A source's type follows the declaration where the meaning is clear:
-// @frame to a float, an int or a uint, @camera to a vec3 or a vec4 (w = 1).
-bool liveSourceFits(LiveSource source, GLenum type);
-const char *liveSourceGives(LiveSource source);
-
 // Begins program's bindings afresh: the next ones are program's, sent whenever it is current
 // as a frame is drawn. Each program keeps its own (fragment-only mode draws one a pass).
 void clearLiveBindings(GLuint program);

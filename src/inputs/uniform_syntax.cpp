@@ -13,38 +13,6 @@
 
 namespace {
 
-struct LiveSourceName {
-    const char *name;
-    LiveSource source;
-};
-
-const LiveSourceName liveSources[] = {
-    {"@frame", LiveSource::frame},
-    {"@seconds", LiveSource::seconds},
-    {"@resolution", LiveSource::resolution},
-    {"@mouse", LiveSource::mouse},
-    {"@date", LiveSource::date},
-    {"@modelview", LiveSource::modelView},
-    {"@projection", LiveSource::projection},
-    {"@mvp", LiveSource::mvp},
-    {"@normalmatrix", LiveSource::normalMatrix},
-    {"@lightposition", LiveSource::lightPosition},
-    {"@model", LiveSource::model},
-    {"@view", LiveSource::view},
-    {"@camera", LiveSource::camera},
-    {"@light", LiveSource::light},
-    {"@identity", LiveSource::identity},
-    {"@modelinverse", LiveSource::modelInverse},
-    {"@viewinverse", LiveSource::viewInverse},
-    {"@projectioninverse", LiveSource::projectionInverse},
-    {"@modelviewinverse", LiveSource::modelViewInverse},
-    {"@mvpinverse", LiveSource::mvpInverse},
-    {"@modelcamera", LiveSource::modelCamera},
-    {"@modellight", LiveSource::modelLight},
-    {"@delta", LiveSource::delta},
-    {"@framerate", LiveSource::frameRate},
-};
-
 struct ValueSource {
     std::string word;
     // What the argument is, for the message when it is missing; null when it may be left out.
@@ -163,8 +131,11 @@ bool readNumber(const std::string &word, double &value, bool &fraction) {
 
 std::string knownSources() {
     std::string list;
-    for (const LiveSourceName &live : liveSources) {
-        list += (list.empty() ? "" : ", ") + std::string(live.name);
+    for (int i = 0; i < static_cast<int>(LiveSource::count); ++i) {
+        const char *name = liveSourceKind(static_cast<LiveSource>(i)).name;
+        if (name != nullptr) {
+            list += (list.empty() ? "" : ", ") + std::string(name);
+        }
     }
     for (const ValueSource &source : valueSources()) {
         list += ", @" + source.word;
@@ -193,22 +164,21 @@ bool parseSource(const std::string &values, UniformSetting &setting, std::string
         end = close + 1;
     }
     const std::string rest = trim(values.substr(end));
-    for (const LiveSourceName &live : liveSources) {
-        if (word == live.name) {
-            if (settingsWritten) {
-                problem = word;
-                problem += " is not an image: it takes no channel settings ('(";
-                problem += settingsText + ")')";
-                return false;
-            }
-            if (!rest.empty()) {
-                problem = word;
-                problem += " takes nothing after it, given '" + rest + "'";
-                return false;
-            }
-            setting.live = live.source;
-            return true;
+    LiveSource live = LiveSource::none;
+    if (liveSourceNamed(word, live)) {
+        if (settingsWritten) {
+            problem = word;
+            problem += " is not an image: it takes no channel settings ('(";
+            problem += settingsText + ")')";
+            return false;
         }
+        if (!rest.empty()) {
+            problem = word;
+            problem += " takes nothing after it, given '" + rest + "'";
+            return false;
+        }
+        setting.live = live;
+        return true;
     }
     for (const ValueSource &source : valueSources()) {
         if (word.compare(1, std::string::npos, source.word) == 0) {
@@ -362,15 +332,6 @@ std::string channelSettingsText(const ChannelSettings &settings) {
     return "(" + text + ")";
 }
 
-const char *liveSourceName(LiveSource source) {
-    for (const LiveSourceName &live : liveSources) {
-        if (live.source == source) {
-            return live.name;
-        }
-    }
-    return "";
-}
-
 bool validPassName(const std::string &name) {
     if (name.empty() || isDigit(name[0])) {
         return false;
@@ -379,10 +340,9 @@ bool validPassName(const std::string &name) {
 }
 
 void registerValueSource(const std::string &word, const char *needs, ValueSourceCheck check) {
-    for (const LiveSourceName &live : liveSources) {
-        if (word == live.name + 1) {
-            return;
-        }
+    LiveSource live = LiveSource::none;
+    if (liveSourceNamed("@" + word, live)) {
+        return;
     }
     for (const ValueSource &known : valueSources()) {
         if (known.word == word) {

@@ -6,46 +6,7 @@
 #include <string>
 #include <vector>
 
-// The values the viewer computes itself, written "@NAME".
-enum class LiveSource {
-    none,
-    frame,      // the frame counter, the value of time
-    seconds,    // seconds since the first frame
-    delta,      // seconds since the frame before
-    frameRate,  // frames a second
-    resolution, // the drawing's size in pixels
-    mouse,      // the pointer's last position, in pixels from the bottom left (or, for a vec4,
-                // the position while a button is held and where the press began)
-    date,       // year, month, day, seconds since midnight
-    modelView,  // the fixed-function matrices and light, taken at the draw
-    projection,
-    mvp,
-    normalMatrix,
-    lightPosition, // light 0's position in eye coordinates
-    model,         // the spin: model to world coordinates
-    view,          // the camera: world to eye coordinates
-    camera,        // the eye's position in world coordinates
-    light,         // light 0's position in world coordinates
-    identity,      // the identity matrix of any square size
-    modelInverse,  // the inverses of the matrices above
-    viewInverse,
-    projectionInverse,
-    modelViewInverse,
-    mvpInverse,
-    modelCamera, // the eye's position in the model's own coordinates (@modelinverse applied)
-    modelLight,  // light 0's position in the model's own coordinates
-    // Fed without options in fragment-only mode, for the conventions' own inputs; no @NAME.
-    siteDate,           // year, month counted from 0, day, seconds since midnight
-    mouseFraction,      // the pointer, 0 to 1 across the drawing
-    surfaceSize,        // a surface of height 1 with the drawing's aspect: (width / height, 1)
-    channel0Resolution, // the size of the image iChannel0 reads in the pass drawn (z = 1)
-    channel1Resolution,
-    channel2Resolution,
-    channel3Resolution,
-};
-
-// "@seconds" for LiveSource::seconds; "" for none.
-const char *liveSourceName(LiveSource source);
+#include "inputs/live_sources.h"
 
 // How a sampler reads an image value, written in parentheses after its word:
 // "@texture(nearest, clamp, flip) FILE", "@buffer(mipmap) A", "@keyboard(flip)". What is not

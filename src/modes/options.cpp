@@ -345,7 +345,7 @@ bool parseCamera(const std::string &value, Options &options, std::string &proble
 bool parseUp(const std::string &value, Options &options, std::string &problem) {
     for (const UpAxisRow &row : upAxes) {
         if (value == row.word || (row.alias != nullptr && value == row.alias)) {
-            options.up = row.axis;
+            options.scene.modelUp = row.axis;
             return true;
         }
     }
@@ -361,13 +361,13 @@ bool parseDepth(const std::string &value, Options &options, std::string &problem
     } functions[] = {{"less", GL_LESS}, {"lequal", GL_LEQUAL}, {"always", GL_ALWAYS}};
     for (const auto &function : functions) {
         if (value == function.name) {
-            options.depthFunction = function.function;
-            options.depthTested = true;
+            options.scene.depthFunction = function.function;
+            options.scene.depthTested = true;
             return true;
         }
     }
     if (value == "off") {
-        options.depthTested = false;
+        options.scene.depthTested = false;
         return true;
     }
     problem = "bad value for --depth: '" + value + "' (less, lequal, always or off)";
@@ -392,9 +392,9 @@ bool parseLight(const std::string &value, Options &options, std::string &problem
         problem = "bad value for --light: '" + value + "' (a direction of length 0 lights nothing)";
         return false;
     }
-    options.lightGiven = true;
+    options.scene.lightFixed = true;
     for (int i = 0; i < 4; ++i) {
-        options.light[i] = static_cast<GLfloat>(parts[i]);
+        options.scene.fixedLight[i] = static_cast<GLfloat>(parts[i]);
     }
     return true;
 }

@@ -88,8 +88,9 @@ struct Options {
     // the fixed camera).
     bool cameraGiven = false;
     Camera camera = {{0.0, 0.0, 5.0}, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
-    // --up AXIS: the model's axis drawn upright.
-    UpAxis up = UpAxis::y;
+    // --up AXIS, --depth FUNC (less, lequal, always) or off, --light X,Y,Z[,W] (light 0 held
+    // there in eye coordinates, W 0 a direction): what the scene takes whole.
+    SceneSettings scene;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
     // --panel: the uniforms' panel open from the first frame (Tab shows and hides it).
@@ -97,13 +98,8 @@ struct Options {
     // --osc PORT (0: none) and --osc-bind ADDR: OSC messages taken on that UDP port.
     int oscPort = 0;
     std::string oscBind = "127.0.0.1";
-    // --depth FUNC: the depth test's function (less, lequal, always) or off.
-    GLenum depthFunction = GL_LESS;
-    bool depthTested = true;
+    // Whether --depth was given (fragment-only mode takes none).
     bool depthGiven = false;
-    // --light X,Y,Z[,W]: light 0 held there in eye coordinates (W 0: a direction).
-    bool lightGiven = false;
-    GLfloat light[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.
     struct BufferOption {
         std::string name;

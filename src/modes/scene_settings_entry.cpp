@@ -1,7 +1,5 @@
 // Start-up's entry for the scene's settings: the camera, the light, the depth test, the
 // model's axis and whose the pointer is.
-#include <algorithm>
-
 #include "modes/run_input.h"
 #include "viewer/camera.h"
 #include "viewer/camera_control.h"
@@ -18,14 +16,7 @@ void setUpSceneSettings(const Options &options) {
     // The plain run keeps its square frustum stretched over the window; every other run draws
     // a round thing round in a picture of any shape.
     cameraState().projectionFollowsAspect = !options.plainRun;
-    SceneState &s = scene();
-    s.modelUp = options.up;
-    s.depthFunction = options.depthFunction;
-    s.depthTested = options.depthTested;
-    if (options.lightGiven) {
-        s.lightFixed = true;
-        std::copy(options.light, options.light + 4, s.fixedLight);
-    }
+    static_cast<SceneSettings &>(scene()) = options.scene;
 }
 
 } // namespace

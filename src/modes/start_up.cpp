@@ -28,6 +28,12 @@
 
 namespace {
 
+void tell(const StartUpSteps &stepDone, const char *step) {
+    if (stepDone) {
+        stepDone(step);
+    }
+}
+
 bool isFragmentOnly(const Options &options) {
     return options.fragmentOnly;
 }
@@ -149,7 +155,7 @@ void registerValueWords() {
     registerValueSource("buffer", "a buffer's name");
 }
 
-Started startViewer(int &argc, char **argv, Options &options) {
+Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps &stepDone) {
     Started started;
     // The plain run draws the first two paths, as it always has, and says what it left.
     if (options.plainRun && options.paths.size() > 2) {
@@ -175,6 +181,7 @@ Started startViewer(int &argc, char **argv, Options &options) {
     }
     switch (platform->createContext(argc, argv, options, why, started.problem)) {
     case ContextStart::made:
+        tell(stepDone, "context");
         break;
     case ContextStart::failed:
         return started;
@@ -182,22 +189,31 @@ Started startViewer(int &argc, char **argv, Options &options) {
         started.outcome = StartOutcome::usageError;
         return started;
     }
-    startInContext(options);
+    startInContext(options, stepDone);
     started.outcome = StartOutcome::running;
     started.platform = platform;
     return started;
 }
 
-void startInContext(const Options &options) {
+void startInContext(const Options &options, const StartUpSteps &stepDone) {
     runPasses() = passesOfRun(options);
-    setUpInputs(inputsInOrder(), options);
+    // One input at a time, so that each is told as its set-up ends.
+    const InputList inputs = inputsInOrder();
+    for (int i = 0; i < inputs.count; ++i) {
+        setUpInputs({inputs.entries + i, 1}, options);
+        if (wantedBy(*inputs.entries[i], options)) {
+            tell(stepDone, inputs.entries[i]->name);
+        }
+    }
     // --check builds once, its own way, as its ending.
     if (options.check) {
         return;
     }
     buildFirstProgram(options);
+    tell(stepDone, "first build");
     if (options.windowRun) {
         startWindowEvents(options);
+        tell(stepDone, "window events");
     }
 }
 

@@ -4,6 +4,7 @@
 // a context of its own and draw its frames itself.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "modes/options.h"
@@ -30,16 +31,22 @@ struct Started {
     std::string problem;
 };
 
+// Told as each of start-up's steps ends, with the step's name: "context" (the platform's), each
+// input set up (by the name in its table), "first build", "window events". A benchmark times
+// the real start-up's steps with it; without one (main's start-up), start-up only finds it
+// empty between the steps.
+using StartUpSteps = std::function<void(const char *step)>;
+
 // For options that parseOptions and checkModeOptions have passed: what the run says or
 // prepares before it has a context (the plain run's ignored paths, the compiler's warnings
 // kept for --check and --watch, standard output kept for a stream), the context through the
 // platform choosePlatform picks, then startInContext.
-Started startViewer(int &argc, char **argv, Options &options);
+Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps &stepDone = {});
 
 // With the run's context current and checkGlslSupport done: every input of inputsInOrder() the
 // run wants set up, in order; then, but for --check, the first build and what it says; and in
 // a window's run GLUT's callbacks, the inputs' events and --watch's polling.
-void startInContext(const Options &options);
+void startInContext(const Options &options, const StartUpSteps &stepDone = {});
 
 // The run's ending: --check's status, the frames written, or the platform's event loop (a
 // platform with a window only). Returns the exit status.

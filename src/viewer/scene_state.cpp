@@ -3,19 +3,8 @@
 
 #include <algorithm>
 
+#include "base/listener_list.h"
 #include "base/run.h"
-
-namespace {
-
-// A listener already in the list stays where it is: an input set up again (a test's, a
-// benchmark's) is still heard once a frame.
-template <class Listener> void addOnce(std::vector<Listener> &listeners, Listener listener) {
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
-        listeners.push_back(listener);
-    }
-}
-
-} // namespace
 
 SceneState &scene() {
     return runPart<SceneState>();

@@ -10,7 +10,25 @@
 
 #include "viewer/up_axis.h"
 
-struct SceneState {
+// What options set in the scene: parsed into the run's options (modes/options.h), which hold
+// one, and taken by the scene whole at start-up. The defaults are the plain run's.
+struct SceneSettings {
+    // The model's axis that is drawn upright (--up): the model is turned to bring it onto y
+    // before the spin, so that it spins about it. y, the teapot's own, turns nothing.
+    UpAxis modelUp = UpAxis::y;
+    // --depth: the depth test's function, and whether there is a depth test at all. GL_LESS
+    // and on, as the scene has always drawn, leave the fixed-function state's calls as they
+    // were.
+    GLenum depthFunction = GL_LESS;
+    bool depthTested = true;
+    // --light: light 0 held at this position in eye coordinates (w 0: a direction) instead of
+    // orbiting; false in every run without the option, which keeps the orbit.
+    bool lightFixed = false;
+    GLfloat fixedLight[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The scene is its settings (scene().modelUp) and what its frames keep.
+struct SceneState : SceneSettings {
     // The program built from the user's two shaders (0 until it exists).
     GLuint shaderProgram = 0;
     // Location of the uniform float "time" in shaderProgram, set whenever a program is
@@ -22,9 +40,6 @@ struct SceneState {
     float frameCount = 0.0f;
     bool spinModel = true;
     bool orbitLight = true;
-    // The model's axis that is drawn upright (--up): the model is turned to bring it onto y
-    // before the spin, so that it spins about it. y, the teapot's own, turns nothing.
-    UpAxis modelUp = UpAxis::y;
     // Whether the context offers the shader entry points we call. While false, every shader
     // call is skipped and the scene is drawn by the fixed-function pipeline.
     bool glslAvailable = false;
@@ -32,15 +47,6 @@ struct SceneState {
     // then draws its teapot only through the fixed-function arrays, never into generic
     // attributes.
     bool contextHasGlutWindow = true;
-    // --depth: the depth test's function, and whether there is a depth test at all. GL_LESS
-    // and on, as the scene has always drawn, leave the fixed-function state's calls as they
-    // were.
-    GLenum depthFunction = GL_LESS;
-    bool depthTested = true;
-    // --light: light 0 held at this position in eye coordinates (w 0: a direction) instead of
-    // orbiting; false in every run without the option, which keeps the orbit.
-    bool lightFixed = false;
-    GLfloat fixedLight[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The current run's scene.

@@ -68,7 +68,8 @@ ChildProcess spawnProcess(const std::string &program, const std::vector<std::str
     return child;
 }
 
-int waitForExit(ChildProcess &child, int timeoutMs) {
+int waitForExit(ChildProcess &child, int timeoutMs,
+                const std::function<void(pid_t)> &whileRunning) {
     if (child.pid <= 0) {
         return -1;
     }
@@ -82,14 +83,18 @@ int waitForExit(ChildProcess &child, int timeoutMs) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return -1;
         }
+        if (whileRunning) {
+            whileRunning(child.pid);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 Outcome runToEnd(const std::string &program, const std::vector<std::string> &argv,
-                 const std::vector<std::string> &extraEnv, int timeoutMs) {
+                 const std::vector<std::string> &extraEnv, int timeoutMs,
+                 const std::function<void(pid_t)> &whileRunning) {
     ChildProcess child = spawnProcess(program, argv, extraEnv);
-    const int status = waitForExit(child, timeoutMs);
+    const int status = waitForExit(child, timeoutMs, whileRunning);
     if (status == -1) {
         killProcess(child);
     }

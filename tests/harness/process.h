@@ -23,8 +23,11 @@ struct ChildProcess {
 ChildProcess spawnProcess(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &extraEnv = {},
                           const std::function<void()> &beforeExec = {});
-// Waits for the child to end; returns its wait status, or -1 on time-out.
-int waitForExit(ChildProcess &child, int timeoutMs);
+// Waits for the child to end; returns its wait status, or -1 on time-out. whileRunning, when
+// given, is called with the child's id every few milliseconds until then (to read what /proc
+// says of it, say).
+int waitForExit(ChildProcess &child, int timeoutMs,
+                const std::function<void(pid_t)> &whileRunning = {});
 // How a program run to its end went.
 struct Outcome {
     int status = -1;   // the wait status, -1 if it did not end in time (it was killed then)
@@ -32,9 +35,11 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-// Runs program (argv as spawnProcess takes it) to its end, or kills it after timeoutMs.
+// Runs program (argv as spawnProcess takes it) to its end, or kills it after timeoutMs;
+// whileRunning as waitForExit takes it.
 Outcome runToEnd(const std::string &program, const std::vector<std::string> &argv,
-                 const std::vector<std::string> &extraEnv, int timeoutMs);
+                 const std::vector<std::string> &extraEnv, int timeoutMs,
+                 const std::function<void(pid_t)> &whileRunning = {});
 // Runs program with args (after argv[0], the program itself) on a pseudo-terminal of its own
 // as standard error, standard output to /dev/null, with the environment changes spawnProcess
 // takes; returns what it wrote on the terminal, read until the program's end closes it or a

@@ -1,5 +1,5 @@
 // The real GL context the in-process tests run in: one 500 x 500 GLUT window, as the viewer
-// opens it, on the test display.
+// opens it, on the test display; and the viewer started in it through its one start-up.
 #include "gl_environment.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,22 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "program/scene_program.h"
+#include "base/run.h"
+#include "modes/options.h"
 #include "viewer/render.h"
 #include "viewer/scene_setup.h"
 #include "viewer/scene_state.h"
 
 namespace {
+
+// The command line a test started the viewer with: the run's options point into it, so it
+// lives as long as the run.
+struct TestCommandLine {
+    std::vector<std::string> words;
+    std::vector<char *> argv;
+};
 
 class GlWindowEnvironment : public testing::Environment {
   public:
@@ -75,10 +84,34 @@ GLint currentProgram() {
     return program;
 }
 
-std::string initSceneCapturingStdout(const std::string &vert, const std::string &frag) {
+std::string startViewerCapturingStdout(const std::vector<std::string> &words,
+                                       const StartUpSteps &stepDone) {
+    TestCommandLine &line = runPart<TestCommandLine>();
+    line.words = {"gl_tests"};
+    line.words.insert(line.words.end(), words.begin(), words.end());
+    line.argv.clear();
+    line.argv.reserve(line.words.size() + 1);
+    for (std::string &word : line.words) {
+        line.argv.push_back(word.data());
+    }
+    line.argv.push_back(nullptr);
+    registerValueWords();
+    Options &options = runOptions();
+    std::string problem;
+    const bool parsed =
+        parseOptions(static_cast<int>(line.words.size()), line.argv.data(), options, problem) &&
+        checkModeOptions(options, problem);
+    EXPECT_TRUE(parsed) << problem;
+    if (!parsed) {
+        return "";
+    }
     testing::internal::CaptureStdout();
-    initScene(shaderPair(vert, frag));
+    startInContext(options, stepDone);
     return testing::internal::GetCapturedStdout();
+}
+
+std::string startViewerCapturingStdout(const std::string &vert, const std::string &frag) {
+    return startViewerCapturingStdout(std::vector<std::string>{vert, frag});
 }
 
 int main(int argc, char **argv) {
