@@ -29,6 +29,8 @@ PACKAGES += libstb-dev
 # --audio FILE: libsndfile decodes the sound (WAV, FLAC, Ogg Vorbis, MP3), KissFFT's real
 # transform makes its spectrum (BSD; FFTW is GPL).
 PACKAGES += libsndfile1-dev libkissfft-dev
+# The uniforms' panel (Dear ImGui, with its GLUT and OpenGL 2 backends) and OSC's messages.
+PACKAGES += libimgui-dev liblo-dev
 # Videos (--output clip.mp4): ffmpeg, run by the viewer; the tests and the benchmark use it.
 VIDEO_PACKAGES = ffmpeg
 # The Debian package (make package): dpkg's build tools (flags, changelog, the libraries'
@@ -40,6 +42,8 @@ TEST_PACKAGES = googletest libgtest-dev valgrind man-db groff-base $(PACKAGE_PAC
                 lintian devscripts apitrace
 # ffprobe for the videos' frames, GNU parallel for the README's recipe of shards.
 TEST_PACKAGES += $(VIDEO_PACKAGES) parallel
+# oscsend, the OSC client the tests send messages with.
+TEST_PACKAGES += liblo-tools
 LINT_PACKAGES = clang-format clang-tidy
 # make windows: the MinGW-w64 cross compiler (POSIX threads) and zip; the sources of the
 # libraries come from Debian's archive (scripts/windows-deps.sh).

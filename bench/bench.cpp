@@ -26,6 +26,7 @@
 #include "bench_util.h"
 #include "modes/frame_output.h"
 #include "live_edit_bench.h"
+#include "panel_bench.h"
 #include "uniforms_bench.h"
 #include "checks_bench.h"
 #include "image_formats_bench.h"
@@ -516,6 +517,18 @@ int main(int argc, char **argv) {
                 world.plain * 1e3);
     std::printf("  %-34s %10.3f      (goal 0)\n", "operator new calls per frame",
                 world.newCallsPerFrame);
+    const PanelFrameCost panel = measurePanelFrames();
+    std::printf("\nThe uniforms' panel over the picture, hidden (after it was shown once) and\n"
+                "shown, against the same frames without it (40 and 20 pairs of 100-frame\n"
+                "blocks, AB BA ..., medians)\n");
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "without the panel", 1.0 / panel.none,
+                panel.none * 1e3);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "the panel hidden", 1.0 / panel.hidden,
+                panel.hidden * 1e3);
+    std::printf("  %-34s %10.3f      (goal <= 1.01)\n", "hidden / without", panel.hiddenRatio);
+    std::printf("  %-34s %10.1f fps %9.3f ms/frame\n", "the panel shown", 1.0 / panel.shown,
+                panel.shown * 1e3);
+    std::printf("  %-34s %10.3f      (reported)\n", "shown / without", panel.shownRatio);
     measureMeshes(argv[1], argv[2], newCallCount);
     const AnywhereRatios anywhere = measureFramesAnywhere(argv[1], argv[2]);
     const WindowFrameCost window = measureWindowFrames(newCallCount);

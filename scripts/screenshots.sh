@@ -8,6 +8,13 @@ build=${1:-build}
 out=${2:-docs}
 mkdir -p "$out"
 SV_BUILD="$build" SV_OUT="$out" scripts/xvfb.sh sh -c '
+    # The uniforms' panel over the annotated example, open from the first frame.
+    "$SV_BUILD/shader-viewer" --panel --size 480x320 examples/rings.frag &
+    viewer=$!
+    "$SV_BUILD/tools/sv-screenshot" "$viewer" "$SV_OUT/panel.png" 1500
+    kill "$viewer"
+    wait "$viewer" 2>/dev/null || true
+    echo "screenshots: $SV_OUT/panel.png"
     for pair in phong wobble toon; do
         "$SV_BUILD/shader-viewer" "examples/$pair.vert" "examples/$pair.frag" &
         viewer=$!

@@ -334,7 +334,7 @@ TEST(DocumentedCommandTable, HoldsEveryPagesCommands) {
     EXPECT_GT(toFiles, 0);
     for (const char *page :
          {"docs/command-line.md", "docs/live-editing.md", "docs/uniforms.md", "docs/images.md",
-          "docs/models.md", "docs/fragment-only.md", "docs/frames.md"}) {
+          "docs/models.md", "docs/fragment-only.md", "docs/frames.md", "docs/panel.md"}) {
         EXPECT_FALSE(commandsOf(page).empty()) << page;
     }
     const std::vector<DocumentedCommand> manual = commandsOf("docs/shader-viewer.1.in");

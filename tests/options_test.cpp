@@ -190,6 +190,13 @@ TEST(Options, BadUseNamesTheProblem) {
         {{"--frame", "1", "--frames", "1:2", "--output", "%d", "a", "b"},
          "--frame and --frames cannot be combined"},
         {{"--watch", "--watch", "a", "b"}, "--watch is given twice"},
+        {{"--osc", "0", "a"}, "bad value for --osc: '0' (a UDP port from 1 to 65535)"},
+        {{"--osc", "65536", "a"}, "bad value for --osc: '65536' (a UDP port from 1 to 65535)"},
+        {{"--osc", "9000", "--osc-bind", "localhost", "a"},
+         "bad value for --osc-bind: 'localhost' (a numeric IPv4 or IPv6 address, such as "
+         "127.0.0.1 or ::1)"},
+        {{"--osc-bind", "0.0.0.0", "a"}, "--osc-bind goes with --osc"},
+        {{"--panel", "--check", "a", "b"}, "--panel goes with the window, not with --check"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));

@@ -9,6 +9,7 @@
 #include "inputs/audio_channel.h"
 #include "inputs/input_report.h"
 #include "inputs/textures.h"
+#include "inputs/uniform_annotations.h"
 #include "inputs/uniform_declarations.h"
 #include "inputs/uniform_sources.h"
 #include "inputs/uniform_values.h"
@@ -91,6 +92,8 @@ struct UniformInputsState {
     std::vector<UniformsReloadStep> reloadSteps;
     // The program builder's steps are added once, however often the inputs are set up.
     bool stepsAdded = false;
+    // The values' after-link step, added once by the first that needs it.
+    bool linkStepAdded = false;
     // The uniforms the last application named (given a value, or said why not), by GL's name.
     std::set<std::string> given;
     // The conventions' inputs declared with a type they cannot take: --check's note at the
@@ -174,8 +177,18 @@ bool applySetting(GLuint program, const std::vector<ActiveUniform> &uniforms,
     const ActiveUniform *uniform = nullptr;
     int element = 0;
     const UniformLookup found = findUniform(uniforms, setting.name, uniform, element);
-    if (implicit && found != UniformLookup::found) {
+    if ((implicit || setting.annotated) && found != UniformLookup::found) {
         return true;
+    }
+    if (setting.annotated && setting.live == LiveSource::none) {
+        // The file's own default: one that does not fit its uniform is ignored with a word.
+        UniformValue value;
+        std::string problem;
+        if (!fitNumbers(*uniform, element, setting, value, problem)) {
+            warning(report, file,
+                    setting.origin + ": the annotated default is ignored: " + problem);
+            return true;
+        }
     }
     if (found == UniformLookup::absent) {
         // Compilers remove the uniforms a shader does not use: one the sources declare is a
@@ -305,6 +318,10 @@ void applyAll(GLuint program, Report &report) {
     held.removedSettings.clear();
     // A program rebuilt under --watch may have the name of the one before.
     held.programSources = ProgramSources();
+    // The file's own defaults first: everything else given wins.
+    for (const UniformAnnotation &annotation : programAnnotations(program)) {
+        applySetting(program, uniforms, annotatedSetting(annotation), -1, report);
+    }
     for (const UniformSetting &setting : held.implicitSettings) {
         applySetting(program, uniforms, setting, -1, report);
     }
@@ -584,6 +601,14 @@ std::vector<std::string> messagesOf(const NoteGroup &group) {
 
 } // namespace
 
+void useAnnotatedDefaults() {
+    auto &held = uniformInputs();
+    if (!held.linkStepAdded) {
+        addAfterLinkStep(afterLink);
+        held.linkStepAdded = true;
+    }
+}
+
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch) {
     auto &held = uniformInputs();
@@ -620,10 +645,8 @@ void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, 
         useFixedFrameRate(fps);
     }
     held.watchingFiles = watch && !held.files.empty();
-    if (!held.stepsAdded) {
-        addAfterLinkStep(afterLink);
-        held.stepsAdded = true;
-    }
+    useAnnotatedDefaults();
+    held.stepsAdded = true;
     if (anyLive()) {
         startLiveValues();
     }

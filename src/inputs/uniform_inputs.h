@@ -21,6 +21,10 @@
 void setUpUniformInputs(const std::vector<UniformInput> &inputs, bool onScreen, double fps,
                         bool watch);
 
+// Has the values sent after every link even when no option gives any, for the defaults a
+// shader's file gives (uniform_annotations.h), which are sent before every other value.
+void useAnnotatedDefaults();
+
 // Values fed without options (fragment-only mode's conventions, UniformSetting::fedNote set),
 // placed before every option's and file's so that any of those wins.
 void feedWithoutOptions(const std::vector<UniformSetting> &settings);

@@ -731,6 +731,18 @@ bool hasLiveBindings() {
                        [](const ProgramBindings &entry) { return !entry.bindings.empty(); });
 }
 
+LiveSource liveSourceAt(GLuint program, GLint location) {
+    const ProgramBindings *entry = bindingsOf(program);
+    if (entry != nullptr) {
+        for (const LiveBinding &binding : entry->bindings) {
+            if (binding.location == location) {
+                return binding.source;
+            }
+        }
+    }
+    return LiveSource::none;
+}
+
 void startLiveValues() {
     addBeforeDraw(sendLiveValues);
 }

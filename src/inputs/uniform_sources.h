@@ -18,6 +18,8 @@ void addLiveBinding(GLint location, GLenum type, LiveSource source);
 // A value set once at location (a later setting wins): the binding location had ends.
 void removeLiveBinding(GLint location);
 bool hasLiveBindings();
+// The source that feeds location of program; none when a value set once holds it.
+LiveSource liveSourceAt(GLuint program, GLint location);
 
 // Makes beforeDraw send the live values. Call once, before the first frame, when any
 // setting uses a live source.

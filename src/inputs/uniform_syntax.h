@@ -57,6 +57,10 @@ struct UniformSetting {
     // The number of components the convention declares it with (iResolution 3, resolution 2),
     // which the note is written for; 0 when only one type takes it.
     int fedComponents = 0;
+    // Set for a default the shader's file gives (uniform_annotations.h): it gives way to any
+    // other, nothing is said when no active uniform has its name, and a value that does not fit
+    // is a warning at the annotation.
+    bool annotated = false;
 };
 
 // Whether name can name a pass: an identifier (letters, digits and _, not a digit first).

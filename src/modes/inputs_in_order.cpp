@@ -8,6 +8,7 @@
 extern const Input sceneSettingsInput;
 extern const Input audioInput;
 extern const Input fragmentModeInput;
+extern const Input annotationsInput;
 extern const Input includesInput;
 extern const Input definesInput;
 extern const Input uniformsInput;
@@ -20,6 +21,8 @@ extern const Input unsetUniformsWarningInput;
 extern const Input buildChecksInput;
 extern const Input controlsInput;
 extern const Input stagesInput;
+extern const Input panelInput;
+extern const Input oscInput;
 
 namespace {
 
@@ -34,7 +37,11 @@ const Input *const inputs[] = {
     // Fragment-only mode's prelude and the values it feeds without options: before the
     // uniforms, which take those values as given first.
     &fragmentModeInput,
-    // Included files (and fragment-only mode's prelude) as the first source step, so that
+    // The ranges and defaults in the shaders' files: the first source step, which reads each
+    // file's own text and lines (before includes and --define change them), and the defaults'
+    // hook before the uniforms' set-up, so that every value given after them wins.
+    &annotationsInput,
+    // Included files (and fragment-only mode's prelude) as the next source step, so that
     // --define's lines reach their text too.
     &includesInput,
     &definesInput,
@@ -65,6 +72,13 @@ const Input *const inputs[] = {
     // The driver's support for --stage's stages, said before the first build, which comes
     // after every set-up; and the default tessellation levels, GL state of the context's own.
     &stagesInput,
+    // The uniforms' panel: once GLUT's callbacks are set (follow only), and after every
+    // input's after-link steps, which its own, added when it is first shown, follows.
+    &panelInput,
+    // OSC's messages, read over the picture each frame: its socket bound before the window
+    // shows (a port in use ends the run first); its frame listener before the panel's, which
+    // is added when the panel is first shown, so that /frame/save never writes the panel.
+    &oscInput,
 };
 
 } // namespace

@@ -7,6 +7,10 @@
 // options or reorder away from their values.
 #include "modes/options.h"
 
+#ifndef _WIN32
+#include <arpa/inet.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -45,10 +49,10 @@ const char help[] =
     "option, key and exit status.\n"
     "Keys: f fixed-function pipeline, s shader program, o spin, l light orbit,\n"
     "Space stop or start the clock, . one frame on while stopped, r camera back,\n"
-    "c print the camera as --camera, ESC quit. Mouse: left drag turns the view\n"
-    "about the target, right drag or the wheel nearer or farther, middle drag or\n"
-    "Shift with left drag pans (the pointer is the shader's when it reads @mouse,\n"
-    "unless --orbit).\n"
+    "c print the camera as --camera, Tab the uniforms' panel, ESC quit. Mouse:\n"
+    "left drag turns the view about the target, right drag or the wheel nearer or\n"
+    "farther, middle drag or Shift with left drag pans (the pointer is the\n"
+    "shader's when it reads @mouse, unless --orbit).\n"
     "With one file, draws it over the whole window (fragment-only mode): a file in\n"
     "the mainImage form gets the shader-sharing sites' inputs declared (iResolution,\n"
     "iTime, iTimeDelta, iFrameRate, iFrame, iMouse, iDate, iChannelTime,\n"
@@ -77,6 +81,12 @@ const char help[] =
     "                  upright: --up z for most STL files\n"
     "  --orbit         let the mouse move the camera even when the shader reads\n"
     "                  @mouse\n"
+    "  --panel         open the uniforms' panel from the first frame (Tab shows and\n"
+    "                  hides it); it saves to the last --uniforms FILE\n"
+    "  --osc PORT      take OSC messages on UDP PORT in the window: /uniform/NAME\n"
+    "                  with the uniform's numbers sets it, /frame/save FILE writes\n"
+    "                  the picture as PNG (off under --frame, --frames, --check)\n"
+    "  --osc-bind ADDR the address --osc listens on (default 127.0.0.1)\n"
     "  --depth FUNC    the depth test: less (default), lequal (a skybox at the far\n"
     "                  plane, gl_Position = p.xyww), always or off\n"
     "  --light X,Y,Z[,W]\n"
@@ -263,6 +273,10 @@ const OptionName knownOptions[] = {
     {"up", Kind::value},
     // -o has long stood for --output; --orbit is found by its name or a slip of it.
     {"orbit", Kind::flag, false, false},
+    {"panel", Kind::flag},
+    // -o stays --output's.
+    {"osc", Kind::value, false, false},
+    {"osc-bind", Kind::value, false, false},
     {"buffer", Kind::value, true},
     {"quality", Kind::value},
     // -o stays --output's.
@@ -276,6 +290,20 @@ const OptionName knownOptions[] = {
     {"patch-vertices", Kind::value},
     {"tess-levels", Kind::value},
 };
+
+// An address as --osc-bind takes it: numbers only, never a name to look up.
+#ifdef _WIN32
+// The .exe takes no OSC (modes/osc_control_absent.cpp), which --osc says whatever the address.
+bool numericAddress(const std::string &text) {
+    return !text.empty();
+}
+#else
+bool numericAddress(const std::string &text) {
+    unsigned char address[16];
+    return inet_pton(AF_INET, text.c_str(), address) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), address) == 1;
+}
+#endif
 
 // One finite number, nothing before or after it.
 bool parseReal(const std::string &text, double &value) {
@@ -826,6 +854,21 @@ bool applyOption(const std::string &name, const std::string &value, Options &opt
         return parseUp(value, options, problem);
     } else if (name == "orbit") {
         options.orbit = true;
+    } else if (name == "panel") {
+        options.panel = true;
+    } else if (name == "osc") {
+        long port = 0;
+        if (!parseNumber(value.c_str(), 1, 65535, port)) {
+            problem = bad + " (a UDP port from 1 to 65535)";
+            return false;
+        }
+        options.oscPort = static_cast<int>(port);
+    } else if (name == "osc-bind") {
+        if (!numericAddress(value)) {
+            problem = bad + " (a numeric IPv4 or IPv6 address, such as 127.0.0.1 or ::1)";
+            return false;
+        }
+        options.oscBind = value;
     } else if (name == "buffer") {
         return applyBufferOption(value, options, problem);
     } else if (name == "common") {
@@ -944,6 +987,14 @@ bool checkCombination(const Options &options, const std::vector<std::string> &gi
     }
     if (options.orbit && (options.render || options.check)) {
         problem = std::string("--orbit goes with the window, not with --") + firstMode;
+        return false;
+    }
+    if (wasGiven("osc-bind") && options.oscPort == 0) {
+        problem = "--osc-bind goes with --osc";
+        return false;
+    }
+    if (options.panel && (options.render || options.check)) {
+        problem = std::string("--panel goes with the window, not with --") + firstMode;
         return false;
     }
     if (wasGiven("shard") && !options.sequence) {

@@ -93,6 +93,11 @@ struct Options {
     SceneSettings scene;
     // --orbit: the mouse moves the camera even where the shader reads the pointer.
     bool orbit = false;
+    // --panel: the uniforms' panel open from the first frame (Tab shows and hides it).
+    bool panel = false;
+    // --osc PORT (0: none) and --osc-bind ADDR: OSC messages taken on that UDP port.
+    int oscPort = 0;
+    std::string oscBind = "127.0.0.1";
     // Whether --depth was given (fragment-only mode takes none).
     bool depthGiven = false;
     // --buffer NAME=FILE, in the order given: fragment-only mode's buffer passes.

@@ -52,13 +52,13 @@ void setPreludeStep(PreludeStep step);
 // path puts none in.
 void setCommonSource(const std::string &path, bool readable, const std::string &text);
 
-// The first source step of every build (program/program_builder.h): each #include "FILE" line
-// replaced by FILE's text, relative to the including file, nested, each file once per shader; a
-// file that cannot be read, an #include of a file that includes it (a cycle, named file by file),
-// a directive without a quoted name, or a text that would cross the source size limit becomes an
-// #error line the compiler reports at the directive. Then a fragment shader's common text and
-// prelude. A path of null (the viewer's own text) is left as it is; so is a text with none of
-// them.
+// A source step of every build (program/program_builder.h), after the annotations' own: each
+// #include "FILE" line replaced by FILE's text, relative to the including file, nested, each file
+// once per shader; a file that cannot be read, an #include of a file that includes it (a cycle,
+// named file by file), a directive without a quoted name, or a text that would cross the source
+// size limit becomes an #error line the compiler reports at the directive. Then a fragment shader's
+// common text and prelude. A path of null (the viewer's own text) is left as it is; so is a text
+// with none of them.
 std::string assembledSource(const std::string &text, GLenum type, const char *path);
 
 // What the last preparation of the file at path numbered, and the files its #include lines

@@ -37,7 +37,26 @@ KeyListeners &keyListeners() {
     return runPart<KeyListeners>();
 }
 
+// The listener that takes key for itself, or null.
+const KeyListener *takerOf(int key, bool special) {
+    if (!special && key == 27) {
+        return nullptr;
+    }
+    for (const KeyListener &listener : keyListeners().listeners) {
+        if (listener.takes != nullptr && listener.takes(key, special)) {
+            return &listener;
+        }
+    }
+    return nullptr;
+}
+
 void tellDown(int key, bool special) {
+    if (const KeyListener *taker = takerOf(key, special)) {
+        if (taker->down != nullptr) {
+            taker->down(key, special);
+        }
+        return;
+    }
     // ESC ends the run, and no listener hears it.
     if (special || key != 27) {
         // By index: a listener may add another, which then hears the next key.
@@ -52,6 +71,12 @@ void tellDown(int key, bool special) {
 }
 
 void tellUp(int key, bool special) {
+    if (const KeyListener *taker = takerOf(key, special)) {
+        if (taker->up != nullptr) {
+            taker->up(key, special);
+        }
+        return;
+    }
     const std::vector<KeyListener> &listeners = keyListeners().listeners;
     for (std::size_t i = 0; i < listeners.size(); ++i) {
         if (listeners[i].up != nullptr) {

@@ -16,6 +16,10 @@ void onKey(unsigned char key, int x, int y);
 struct KeyListener {
     void (*down)(int key, bool special) = nullptr;
     void (*up)(int key, bool special) = nullptr;
+    // Asked first, before any listener hears a press or a release: a listener that takes the
+    // key (the uniforms' panel its own key, and the keys typed into it) hears it alone, and the
+    // viewer's commands do not run. Null: it takes none. ESC is never taken.
+    bool (*takes)(int key, bool special) = nullptr;
 };
 // Adds a listener after those before it; the same listener (the same down and up) added again
 // is not added twice. The first that follows releases (up set) registers the window's key-up

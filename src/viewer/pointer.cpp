@@ -11,6 +11,9 @@ namespace {
 
 struct PointerListeners {
     std::vector<PointerListener> listeners;
+    // The listener that took the press of the button held now, and that button; -1 when none.
+    int taker = -1;
+    int takenButton = -1;
 };
 
 PointerListeners &pointerListeners() {
@@ -18,7 +21,28 @@ PointerListeners &pointerListeners() {
 }
 
 void onButton(int button, int state, int x, int y) {
-    for (const PointerListener &listener : pointerListeners().listeners) {
+    PointerListeners &pointer = pointerListeners();
+    if (state == GLUT_DOWN && pointer.taker < 0) {
+        for (std::size_t i = 0; i < pointer.listeners.size(); ++i) {
+            const PointerListener &listener = pointer.listeners[i];
+            if (listener.takes != nullptr && listener.takes(button, x, y)) {
+                pointer.taker = static_cast<int>(i);
+                pointer.takenButton = button;
+                break;
+            }
+        }
+    }
+    if (pointer.taker >= 0) {
+        const PointerListener listener = pointer.listeners[static_cast<std::size_t>(pointer.taker)];
+        if (state == GLUT_UP && button == pointer.takenButton) {
+            pointer.taker = -1;
+        }
+        if (listener.button != nullptr) {
+            listener.button(button, state, x, y);
+        }
+        return;
+    }
+    for (const PointerListener &listener : pointer.listeners) {
         if (listener.button != nullptr) {
             listener.button(button, state, x, y);
         }
@@ -26,7 +50,16 @@ void onButton(int button, int state, int x, int y) {
 }
 
 void onDrag(int x, int y) {
-    for (const PointerListener &listener : pointerListeners().listeners) {
+    const PointerListeners &pointer = pointerListeners();
+    if (pointer.taker >= 0) {
+        const PointerListener &listener =
+            pointer.listeners[static_cast<std::size_t>(pointer.taker)];
+        if (listener.drag != nullptr) {
+            listener.drag(x, y);
+        }
+        return;
+    }
+    for (const PointerListener &listener : pointer.listeners) {
         if (listener.drag != nullptr) {
             listener.drag(x, y);
         }

@@ -10,6 +10,11 @@ struct PointerListener {
     // The pointer moved with a button held, and with none.
     void (*drag)(int x, int y) = nullptr;
     void (*move)(int x, int y) = nullptr;
+    // Asked when a button is pressed (the wheel's included), before any listener hears it: a
+    // listener that takes the press (the uniforms' panel, under the pointer) hears it alone,
+    // and the drags and the release that follow, until that button is released. Moves with no
+    // button held go to every listener. Null: it takes none.
+    bool (*takes)(int button, int x, int y) = nullptr;
 };
 
 // Adds a listener; the same listener (the same three functions) added again is not added

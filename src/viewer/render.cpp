@@ -145,6 +145,9 @@ void drawFrame() {
     drawScene();
     // Over the picture on screen only, never in the files; nothing while there is no text.
     drawMessageOverlay();
+    for (void (*listener)() : frameListeners().overScreen) {
+        listener();
+    }
     glFlush();
     events.swapBuffers();
     for (void (*listener)() : frameListeners().afterFrame) {

@@ -35,6 +35,10 @@ void addAfterFrame(void (*listener)()) {
     addOnce(frameListeners().afterFrame, listener);
 }
 
+void addOverScreen(void (*listener)()) {
+    addOnce(frameListeners().overScreen, listener);
+}
+
 void addSamplesCounted(void (*listener)(unsigned long samples)) {
     addOnce(frameListeners().samplesCounted, listener);
 }

@@ -69,6 +69,9 @@ struct FrameListeners {
     // After each frame shown in the window (swapped): @keyboard forgets the presses that
     // frame showed.
     std::vector<void (*)()> afterFrame;
+    // Over the picture in the window only, after the scene and before the swap: what is drawn
+    // here (the uniforms' panel) never reaches a frame written to a file.
+    std::vector<void (*)()> overScreen;
     // Once the samples written by a counted draw (countNextDraw, viewer/render.h) are known,
     // with their number.
     std::vector<void (*)(unsigned long samples)> samplesCounted;
@@ -84,6 +87,7 @@ void addBeforeDraw(void (*listener)());
 // read the matrices read the drawing's.
 void surroundBeforeDraw(void (*open)(), void (*close)());
 void addAfterFrame(void (*listener)());
+void addOverScreen(void (*listener)());
 void addSamplesCounted(void (*listener)(unsigned long samples));
 // Makes drawer what draws in the teapot's place (null: the teapot again), replacing the one
 // before.

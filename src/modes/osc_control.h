@@ -1,0 +1,11 @@
+// Control from outside over OSC 1.0 (--osc PORT, --osc-bind ADDR): UDP messages that set the
+// program's uniforms (/uniform/NAME with its numbers) and save the frame on screen as a PNG file
+// (/frame/save FILE), read between frames on the GL thread. A message that cannot be taken is
+// said once, one line with its address, and ignored.
+#pragma once
+
+#include <string>
+
+// Start-up, in a window's run, before the window shows: listens on address:port, or ends the
+// run with status 1 and one line when it cannot (the port in use, say).
+void startOscControl(const std::string &address, int port);
