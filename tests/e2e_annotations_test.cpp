@@ -91,7 +91,7 @@ TEST(Annotations, TheFilesDefaultsAreTheFramesValuesUnlessSomethingElseGivesOne)
     }
 }
 
-TEST(Annotations, FragmentOnlyModeAndTheWindowsPlainRunTakeTheDefaultsToo) {
+TEST(Annotations, FragmentOnlyModeAndAWindowTakeTheDefaultsAndThePlainRunReadsTheFilesAsTheyAre) {
     TempDir dir;
     const std::string frag = dir.path + "/effect.frag";
     writeFile(frag, colourShader("#pragma parameter r \"Red\" 100 0 255 1\nuniform float r;\n"
@@ -102,12 +102,28 @@ TEST(Annotations, FragmentOnlyModeAndTheWindowsPlainRunTakeTheDefaultsToo) {
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_EQ(rgbText(centreOf(png)), "100,150,50");
 
-    // The plain two-path run: the teapot in the shader's colour.
-    Viewer viewer({vert, frag});
+    // A window's run with the pair: the teapot in the shader's colour.
+    const auto annotatedColour = [](const Image &image) {
+        const Rgb centre = image.at(image.width / 2, image.height / 2);
+        return centre.r == 100 && centre.g == 150 && centre.b == 50;
+    };
+    {
+        Viewer viewer({"--size", "400x400", vert, frag});
+        ASSERT_TRUE(viewer.waitForWindow());
+        EXPECT_TRUE(viewer.waitForPicture(annotatedColour)) << viewer.standardError();
+    }
+
+    // The plain two-path run builds the files as they are: the pragma is the compiler's, which
+    // ignores it, so r reads 0.
+    const std::string pragmaOnly = dir.path + "/pragma.frag";
+    writeFile(pragmaOnly,
+              colourShader("#pragma parameter r \"Red\" 100 0 255 1\nuniform float r;\n",
+                           "vec3(r, 150.0, 50.0)"));
+    Viewer viewer({vert, pragmaOnly});
     ASSERT_TRUE(viewer.waitForWindow());
     EXPECT_TRUE(viewer.waitForPicture([](const Image &image) {
         const Rgb centre = image.at(image.width / 2, image.height / 2);
-        return centre.r == 100 && centre.g == 150 && centre.b == 50;
+        return centre.r == 0 && centre.g == 150 && centre.b == 50;
     })) << viewer.standardError();
 }
 

@@ -4,11 +4,15 @@
 
 namespace {
 
+// The plain two-path run builds the files as they are, annotations and all: none of this.
+bool annotationsWanted(const Options &options) {
+    return !options.plainRun;
+}
+
 // The defaults' sending is hooked in here, before the uniforms' set-up, so that every value
-// given after them wins; the plain run hooks it only for a file that has annotations (the
-// source step does), so that its calls stay as they were for every other.
-void setUpAnnotations(const Options &options) {
-    setUpUniformAnnotations(!options.plainRun);
+// given after them wins.
+void setUpAnnotations(const Options & /*options*/) {
+    setUpUniformAnnotations(true);
 }
 
 } // namespace
@@ -17,6 +21,7 @@ extern const Input annotationsInput;
 const Input annotationsInput = [] {
     Input input;
     input.name = "annotations";
+    input.wanted = annotationsWanted;
     input.setUp = setUpAnnotations;
     input.sourceStep = annotatedSource;
     input.beforeLink = keepAnnotationsFor;

@@ -6,8 +6,10 @@
 
 namespace {
 
+// A window's run with options (--panel among them); the plain two-path run keeps the keys it
+// has always had.
 bool panelWanted(const Options &options) {
-    return options.windowRun;
+    return options.windowRun && !options.plainRun;
 }
 
 // The last --uniforms FILE, else the fragment shader's name with .uniforms for its ending.

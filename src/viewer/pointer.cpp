@@ -1,6 +1,9 @@
 // The window's pointer, handed to every part that listens.
 #include "viewer/pointer.h"
 
+// For GLUT_DOWN and GLUT_UP only: the window's events pass the buttons' states on as GLUT's.
+#include <GL/freeglut.h>
+
 #include <algorithm>
 #include <vector>
 
