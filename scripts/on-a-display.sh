@@ -3,7 +3,8 @@
 # using at the same time, so that windows never overlap (a covered window reads back another's
 # pixels) and each test has the keyboard's focus to itself. Under scripts/xvfb.sh the displays
 # are its SV_DISPLAY_SLOTS; elsewhere the one display of DISPLAY, taken in turn.
-# The lock is held by the test's own process (descriptor 9) until it ends.
+# flock holds the display's lock for as long as the test runs, and the test gets no descriptor
+# of it (-o), so that a viewer the test leaves behind does not keep the display from the next.
 # usage: scripts/on-a-display.sh TEST [ARG...]
 set -eu
 # Listing a binary's tests opens no window.
@@ -14,18 +15,21 @@ if [ -z "$slots" ]; then
     [ -n "${DISPLAY:-}" ] || exec "$@"
     slots="$DISPLAY=${XAUTHORITY:-}"
 fi
+# flock's status when the display is taken: one no test of ours exits with.
+taken=217
 while :; do
     for slot in $slots; do
         display=${slot%%=*}
-        lock="$locks/sv-display-$(echo "$display" | tr -c 'A-Za-z0-9\n' '_').lock"
-        exec 9>>"$lock"
-        if flock -n 9; then
-            DISPLAY=$display
-            export DISPLAY
-            [ -z "${slot#*=}" ] || { XAUTHORITY=${slot#*=}; export XAUTHORITY; }
-            exec "$@"
+        auth=${slot#*=}
+        lock="$locks/sv-display-$(id -u)-$(echo "$display" | tr -c 'A-Za-z0-9\n' '_').lock"
+        status=0
+        if [ -n "$auth" ]; then
+            flock -n -o -E "$taken" "$lock" env DISPLAY="$display" XAUTHORITY="$auth" "$@" ||
+                status=$?
+        else
+            flock -n -o -E "$taken" "$lock" env DISPLAY="$display" "$@" || status=$?
         fi
-        exec 9>&-
+        [ "$status" -eq "$taken" ] || exit "$status"
     done
     sleep 0.05
 done

@@ -543,7 +543,7 @@ void startWatching(const RunPasses &passes) {
     }
     WatchState &state = watch();
     if (state.programs.empty() && !passes.passes.empty()) {
-        // Built by initScene, the scene's one pass: what it compiled, as GL holds it, is what
+        // Built by initPasses, the scene's one pass: what it compiled, as GL holds it, is what
         // the files held when they give that text now; otherwise a change made since is seen
         // as one.
         const RenderPass &pass = passes.passes.front();
@@ -573,10 +573,6 @@ void startWatching(const RunPasses &passes) {
         recordBuild(state.programs[0], built, Clock::now());
     }
     beginPolling();
-}
-
-void startWatching(const Stages &stages) {
-    startWatching(scenePasses(stages));
 }
 
 void stopWatching() {

@@ -18,12 +18,10 @@ void initWatchedPasses(const RunPasses &passes);
 
 // Call after initPasses or initWatchedPasses and the callbacks are registered. Polls the files
 // from the window's timer on the GL thread (viewer/window_events.h), and follows the keys
-// (viewer/keyboard.h) to know whether the fixed-function key f is in effect. After initPasses (or
-// initScene), the scene's one pass is taken as built from the files as they are now, when they give
-// the text GL holds.
+// (viewer/keyboard.h) to know whether the fixed-function key f is in effect. After initPasses,
+// the scene's one pass is taken as built from the files as they are now, when they give the text
+// GL holds.
 void startWatching(const RunPasses &passes);
-// The same after initScene(stages), for the tests and the benchmark.
-void startWatching(const Stages &stages);
 
 // Ends the polling; the program on screen stays. For the benchmark, which compares frames
 // with and without it.

@@ -45,11 +45,6 @@ void reportStartUpBuild(GLuint program, const Stages &stages, const std::string 
 
 } // namespace
 
-void buildShaderProgram(const Stages &stages) {
-    // Compile and link results are not examined: the program's log is the one report.
-    adoptProgram(compileAndLink(stages), true);
-}
-
 void initPasses(const RunPasses &passes, bool plain) {
     setFixedFunctionState();
     if (!scene().glslAvailable) {
@@ -81,6 +76,3 @@ void initPasses(const RunPasses &passes, bool plain) {
     }
 }
 
-void initScene(const Stages &stages) {
-    initPasses(scenePasses(stages), true);
-}

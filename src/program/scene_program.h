@@ -13,9 +13,3 @@
 // always made: it asks GL nothing more unless the log printed names an error, which the log of
 // a pair that links (without remarks, or with warnings only) does not.
 void initPasses(const RunPasses &passes, bool plain);
-// The plain run's first build of stages: initPasses of its one pass.
-void initScene(const Stages &stages);
-
-// Compiles and links the stages into shaderProgram, makes it current, finds "time" and runs the
-// after-link steps (program/program_builder.h).
-void buildShaderProgram(const Stages &stages);
