@@ -397,6 +397,13 @@ TEST(Audio, AVideosSoundIsTheSpanItsFramesCover) {
     const std::string quiet = video("quiet.webm", "0:29", {});
     EXPECT_LT(meanVolume(quiet), -60.0);
     EXPECT_EQ(soundSeconds(video("none.mp4", "30:59", {"--no-audio-track"})), "");
+    // Past the sound's 3 s the track goes on silent to the frames' end, whether it begins in
+    // the sound (2.5 s to 4 s) or after it (4 s to 5 s).
+    const std::string beyond = video("beyond.mp4", "75:119", {});
+    EXPECT_NEAR(std::atof(soundSeconds(beyond).c_str()), 1.5, 0.05);
+    const std::string after = video("after.mp4", "120:149", {});
+    EXPECT_NEAR(std::atof(soundSeconds(after).c_str()), 1.0, 0.05);
+    EXPECT_LT(meanVolume(after), -60.0);
 }
 
 struct AudioMistake {

@@ -278,15 +278,17 @@ std::vector<std::string> ffmpegCommand(VideoStream &stream, const StreamSettings
         "pipe:0"};
     if (!settings.soundFile.empty()) {
         // The sound's span from its file, seeked and cut by ffmpeg itself: the pictures' first
-        // frame at its start. Its codec before the encoding's words, so that --ffmpeg-args
-        // may choose another.
+        // frame at its start, and silence after the file's end for as long as the frames go on
+        // (the frames read silence there too). Its codec before the encoding's words, so that
+        // --ffmpeg-args may choose another.
         char start[32];
         char length[32];
         std::snprintf(start, sizeof start, "%.6f", settings.soundStart);
         std::snprintf(length, sizeof length, "%.6f", settings.soundSeconds);
-        words.insert(words.end(), {"-ss", start, "-t", length, "-i", "file:" + settings.soundFile,
-                                   "-map", "0:v", "-map", "1:a", "-c:a",
-                                   container == VideoContainer::webm ? "libopus" : "aac"});
+        words.insert(words.end(),
+                     {"-ss", start, "-t", length, "-i", "file:" + settings.soundFile, "-map", "0:v",
+                      "-map", "1:a", "-af", std::string("apad=whole_dur=") + length, "-c:a",
+                      container == VideoContainer::webm ? "libopus" : "aac"});
     }
     const std::vector<std::string> encoding =
         settings.customArguments ? settings.arguments : defaultEncodingArguments(container);
