@@ -367,7 +367,6 @@ std::string annotatedSource(const std::string &text, GLenum /*type*/, const char
     if (found.empty()) {
         return text.find("#iUniform") == std::string::npos ? text : withPlainDeclarations(text);
     }
-    addSteps();
     held.pending.insert(held.pending.end(), found.begin(), found.end());
     return withPlainDeclarations(text);
 }
@@ -438,8 +437,6 @@ std::vector<UniformAnnotation> programAnnotations(GLuint program) {
     return found == held.byProgram.end() ? std::vector<UniformAnnotation>() : found->second;
 }
 
-void setUpUniformAnnotations(bool eager) {
-    if (eager) {
-        addSteps();
-    }
+void setUpUniformAnnotations() {
+    addSteps();
 }

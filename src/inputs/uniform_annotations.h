@@ -62,12 +62,10 @@ std::vector<UniformAnnotation> programAnnotations(GLuint program);
 
 // The source step (the first, on each file's own text): reads a shader file's annotations,
 // says what is malformed or clamped once for each version of a file, keeps the annotations for
-// the program linked next, and returns the text with #iUniform's lines as declarations. The
-// first file with annotations hooks the defaults in, when start-up has not (see below).
+// the program linked next, and returns the text with #iUniform's lines as declarations.
 std::string annotatedSource(const std::string &text, GLenum type, const char *path);
 // The before-link step: the annotations read since the last link are program's.
 void keepAnnotationsFor(GLuint program);
-// Start-up: eager hooks the defaults' sending in now, before the other inputs' after-link
-// steps; otherwise (the plain run, which hooks nothing that reaches GL) it is hooked only once a
-// file turns out to have annotations.
-void setUpUniformAnnotations(bool eager);
+// Start-up: hooks the defaults' sending in, before the other inputs' after-link steps (not in
+// the plain run of a pair, which builds its files as they are).
+void setUpUniformAnnotations();

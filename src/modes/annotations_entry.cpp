@@ -12,7 +12,7 @@ bool annotationsWanted(const Options &options) {
 // The defaults' sending is hooked in here, before the uniforms' set-up, so that every value
 // given after them wins.
 void setUpAnnotations(const Options & /*options*/) {
-    setUpUniformAnnotations(true);
+    setUpUniformAnnotations();
 }
 
 } // namespace
