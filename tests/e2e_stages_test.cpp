@@ -26,6 +26,12 @@ std::vector<bool> litHalf(const Image &image, bool right) {
     return lit;
 }
 
+// A driver without tessellation (Mesa's softpipe offers OpenGL 3.3) says so in one line: what
+// a test of tessellation's pictures skips on, the line itself tested below.
+bool saysNoTessellation(const std::string &err) {
+    return err.find("stage needs OpenGL 4.0; this driver offers") != std::string::npos;
+}
+
 int countOf(const std::vector<bool> &mask) {
     int count = 0;
     for (const bool lit : mask) {
@@ -139,6 +145,9 @@ TEST(Stages, ATessellationStageSplitsTheQuadByItsLevels) {
         std::vector<std::string> options = dome;
         options.insert(options.end(), c.more.begin(), c.more.end());
         const Rendered frame = renderFrame(options, vert, frag);
+        if (saysNoTessellation(frame.err)) {
+            GTEST_SKIP() << frame.err;
+        }
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
         // The middle, always; 0.58 up the middle, under the dome's top (0.8) but above the
         // corners' edge (0.3); and near the side, where the dome is at 0.38.
@@ -157,6 +166,9 @@ TEST(Stages, TheTeapotDrawnAsPatchesIsTheTeapotGlutDraws) {
     const Rendered patches =
         renderFrame({"--size", "128x128", "--stage", stageFixture("through.tese")}, vert, frag, 7);
     ASSERT_EQ(glut.exitCode, 0) << glut.err;
+    if (saysNoTessellation(patches.err)) {
+        GTEST_SKIP() << patches.err;
+    }
     ASSERT_EQ(patches.exitCode, 0) << patches.err;
     EXPECT_GT(countLit(glut.image), 1000);
     EXPECT_EQ(differingBeyondRounding(glut.image, patches.image), 0);
@@ -188,6 +200,9 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
         return runBinary(args, {"DISPLAY"}, 30000);
     };
     const Outcome clean = check(all, {});
+    if (saysNoTessellation(clean.err)) {
+        GTEST_SKIP() << clean.err;
+    }
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
     EXPECT_EQ(clean.err, "");
 
