@@ -1,4 +1,4 @@
-// Start-up's entry for --audio: the sound, opened before the context (start_up.cpp), followed
+// Start-up's entry for --audio: the sound, opened before the context, followed
 // into @audio's textures before each frame.
 #include <string>
 
@@ -10,6 +10,10 @@ namespace {
 
 bool audioWanted(const Options &options) {
     return !options.audio.empty();
+}
+
+bool openAudioFirst(const Options &options, std::string &problem) {
+    return options.audio.empty() || openAudio(options.audio, problem);
 }
 
 void setUpAudio(const Options &options) {
@@ -28,6 +32,7 @@ const Input audioInput = [] {
     Input input;
     input.name = "sound";
     input.wanted = audioWanted;
+    input.beforeContext = openAudioFirst;
     input.setUp = setUpAudio;
     input.beforeScene = bringAudioToFrame;
     return input;

@@ -157,7 +157,7 @@ void readMessages() {
 
 } // namespace
 
-void startOscControl(const std::string &address, int port) {
+bool listenForOsc(const std::string &address, int port, std::string &problem) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
@@ -166,21 +166,28 @@ void startOscControl(const std::string &address, int port) {
     const std::string where = address + " port " + std::to_string(port);
     const int looked = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (looked != 0) {
-        std::fprintf(stderr, "shader-viewer: cannot listen for OSC on %s: %s\n", where.c_str(),
-                     gai_strerror(looked));
-        std::exit(1);
+        problem = "cannot listen for OSC on " + where + ": " + gai_strerror(looked);
+        return false;
     }
     const int fd = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
     if (fd < 0 || bind(fd, found->ai_addr, found->ai_addrlen) != 0) {
         const int error = errno;
         freeaddrinfo(found);
-        std::fprintf(stderr, "shader-viewer: cannot listen for OSC on %s: %s\n", where.c_str(),
-                     std::strerror(error));
-        std::exit(1);
+        if (fd >= 0) {
+            close(fd);
+        }
+        problem = "cannot listen for OSC on " + where + ": " + std::strerror(error);
+        return false;
     }
     freeaddrinfo(found);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     oscState().socket = fd;
-    addOverScreen(readMessages);
+    return true;
+}
+
+void startOscControl() {
+    if (oscState().socket >= 0) {
+        addOverScreen(readMessages);
+    }
 }

@@ -6,6 +6,9 @@
 
 #include <string>
 
-// Start-up, in a window's run, before the window shows: listens on address:port, or ends the
-// run with status 1 and one line when it cannot (the port in use, say).
-void startOscControl(const std::string &address, int port);
+// Start-up, in a window's run, before the window exists: listens on address:port, so that a
+// message sent once the window shows is had; false, with problem's one line, when it cannot
+// (the port in use, say).
+bool listenForOsc(const std::string &address, int port, std::string &problem);
+// Then, once the run is set up: its messages read over the picture each frame.
+void startOscControl();

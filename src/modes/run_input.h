@@ -8,6 +8,7 @@
 // inputs' hooks in that order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/file_watch.h"
@@ -21,6 +22,11 @@ struct Input {
     // Whether this run has the input at all (the context exists: scene().glslAvailable is
     // known); null for every run. A run that does not want it gets none of its hooks.
     bool (*wanted)(const Options &options) = nullptr;
+    // Before the context and its window exist (no GL, and wanted not asked): what must fail,
+    // if it fails, before a window opens (a sound that cannot be read, a port in use), and what
+    // must be ready when the window shows. False: problem is said in one line and the run ends
+    // with status 1.
+    bool (*beforeContext)(const Options &options, std::string &problem) = nullptr;
     // What it reads from the options, before the first build and before any of its hooks
     // below is added: its state, and what it loads. An input whose steps or listeners depend
     // on what it has read (a live value among the uniforms, a model that loaded) adds those

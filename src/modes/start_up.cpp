@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/file_watch.h"
-#include "inputs/audio_channel.h"
 #include "inputs/textures.h"
 #include "inputs/uniform_syntax.h"
 #include "modes/fragment_mode.h"
@@ -173,10 +172,14 @@ Started startViewer(int &argc, char **argv, Options &options, const StartUpSteps
         std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
         return started;
     }
-    // A sound that cannot be read ends the run before a window opens.
-    if (!options.audio.empty() && !openAudio(options.audio, problem)) {
-        std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
-        return started;
+    // What cannot be had ends the run before a window opens.
+    const InputList inputs = inputsInOrder();
+    for (int i = 0; i < inputs.count; ++i) {
+        const Input &input = *inputs.entries[i];
+        if (input.beforeContext != nullptr && !input.beforeContext(options, problem)) {
+            std::fprintf(stderr, "shader-viewer: %s\n", problem.c_str());
+            return started;
+        }
     }
     // The window's context, or EGL's without a display for frames and --check.
     std::string why;
