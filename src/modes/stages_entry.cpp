@@ -2,10 +2,10 @@
 // build, and the levels a tessellation evaluation stage without a control stage splits by.
 #include <GL/glew.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <system_error>
 
@@ -40,9 +40,40 @@ bool asksForOldGeometryExtension(const std::string &path) {
         readBoundedFile(path.c_str(), text, reason) != FileRead::whole) {
         return false;
     }
-    static const std::regex request(R"(^[ \t]*#[ \t]*extension[ \t]+GL_EXT_geometry_shader4\b)",
-                                    std::regex::multiline);
-    return std::regex_search(text, request);
+    // Line by line, "#extension GL_EXT_geometry_shader4" with blanks anywhere between: a scan of
+    // our own, since <regex> draws a false maybe-uninitialized warning from GCC 12 in the
+    // sanitizers' build.
+    const auto blanks = [&](std::size_t at) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+            ++at;
+        }
+        return at;
+    };
+    const auto word = [&](std::size_t at, const std::string &w) {
+        return text.compare(at, w.size(), w) == 0 ? at + w.size() : std::string::npos;
+    };
+    const std::string name = "GL_EXT_geometry_shader4";
+    for (std::size_t line = 0; line < text.size();) {
+        std::size_t at = blanks(line);
+        if (at < text.size() && text[at] == '#') {
+            at = word(blanks(at + 1), "extension");
+            if (at != std::string::npos) {
+                const std::size_t named = blanks(at);
+                if (named > at && word(named, name) != std::string::npos) {
+                    const std::size_t end = named + name.size();
+                    const bool whole =
+                        end == text.size() ||
+                        !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_');
+                    if (whole) {
+                        return true;
+                    }
+                }
+            }
+        }
+        const std::size_t next = text.find('\n', line);
+        line = next == std::string::npos ? text.size() : next + 1;
+    }
+    return false;
 }
 
 void setUpStages(const Options &options) {
