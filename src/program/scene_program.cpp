@@ -75,4 +75,3 @@ void initPasses(const RunPasses &passes, bool plain) {
         passes.afterBuilds();
     }
 }
-
