@@ -150,10 +150,12 @@ windows:
 	JOBS=$(JOBS) scripts/windows.sh $(WINDOWS_DIR) $(CMAKE_FLAGS)
 
 # The end-to-end suite against the zip's .exe under wine, and the zip's own checks; the
-# documented commands, which check the pages, run in test-plain.
+# documented commands, which check the pages, run in test-plain. One display: wine's programs
+# share one wine server, whose desktop is on the display it started with, so the tests take
+# that display in turn.
 test-windows: build-tests windows
 	@scripts/deps.sh $(WINE_PACKAGES)
-	$(DISPLAYS) scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
+	scripts/xvfb.sh scripts/windows-test.sh $(BUILD_DIR) $(WINDOWS_DIR) -j $(JOBS) \
 	    -E '^Pages/DocumentedCommands\.'
 
 # The many starts on a resetting X server test a race with the server, not memory, the

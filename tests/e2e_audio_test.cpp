@@ -206,6 +206,10 @@ const AudioCase audioCases[] = {
 class AudioRows : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioRows, HoldWhatTheSoundIs) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const AudioCase &c = GetParam();
     const TempDir dir;
     const std::string wav = dir.path + "/sound.wav";
@@ -224,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioRows, ::testing::ValuesIn(audioCases),
 // integral the sum of the smoothed values times 0.1 s each, and @volume the tone's root mean
 // square.
 TEST(Audio, TheOneDimensionalFormsAndVolumeFollowTheSmoothing) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const TempDir dir;
     const std::string wav = dir.path + "/tone.wav";
     const double amplitude = 0.01;
@@ -272,6 +280,10 @@ std::vector<float> chirp(int rate, double seconds) {
 }
 
 TEST(Audio, ALateStartAndShardsWriteTheBytesOfOneRun) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const TempDir dir;
     const std::string wav = dir.path + "/chirp.wav";
     writeFloatWav(wav, 44100, 1, chirp(44100, 2.0));
@@ -312,6 +324,10 @@ TEST(Audio, ALateStartAndShardsWriteTheBytesOfOneRun) {
 // The formats music comes in, made from one WAV by ffmpeg: each read back to the same tone's
 // bin.
 TEST(Audio, FlacOggAndMp3AreDecoded) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const TempDir dir;
     const std::string wav = dir.path + "/tone.wav";
     writeFloatWav(wav, 44100, 1, sound(44100, 1, 2.0, [](double t, int) {
@@ -330,6 +346,10 @@ TEST(Audio, FlacOggAndMp3AreDecoded) {
 }
 
 TEST(Audio, TheWindowsPictureFollowsTheSoundInStepWithTheClock) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const TempDir dir;
     // A tone for the first two seconds, then silence.
     const std::string wav = dir.path + "/tone.wav";
@@ -367,6 +387,10 @@ double meanVolume(const std::string &file) {
 // A video of the frames carries the span of the sound they cover: from the first frame's time,
 // as long as the frames last; --no-audio-track leaves it out.
 TEST(Audio, AVideosSoundIsTheSpanItsFramesCover) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const TempDir dir;
     // Silence, a tone from 1 s to 2 s, silence.
     const std::string wav = dir.path + "/tone.wav";
@@ -471,6 +495,10 @@ std::string inFolder(std::string text, const std::string &folder) {
 class AudioMistakes : public ::testing::TestWithParam<AudioMistake> {};
 
 TEST_P(AudioMistakes, AreOneLineEach) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP()
+            << "the Windows build reads no sound files yet (no libsndfile or KissFFT built for it)";
+    }
     const AudioMistake &m = GetParam();
     const TempDir dir;
     writeFloatWav(dir.path + "/sound.wav", 44100, 1,

@@ -56,6 +56,9 @@ void oscSend(int port, const std::vector<std::string> &message) {
 }
 
 TEST(Osc, MessagesSetUniformsAndSaveTheFrameABadOneIsSaidOnce) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "the Windows build has no OSC yet (no liblo built for it)";
+    }
     TempDir dir;
     const std::string frag = dir.path + "/osc.frag";
     writeFile(frag, "#version 120\n"
@@ -103,6 +106,9 @@ TEST(Osc, MessagesSetUniformsAndSaveTheFrameABadOneIsSaidOnce) {
 }
 
 TEST(Osc, APortInUseIsOneLineAndStatusOneBeforeTheWindowOpens) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "the Windows build has no OSC yet (no liblo built for it)";
+    }
     BoundPort taken;
     ASSERT_NE(taken.port, 0);
     const std::string frag = fixturePath("green.frag");

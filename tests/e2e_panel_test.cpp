@@ -55,6 +55,9 @@ bool isColour(Rgb c, int r, int g, int b) {
 }
 
 TEST(Panel, TabShowsItADragChangesThePictureARebuildKeepsItAndSaveGivesTheSameFrame) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "the Windows build has no panel yet (no Dear ImGui built for it)";
+    }
     TempDir dir;
     const std::string frag = dir.path + "/effect.frag";
     const std::string saved = dir.path + "/effect.uniforms";
@@ -109,6 +112,9 @@ TEST(Panel, TabShowsItADragChangesThePictureARebuildKeepsItAndSaveGivesTheSameFr
 // form, every array element on a line of its own, and leaves out the samplers, the live values
 // and time.
 TEST(Panel, ItListsTheProgramsUniformsTypedFromTheProgramAndSavesThemSo) {
+    if (testingWindowsBuild()) {
+        GTEST_SKIP() << "the Windows build has no panel yet (no Dear ImGui built for it)";
+    }
     TempDir dir;
     const std::string frag = dir.path + "/typed.frag";
     writeFile(frag, "#version 120\n"

@@ -32,6 +32,12 @@ bool saysNoTessellation(const std::string &err) {
     return err.find("stage needs OpenGL 4.0; this driver offers") != std::string::npos;
 }
 
+// --check without a display (EGL) on Linux; a Windows program has no X display to be without,
+// and checks in wine's window.
+std::vector<std::string> checkEnvironment() {
+    return testingWindowsBuild() ? std::vector<std::string>{} : std::vector<std::string>{"DISPLAY"};
+}
+
 int countOf(const std::vector<bool> &mask) {
     int count = 0;
     for (const bool lit : mask) {
@@ -197,7 +203,7 @@ TEST(Stages, AnErrorInEachStagesFilePointsAtItsOwnLine) {
         }
         args.insert(args.end(), more.begin(), more.end());
         args.insert(args.end(), {vert, frag});
-        return runBinary(args, {"DISPLAY"}, 30000);
+        return runBinary(args, checkEnvironment(), 30000);
     };
     const Outcome clean = check(all, {});
     if (saysNoTessellation(clean.err)) {
@@ -300,7 +306,7 @@ TEST(Stages, CheckNotesPointAtTheDeclarationInTheGeometryFile) {
                     "}\n");
     const Outcome outcome = runBinary({"--check", "--uniform", "unused=1", "--stage", geom,
                                        stageFixture("left.vert"), stageFixture("flat.frag")},
-                                      {"DISPLAY"}, 30000);
+                                      checkEnvironment(), 30000);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_NE(outcome.err.find(geom + ":4: note: uniform 'unused' is unused and the compiler "
                                       "removed it: --uniform unused=1 sets nothing"),
